@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "world/room_catalogue.h"
+
+namespace deepvaults {
+
+// The game's whole mutable state, owned by the entry point and passed by reference.
+struct GameState {
+    RoomId current_room = kEntranceRoom;
+    int lantern_held = 1;
+    int orb_held = 1;
+    int allowance_minutes = 120;
+    int allowance_extra_seconds = 0;
+    int allowance_seconds = 7200;
+    // Seconds on the clock_seconds scale (since local midnight) when time runs out; it may lie
+    // past 86400 when the game began late in the evening.
+    double deadline = 0;
+    // The uptime when the begin key was pressed: tells how many midnights have passed since,
+    // so the countdown runs on through midnight.
+    std::int64_t begin_uptime_ms = 0;
+    std::string command_text;
+};
+
+}  // namespace deepvaults

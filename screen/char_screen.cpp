@@ -1,0 +1,161 @@
+#include "screen/char_screen.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace screen {
+
+namespace {
+
+constexpr int kEndPromptRow = 30;
+constexpr int kEndPromptPollMs = 100;
+constexpr int kKeyPollMs = 10;
+constexpr double kLongestPeriodMs = 60000.0;
+constexpr double kPacingSlackMs = 32.0;
+constexpr int kLongestPacingSleepMs = 9;
+
+}  // namespace
+
+CharScreen::CharScreen(DisplayBackend& backend, Clock& clock) : backend_(backend), clock_(clock) {}
+
+template <typename Step>
+void CharScreen::draw(Step&& step) {
+    std::lock_guard lock(page_mutex_);
+    step(model_);
+    ++page_version_;
+}
+
+void CharScreen::open_screen() {
+    draw([](PageModel& model) { model.reset(); });
+    automatic_ = true;
+    backend_.open(*this, keyboard_);
+}
+
+void CharScreen::set_window_title(std::string_view title) {
+    backend_.set_title(std::string(title));
+}
+
+void CharScreen::set_window_icon() {
+    backend_.set_icon();
+}
+
+void CharScreen::set_color(int foreground, int background) {
+    model_.set_color(foreground, background);
+}
+
+void CharScreen::clear_screen() {
+    draw([](PageModel& model) { model.clear_screen(); });
+}
+
+void CharScreen::locate(int row, int column) {
+    model_.locate(row, column);
+}
+
+void CharScreen::print_text(std::string_view text) {
+    draw([text](PageModel& model) { model.print_text(text); });
+}
+
+void CharScreen::print_line(std::string_view text) {
+    draw([text](PageModel& model) { model.print_line(text); });
+}
+
+void CharScreen::new_line() {
+    draw([](PageModel& model) { model.new_line(); });
+}
+
+int CharScreen::cursor_row() const {
+    return model_.cursor_row();
+}
+
+int CharScreen::cursor_column() const {
+    return model_.cursor_column();
+}
+
+void CharScreen::copy_page(int source, int target) {
+    if (target == 0) {
+        draw([=](PageModel& model) { model.copy_page(source, target); });
+    } else {
+        model_.copy_page(source, target);  // page 1 is never shown: no need to hold the backend off
+    }
+}
+
+void CharScreen::show_frame() {
+    const bool was_automatic = automatic_;
+    automatic_ = false;
+    backend_.present(model_.page(0), was_automatic);
+}
+
+void CharScreen::auto_present() {
+    automatic_ = true;
+    backend_.present_automatically();
+}
+
+bool CharScreen::copy_page0_if_changed(Picture& out, std::uint64_t& version) {
+    std::lock_guard lock(page_mutex_);
+    if (version == page_version_) return false;
+    out = model_.page(0);
+    version = page_version_;
+    return true;
+}
+
+void CharScreen::end_if_closed() {
+    if (backend_.close_requested()) throw ProgramEnd{0};
+}
+
+void CharScreen::pause_ms(int milliseconds) {
+    end_if_closed();
+    clock_.sleep_ms(milliseconds);
+    end_if_closed();
+}
+
+void CharScreen::wait_key() {
+    const std::uint64_t presses_before = keyboard_.press_count();
+    while (keyboard_.press_count() == presses_before) pause_ms(kKeyPollMs);
+}
+
+void CharScreen::limit_rate(double passes_per_second) {
+    assert(passes_per_second > 0 && 1000.0 / passes_per_second <= kLongestPeriodMs);
+    const double period = 1000.0 / passes_per_second;
+    double now = static_cast<double>(clock_.uptime_ms());
+    if (!pacing_started_ || pacing_reference_ms_ > now) {
+        pacing_started_ = true;
+        pacing_reference_ms_ = now;
+        return;
+    }
+    double late = now - pacing_reference_ms_;
+    while (late < period) {
+        const int missing = static_cast<int>(std::ceil(period - late));
+        pause_ms(std::clamp(missing, 1, kLongestPacingSleepMs));
+        now = static_cast<double>(clock_.uptime_ms());
+        late = now - pacing_reference_ms_;
+    }
+    if (late - period <= kPacingSlackMs) {
+        pacing_reference_ms_ += period;
+    } else {
+        pacing_reference_ms_ = now;  // fell far behind: start afresh rather than race to catch up
+    }
+}
+
+double CharScreen::clock_seconds(double precision) {
+    assert(precision > 0);
+    const double milliseconds = static_cast<double>(clock_.time_of_day_ms());
+    // nearbyint rounds a half to the even neighbour in the default rounding mode.
+    return std::nearbyint(milliseconds / (precision * 1000.0)) * precision;
+}
+
+void CharScreen::end_with_prompt() {
+    draw([](PageModel& model) {
+        model.set_scroll_area(kEndPromptRow, kEndPromptRow);
+        model.locate(kEndPromptRow, 1);
+        model.new_line();
+        model.print_text("Press any key to continue");
+    });
+    while (!keyboard_.read_key().empty()) {
+    }
+    auto_present();
+    while (keyboard_.typed().size() == 0) pause_ms(kEndPromptPollMs);
+    throw ProgramEnd{0};
+}
+
+}  // namespace screen

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "screen/key_mapping.h"
+
+namespace screen {
+
+// Every press (its code) and release (the code negated), first in first out. The window thread
+// adds, the game thread takes; neither ever blocks. When 8191 events wait, a new one pushes
+// the oldest out.
+class KeyHitRing {
+  public:
+    static constexpr std::uint32_t kSlots = 8192;
+    static constexpr std::uint32_t kCapacity = kSlots - 1;
+
+    void push(int code);
+    int pop();  // 0 when empty
+    std::uint32_t size() const;
+
+  private:
+    std::array<std::atomic<int>, kSlots> slots_{};
+    std::atomic<std::uint32_t> read_{0};
+    std::atomic<std::uint32_t> write_{0};
+};
+
+// Up to 15 typed keys, each a one- or two-byte text. A key typed while 15 wait is not stored.
+class TypedKeyQueue {
+  public:
+    static constexpr std::uint32_t kCapacity = 15;
+
+    void push(const std::string& typed);
+    std::string pop();  // empty when nothing waits
+    std::uint32_t size() const;
+
+  private:
+    static constexpr std::uint32_t kSlots = 16;
+    std::array<std::atomic<std::uint32_t>, kSlots> slots_{};
+    std::atomic<std::uint32_t> read_{0};
+    std::atomic<std::uint32_t> write_{0};
+};
+
+// Both queues with the producer side that feeds them from window events.
+class KeyboardInput {
+  public:
+    // Window thread: one key event in, through the key mapping.
+    void deliver(const WindowKeyEvent& event);
+    // Window thread (or a test): a translated key straight in.
+    void deliver(const KeyTranslation& key);
+
+    // Game thread.
+    int next_key_hit() { return hits_.pop(); }
+    std::string read_key() { return typed_.pop(); }
+    // Counts every press so far; `wait_key` waits for it to change.
+    std::uint64_t press_count() const { return press_count_.load(std::memory_order_acquire); }
+
+    const KeyHitRing& hits() const { return hits_; }
+    const TypedKeyQueue& typed() const { return typed_; }
+
+  private:
+    KeyMapper mapper_;  // window thread only
+    KeyHitRing hits_;
+    TypedKeyQueue typed_;
+    std::atomic<std::uint64_t> press_count_{0};
+};
+
+}  // namespace screen

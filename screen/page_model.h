@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "screen/picture.h"
+
+namespace screen {
+
+// The pure character-screen model: two pages of palette pixels, the colours, the cursor with its
+// held state and the scrolling area. No window code: the service and the tests both drive it.
+class PageModel {
+  public:
+    PageModel();
+
+    // Back to the state right after the screen is opened: black pages, white on black,
+    // cursor at 1,1, rows 1-29 scroll.
+    void reset();
+
+    void set_color(int foreground, int background);
+    void clear_screen();
+    void locate(int row, int column);
+    void print_text(std::string_view text);
+    void print_line(std::string_view text);
+    void new_line();
+
+    // Where the next character goes; a held cursor reports the start of the next row.
+    int cursor_row() const;
+    int cursor_column() const;
+    bool cursor_held() const { return held_; }
+
+    void copy_page(int source, int target);
+
+    // Rows first_row..last_row scroll on a line break from last_row.
+    void set_scroll_area(int first_row, int last_row);
+
+    const Picture& page(int index) const { return pages_[index]; }
+    Picture& page(int index) { return pages_[index]; }
+
+  private:
+    void draw_glyph(unsigned char byte);
+    void line_break();
+    void scroll_up();
+
+    std::array<Picture, 2> pages_{};
+    int foreground_ = 15;
+    int background_ = 0;
+    int row_ = 1;
+    int column_ = 1;
+    bool held_ = false;
+    int scroll_top_ = 1;
+    int scroll_bottom_ = 29;
+};
+
+}  // namespace screen

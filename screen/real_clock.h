@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+
+#include "screen/clock.h"
+
+namespace screen {
+
+// The system's local time of day and a steady clock from program start.
+class RealClock final : public Clock {
+  public:
+    RealClock();
+    std::int64_t time_of_day_ms() override;
+    std::int64_t uptime_ms() override;
+    void sleep_ms(int milliseconds) override;
+
+  private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace screen

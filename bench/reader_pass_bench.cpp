@@ -1,0 +1,32 @@
+// One pass of the command reader without its sleep: restore the saved page, echo the typed
+// line, format and draw the countdown, present the frame.
+#include <benchmark/benchmark.h>
+
+#include "game/command_reader.h"
+#include "game/game_state.h"
+#include "screen/char_screen.h"
+#include "screen/headless_backend.h"
+#include "screen/manual_clock.h"
+
+namespace {
+
+void BM_ReaderPass(benchmark::State& bench) {
+    screen::HeadlessBackend backend;
+    backend.set_kept_frames(1);
+    screen::ManualClock clock;
+    screen::CharScreen screen(backend, clock);
+    screen.open_screen();
+    for (int row = 0; row < 23; ++row) screen.print_line("A line of the location screen.");
+    screen.print_text("> ");
+    deepvaults::GameState state;
+    state.deadline = screen.clock_seconds(0.1) + state.allowance_seconds;
+    deepvaults::ReaderLine line{screen.cursor_row(), screen.cursor_column(), "GO NORTH"};
+    screen.copy_page(0, 1);
+    for (auto _ : bench) {
+        deepvaults::run_reader_pass(state, screen, line);
+        clock.advance_ms(33);
+    }
+}
+BENCHMARK(BM_ReaderPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "game/command_reader.h"
+
+#include <cctype>
+
+#include "game/countdown.h"
+#include "game/game_over.h"
+#include "game/game_state.h"
+#include "screen/char_screen.h"
+#include "screen/key_codes.h"
+
+namespace deepvaults {
+
+namespace {
+
+constexpr double kPassesPerSecond = 30;
+constexpr int kCountdownRow = 2;
+constexpr int kCountdownColumn = 32;
+
+void empty_both_queues(screen::CharScreen& screen) {
+    for (;;) {
+        const int event = screen.next_key_hit();
+        screen.read_key();
+        const bool typed_empty = screen.read_key().empty();
+        if (event == 0 && typed_empty) return;
+    }
+}
+
+void apply_key(std::string& typed, int code) {
+    using namespace screen::key_code;
+    if (code == kBackspace) {
+        if (!typed.empty()) typed.pop_back();
+        return;
+    }
+    const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+    if (!letter && code != kSpace) return;
+    typed += static_cast<char>(code);
+    for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+}  // namespace
+
+int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLine& line) {
+    screen.copy_page(1, 0);
+    screen.locate(line.saved_row, line.saved_column);
+    screen.print_line(line.typed);
+    const int code = screen.next_key_hit();
+    apply_key(line.typed, code);  // shows in the next pass: this one is drawn already
+
+    const double remaining = remaining_seconds(state, screen);
+    screen.locate(kCountdownRow, kCountdownColumn);
+    screen.print_line(countdown_text(remaining));
+    if (remaining <= 0) show_game_over(screen);
+    screen.show_frame();
+    return code;
+}
+
+std::string read_command(const GameState& state, screen::CharScreen& screen) {
+    ReaderLine line;
+    line.saved_column = screen.cursor_column();
+    line.saved_row = screen.cursor_row();
+    screen.copy_page(0, 1);
+    empty_both_queues(screen);
+
+    for (;;) {
+        screen.limit_rate(kPassesPerSecond);
+        if (run_reader_pass(state, screen, line) == screen::key_code::kEnter) {
+            screen.auto_present();
+            return line.typed;
+        }
+    }
+}
+
+}  // namespace deepvaults

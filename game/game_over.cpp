@@ -1,0 +1,16 @@
+#include "game/game_over.h"
+
+#include "game/game_over_text.h"
+#include "screen/char_screen.h"
+#include "world/text_screen.h"
+
+namespace deepvaults {
+
+void show_game_over(screen::CharScreen& screen) {
+    screen.clear_screen();
+    print_rows(screen, kGameOverRows);
+    screen.show_frame();
+    screen.end_with_prompt();
+}
+
+}  // namespace deepvaults

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace screen {
+class CharScreen;
+}
+
+namespace deepvaults {
+
+// The game's common key wait: throws away every key typed ahead, then waits for one newly
+// typed key and throws that away too.
+void flush_and_wait_key(screen::CharScreen& screen);
+
+}  // namespace deepvaults

@@ -1,0 +1,38 @@
+#include "game/start_up.h"
+
+#include <string>
+#include <string_view>
+
+#include "game/game_state.h"
+#include "game/game_title.h"
+#include "game/key_wait.h"
+#include "game/prologue_text.h"
+#include "screen/char_screen.h"
+#include "world/text_screen.h"
+
+namespace deepvaults {
+
+void show_prologue(screen::CharScreen& screen) {
+    print_rows(screen, kPrologueRows);
+    flush_and_wait_key(screen);
+}
+
+void start_game(GameState& state, screen::CharScreen& screen) {
+    screen.set_window_title(std::string(kGameTitle) + std::string(kTitleSeparator) +
+                            std::string(kVersion));
+    state.current_room = kEntranceRoom;
+    screen.open_screen();
+    screen.set_color(15, 0);
+    screen.clear_screen();
+    screen.set_window_icon();
+    state.lantern_held = 1;
+    state.orb_held = 1;
+    state.allowance_minutes = 120;
+    state.allowance_extra_seconds = 0;
+    state.allowance_seconds = state.allowance_extra_seconds + state.allowance_minutes * 60;
+    show_prologue(screen);
+    state.deadline = screen.clock_seconds(0.1) + state.allowance_seconds;
+    state.begin_uptime_ms = screen.clock().uptime_ms();
+}
+
+}  // namespace deepvaults

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace screen {
+class CharScreen;
+}
+
+namespace deepvaults {
+
+struct GameState;
+
+// Names and opens the window, sets the starting state, shows the prologue and, at the begin
+// key, fixes the deadline.
+void start_game(GameState& state, screen::CharScreen& screen);
+
+// Prints the prologue and waits for the key that begins the game.
+void show_prologue(screen::CharScreen& screen);
+
+}  // namespace deepvaults

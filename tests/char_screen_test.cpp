@@ -1,0 +1,152 @@
+#include "screen/char_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screen_test_support.h"
+
+namespace {
+
+using test_support::HeadlessScreen;
+
+constexpr std::int64_t kHour = 3'600'000;
+
+TEST(Presentation, ManualFramesShowNothingNewUntilShowFrame) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    s.screen.print_line("before");
+    s.screen.show_frame();
+    EXPECT_FALSE(s.screen.automatic_presentation());
+    s.screen.print_line("after");
+    EXPECT_FALSE(s.backend.make_automatic_frame());
+    EXPECT_EQ(s.frame_text()[1].substr(0, 5), "     ");
+    s.screen.auto_present();
+    EXPECT_TRUE(s.backend.make_automatic_frame());
+    EXPECT_EQ(s.frame_text()[1].substr(0, 5), "after");
+}
+
+TEST(Presentation, FrameSourceCopiesOnlyAChangedPage) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    screen::Picture frame;
+    std::uint64_t version = 0;
+    EXPECT_TRUE(s.screen.copy_page0_if_changed(frame, version));
+    EXPECT_FALSE(s.screen.copy_page0_if_changed(frame, version));
+    s.screen.print_text("x");
+    EXPECT_TRUE(s.screen.copy_page0_if_changed(frame, version));
+}
+
+TEST(Clock, ClockSecondsRoundsToTheTenth) {
+    struct Case {
+        std::int64_t time_of_day_ms;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {12 * kHour + 449, 43200.4},
+        {12 * kHour + 450, 43200.4},  // a half goes to the even tenth
+        {12 * kHour + 550, 43200.6},
+        {24 * kHour - 40, 86400.0},  // just before midnight: a full day
+        {1, 0.0},                    // just after midnight
+    };
+    for (const auto& c : cases) {
+        HeadlessScreen s;
+        s.clock.set_time_of_day_ms(c.time_of_day_ms);
+        EXPECT_NEAR(s.screen.clock_seconds(0.1), c.expected, 1e-9) << c.time_of_day_ms;
+    }
+}
+
+TEST(Pacing, ThirtyPassesASecondWithoutDrift) {
+    HeadlessScreen s;
+    s.screen.limit_rate(30);
+    const auto start = s.clock.uptime_ms();
+    for (int pass = 0; pass < 300; ++pass) s.screen.limit_rate(30);
+    const auto elapsed = s.clock.uptime_ms() - start;
+    EXPECT_NEAR(static_cast<double>(elapsed), 10000.0, 34.0);
+}
+
+TEST(Pacing, NoBurstOfQuickPassesAfterAStall) {
+    HeadlessScreen s;
+    for (int pass = 0; pass < 10; ++pass) s.screen.limit_rate(30);
+    s.clock.advance_ms(100);  // one slow pass
+    s.screen.limit_rate(30);
+    std::int64_t previous = s.clock.uptime_ms();
+    for (int pass = 0; pass < 30; ++pass) {
+        s.screen.limit_rate(30);
+        const auto now = s.clock.uptime_ms();
+        EXPECT_GE(now - previous, 33) << "pass " << pass;
+        previous = now;
+    }
+}
+
+TEST(Pacing, SleepsInStepsOfOneToNineMilliseconds) {
+    HeadlessScreen s;
+    std::vector<std::int64_t> wakes;
+    s.clock.on_sleep = [&] { wakes.push_back(s.clock.uptime_ms()); };
+    s.screen.limit_rate(30);
+    s.screen.limit_rate(30);
+    ASSERT_GE(wakes.size(), 4u);
+    std::int64_t previous = 0;
+    for (const auto wake : wakes) {
+        EXPECT_GE(wake - previous, 1);
+        EXPECT_LE(wake - previous, 9);
+        previous = wake;
+    }
+}
+
+TEST(KeyWaits, WaitKeyNeedsANewPressEvenWhenAKeyWaits) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    s.tap('x');
+    int sleeps = 0;
+    s.clock.on_sleep = [&] {
+        if (++sleeps == 5) s.tap('y');
+    };
+    s.screen.wait_key();
+    EXPECT_EQ(sleeps, 5);
+    EXPECT_EQ(s.screen.read_key(), "x");
+    EXPECT_EQ(s.screen.read_key(), "y");
+}
+
+TEST(KeyWaits, ShiftAloneEndsWaitKey) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    s.clock.on_sleep = [&] { s.press(100001); };
+    s.screen.wait_key();
+    EXPECT_EQ(s.screen.read_key(), "");
+}
+
+TEST(EndWithPrompt, ClearsRow30AndWaitsForANewTypedKey) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    s.screen.locate(30, 1);
+    s.screen.print_text(std::string(80, '#'));
+    s.screen.locate(29, 1);
+    s.screen.print_text("row 29 stays");
+    s.screen.show_frame();
+    s.tap('a');  // typed before the prompt: discarded
+    int sleeps = 0;
+    s.clock.on_sleep = [&] {
+        if (++sleeps == 3) s.tap('b');
+    };
+    EXPECT_THROW(s.screen.end_with_prompt(), screen::ProgramEnd);
+    EXPECT_EQ(sleeps, 3);
+    EXPECT_TRUE(s.screen.automatic_presentation());
+    const auto text = s.page_text();
+    EXPECT_EQ(text[29], "Press any key to continue" + std::string(55, ' '));
+    EXPECT_EQ(text[28].substr(0, 12), "row 29 stays");
+}
+
+TEST(EndWithPrompt, ClosingTheWindowEndsTheWait) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    s.clock.on_sleep = [&] { s.backend.request_close(); };
+    try {
+        s.screen.end_with_prompt();
+        FAIL() << "end_with_prompt returned";
+    } catch (const screen::ProgramEnd& end) {
+        EXPECT_EQ(end.exit_status, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "game/command_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/countdown.h"
+#include "game_driver.h"
+#include "screen/key_codes.h"
+
+namespace {
+
+using test_support::GameDriver;
+
+constexpr std::int64_t kNoon = 12 * 3'600'000LL;
+const std::string kGameOverPrompt =
+    " Press 'Enter' to Begin Your Descent back into reality.                       ";
+
+// A reader at a prompt on `prompt_row`, with 120 minutes left from noon.
+class CommandReader : public testing::Test {
+  protected:
+    void SetUp() override {
+        driver.s.screen.open_screen();
+        driver.state.deadline = driver.s.screen.clock_seconds(0.1) + 7200;
+        driver.state.begin_uptime_ms = driver.s.clock.uptime_ms();
+    }
+
+    std::string read_at_row(int prompt_row) {
+        auto& screen = driver.s.screen;
+        screen.clear_screen();
+        screen.locate(1, 1);
+        for (int row = 1; row < prompt_row; ++row) screen.print_line("row " + std::to_string(row));
+        screen.print_text("> ");
+        std::string result = "(no result)";
+        status = driver.run([&] { result = deepvaults::read_command(driver.state, screen); });
+        return result;
+    }
+
+    GameDriver driver;
+    int status = -2;
+};
+
+TEST_F(CommandReader, EchoesInCapitalsAndIgnoresDigitsAndPunctuation) {
+    driver.type("go n1?or").snapshot().command("th");
+    EXPECT_EQ(read_at_row(24), "GO NORTH");
+    EXPECT_EQ(status, -1);
+    ASSERT_EQ(driver.snapshots.size(), 1u);
+    EXPECT_EQ(driver.snapshots[0].frame[23].substr(0, 12), "> GO NOR    ");
+}
+
+TEST_F(CommandReader, EnterOnAnEmptyLineGivesTheEmptyText) {
+    driver.command("");
+    EXPECT_EQ(read_at_row(24), "");
+}
+
+TEST_F(CommandReader, BackspaceEditsTheTextButNeverThePrompt) {
+    driver.type("\b\b\bab\bc").snapshot().command("");
+    EXPECT_EQ(read_at_row(24), "AC");
+    EXPECT_EQ(driver.snapshots[0].frame[23].substr(0, 5), "> AC ");
+}
+
+TEST_F(CommandReader, KeysTypedBeforeThePromptNeverArrive) {
+    driver.s.tap('x');
+    driver.s.tap('\r');
+    driver.command("w");
+    EXPECT_EQ(read_at_row(24), "W");
+}
+
+TEST_F(CommandReader, ALetterAndEnterInOnePassAreBothHandled) {
+    driver.then([](GameDriver& d) {
+        d.s.press('n', "n");
+        d.s.press(13, "\r");
+    });
+    EXPECT_EQ(read_at_row(24), "N");
+}
+
+TEST_F(CommandReader, StateOnReturn) {
+    driver.command("abc");
+    EXPECT_EQ(read_at_row(24), "ABC");
+    EXPECT_TRUE(driver.s.screen.automatic_presentation());
+    EXPECT_EQ(driver.s.screen.cursor_row(), 3);
+    EXPECT_EQ(driver.s.screen.cursor_column(), 1);
+    // The keys typed during the call still wait in the typed-key queue, Enter included.
+    EXPECT_EQ(driver.s.screen.read_key(), "a");
+    const auto frame = driver.frame_text_or_page();
+    EXPECT_EQ(frame[23].substr(0, 6), "> ABC ");
+}
+
+TEST_F(CommandReader, CountdownStartsAtTheFullAllowanceAndTicks) {
+    driver.step_gap_ms = 0;  // the first snapshot comes in the first pass
+    driver.snapshot().wait_ms(1000).snapshot().command("");
+    read_at_row(24);
+    ASSERT_EQ(driver.snapshots.size(), 2u);
+    EXPECT_EQ(driver.snapshots[0].frame[1].substr(31, 14), " [   120: 0  ]");
+    EXPECT_EQ(driver.snapshots[1].frame[1].substr(31, 14), " [   119:59  ]");
+}
+
+TEST(Countdown, RoundsTheRemainingTimeToTheNearestSecond) {
+    struct Case {
+        double remaining;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {7200.0, " [   120: 0  ]"}, {7199.6, " [   120: 0  ]"}, {7199.4, " [   119:59  ]"},
+        {7199.5, " [   120: 0  ]"},  // a half goes to the even neighbour
+        {7198.5, " [   119:58  ]"}, {65.0, " [     1: 5  ]"},   {0.4, " [     0: 0  ]"},
+        {-0.4, " [     0: 0  ]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deepvaults::countdown_text(c.remaining), c.shown) << c.remaining;
+}
+
+TEST_F(CommandReader, LongTextJumpsBelowThePrompt) {
+    driver.type(std::string(79, 'k')).snapshot().command("");
+    EXPECT_EQ(read_at_row(20), std::string(79, 'K'));
+    const auto& frame = driver.snapshots[0].frame;
+    EXPECT_EQ(frame[19], "> " + std::string(78, ' '));
+    EXPECT_EQ(frame[20].substr(0, 80), std::string(79, 'K') + " ");
+}
+
+TEST_F(CommandReader, PromptOnRow29ShiftsThePictureUpByOneRowOnly) {
+    driver.type("east").snapshot().wait_ms(5000).type(std::string(60, 'x')).snapshot();
+    driver.wait_ms(20000).snapshot().command("");
+    read_at_row(29);
+    for (const auto& shot : driver.snapshots) {
+        EXPECT_EQ(shot.frame[0].substr(0, 6), "row 2 ");
+        EXPECT_EQ(shot.frame[1].substr(31, 4), " [  ");  // the countdown keeps row 2
+        EXPECT_EQ(shot.frame[26].substr(0, 7), "row 28 ");
+        EXPECT_EQ(shot.frame[28], std::string(80, ' '));
+        EXPECT_EQ(shot.frame[29], std::string(80, ' '));
+    }
+    EXPECT_EQ(driver.snapshots[0].frame[27].substr(0, 7), "> EAST ");
+    EXPECT_EQ(driver.snapshots[2].frame[27].substr(0, 67), "> EAST" + std::string(60, 'X') + " ");
+}
+
+TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
+    driver.state.deadline = driver.s.screen.clock_seconds(0.1) - 1;
+    driver.s.tap('q');
+    driver.then([](GameDriver& d) {
+        // Nothing typed before the end prompt counts; the game-over screen is already up.
+        d.snapshots.push_back({d.s.page_text(), d.s.frame_text(), 0, true});
+    });
+    driver.type("z");
+    EXPECT_EQ(read_at_row(24), "(no result)");
+    EXPECT_EQ(status, 0);
+    const auto& shot = driver.snapshots.at(0);
+    EXPECT_EQ(shot.frame[0].substr(0, 11), "__Game Over");
+    EXPECT_EQ(shot.frame[17], kGameOverPrompt + "  ");
+    EXPECT_EQ(shot.page[29].substr(0, 25), "Press any key to continue");
+    // One presented frame: the complete game-over screen, never a half-drawn one.
+    std::size_t game_over_frames = 0;
+    for (const auto& frame : driver.s.backend.frames()) {
+        const auto text = screen::read_screen_text(frame);
+        if (text[0].substr(0, 11) == "__Game Over") {
+            ++game_over_frames;
+            EXPECT_EQ(text[17], kGameOverPrompt + "  ");
+        }
+    }
+    EXPECT_EQ(game_over_frames, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "game_driver.h"
+
+#include "game/start_up.h"
+#include "game/turn_loop.h"
+
+namespace test_support {
+
+namespace {
+constexpr std::int64_t kGiveUpAfterMs = 60'000;
+constexpr std::int64_t kPassMs = 34;
+}  // namespace
+
+GameDriver::GameDriver(std::int64_t time_of_day_ms) {
+    s.clock.set_time_of_day_ms(time_of_day_ms);
+    s.clock.on_sleep = [this] { on_sleep(); };
+}
+
+GameDriver& GameDriver::type(const std::string& text) {
+    return then([text](GameDriver& driver) {
+        for (const char c : text) driver.s.tap(c);
+        // The reader takes one event a pass: give it time for every press and release.
+        driver.next_step_at_ += static_cast<std::int64_t>(text.size()) * 2 * kPassMs;
+    });
+}
+
+GameDriver& GameDriver::press(int code, const std::string& typed) {
+    return then([code, typed](GameDriver& driver) { driver.s.press(code, typed); });
+}
+
+std::vector<std::string> GameDriver::frame_text_or_page() const {
+    if (s.screen.automatic_presentation() || s.backend.frames().empty()) return s.page_text();
+    return s.frame_text();
+}
+
+GameDriver& GameDriver::snapshot() {
+    return then([](GameDriver& driver) {
+        driver.snapshots.push_back({driver.s.page_text(), driver.frame_text_or_page(),
+                                    driver.state.current_room,
+                                    driver.s.screen.automatic_presentation()});
+    });
+}
+
+GameDriver& GameDriver::wait_ms(std::int64_t milliseconds) {
+    return then([milliseconds](GameDriver& driver) { driver.next_step_at_ += milliseconds; });
+}
+
+GameDriver& GameDriver::then(std::function<void(GameDriver&)> step) {
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+void GameDriver::on_sleep() {
+    const auto now = s.clock.uptime_ms();
+    if (now < next_step_at_) return;
+    if (steps_.empty()) {
+        if (now - next_step_at_ > kGiveUpAfterMs) {
+            script_ran_out = true;
+            s.backend.request_close();
+        }
+        return;
+    }
+    auto step = std::move(steps_.front());
+    steps_.pop_front();
+    next_step_at_ = now + step_gap_ms;
+    step(*this);
+}
+
+int GameDriver::run(const std::function<void()>& part) {
+    try {
+        part();
+    } catch (const screen::ProgramEnd& end) {
+        return end.exit_status;
+    }
+    return -1;  // the part returned normally
+}
+
+int GameDriver::run() {
+    return run([this] {
+        deepvaults::start_game(state, s.screen);
+        deepvaults::run_turn_loop(state, s.screen);
+    });
+}
+
+}  // namespace test_support

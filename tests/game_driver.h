@@ -1,0 +1,57 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "screen_test_support.h"
+
+namespace test_support {
+
+// Plays a whole game on the headless screen: the scripted steps are carried out one by one
+// while the game sleeps in its waits, each a fixed time after the one before, so the game has
+// long finished reacting to one step when the next comes.
+class GameDriver {
+  public:
+    struct Snapshot {
+        std::vector<std::string> page;   // page 0 as text
+        std::vector<std::string> frame;  // the frame on screen as text (page 0 when automatic)
+        deepvaults::RoomId room;
+        bool automatic;
+    };
+
+    explicit GameDriver(std::int64_t time_of_day_ms = 12 * 3'600'000LL);
+
+    // Script steps, in order.
+    GameDriver& type(const std::string& text);  // each character pressed and released
+    GameDriver& command(const std::string& text) { return type(text + "\r"); }
+    GameDriver& press(int code, const std::string& typed = {});  // a press without release
+    GameDriver& snapshot();                          // the screen as the player sees it now
+    GameDriver& wait_ms(std::int64_t milliseconds);  // let game time pass with no input
+    GameDriver& then(std::function<void(GameDriver&)> step);
+
+    // Runs start-up and the turn loop until the game ends; returns its exit status. When the
+    // script runs out while the game still waits, the window is closed for it.
+    int run();
+    // Runs any piece of the game with the same script.
+    int run(const std::function<void()>& part);
+
+    // The frame on screen in manual presentation, else page 0, as text.
+    std::vector<std::string> frame_text_or_page() const;
+
+    HeadlessScreen s;
+    deepvaults::GameState state;
+    std::vector<Snapshot> snapshots;
+    bool script_ran_out = false;
+    std::int64_t step_gap_ms = 400;
+
+  private:
+    void on_sleep();
+
+    std::deque<std::function<void(GameDriver&)>> steps_;
+    std::int64_t next_step_at_ = 0;
+};
+
+}  // namespace test_support

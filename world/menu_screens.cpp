@@ -1,0 +1,42 @@
+#include "world/menu_screens.h"
+
+#include "game/game_state.h"
+#include "game/key_wait.h"
+#include "screen/char_screen.h"
+#include "world/menu_texts.h"
+#include "world/text_screen.h"
+
+namespace deepvaults {
+
+void show_farewell(screen::CharScreen& screen) {
+    screen.clear_screen();
+    print_rows(screen, kFarewellRows);
+    screen.end_with_prompt();
+}
+
+void show_help(screen::CharScreen& screen) {
+    screen.clear_screen();
+    screen.new_line();
+    screen.print_line(kRule79);
+    print_rows(screen, kHelpRows);
+    screen.print_line(kRule79);
+    screen.new_line();
+    screen.print_line(kPressAnyKey);
+    // The first press of any key only ends the pause; the flush then throws its key away, so
+    // a second, typing key is needed to leave.
+    screen.wait_key();
+    flush_and_wait_key(screen);
+}
+
+void show_inventory(const GameState& state, screen::CharScreen& screen) {
+    screen.clear_screen();
+    screen.print_line(kInventoryHeading);
+    screen.new_line();
+    if (state.lantern_held == 1) screen.print_line(kLanternItem);
+    if (state.orb_held == 1) screen.print_line(kOrbItem);
+    screen.new_line();
+    screen.print_line(kPressAnyKey);
+    flush_and_wait_key(screen);
+}
+
+}  // namespace deepvaults

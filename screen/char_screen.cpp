@@ -11,7 +11,7 @@ namespace {
 constexpr int kEndPromptRow = 30;
 constexpr int kEndPromptPollMs = 100;
 constexpr int kKeyPollMs = 10;
-constexpr double kLongestPeriodMs = 60000.0;
+[[maybe_unused]] constexpr double kLongestPeriodMs = 60000.0;
 constexpr double kPacingSlackMs = 32.0;
 constexpr int kLongestPacingSleepMs = 9;
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "screen/key_mapping.h"
+#include "screen/key_queues.h"
+
+// Window work FreeGLUT leaves out, done with plain Xlib on the window thread.
+namespace screen::x11 {
+
+// Sets _NET_WM_ICON from width, height, pixels records.
+void set_net_wm_icon(Display* display, Window window, const std::vector<std::uint32_t>& data);
+
+// Asks the window manager to keep the window at exactly this size: the picture is shown one to
+// one and never scaled.
+void fix_window_size(Display* display, Window window, int width, int height);
+
+// With no window manager to place it, a new window sits one pixel off the screen's top left
+// corner, which would cut a row and a column off the picture: put it on the screen then.
+void place_if_unmanaged(Display* display, Window window);
+
+// Held keys repeat as further presses without the release X would otherwise put between them.
+void use_detectable_auto_repeat(Display* display);
+
+// The lock key an X key symbol stands for, if it is one GLUT stays silent about.
+std::optional<LockKey> lock_key_of(unsigned long keysym);
+
+// A second connection that listens to the window's own key events for the keys GLUT does not
+// report (Caps Lock, Scroll Lock, Pause, Print Screen, Menu).
+class LockKeyListener {
+  public:
+    LockKeyListener() = default;
+    LockKeyListener(const LockKeyListener&) = delete;
+    LockKeyListener& operator=(const LockKeyListener&) = delete;
+    ~LockKeyListener();
+
+    // Returns false when the second connection cannot be made; the game then runs without
+    // these keys.
+    bool listen(const char* display_name, Window window);
+    void close();
+    int fd() const;
+    bool has_events() const;
+    // Hands every waiting lock key event to the keyboard.
+    void drain(KeyboardInput& keyboard);
+
+  private:
+    Display* display_ = nullptr;
+};
+
+}  // namespace screen::x11

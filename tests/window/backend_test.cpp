@@ -1,0 +1,356 @@
+// The window backend on its own, in this process, against a private X server: what the window
+// shows and when, and which key events reach the queues.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "game_window.h"
+#include "screen/key_codes.h"
+#include "screen/palette.h"
+#include "screen/window/glut_backend.h"
+#include "x_client.h"
+#include "xvfb_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using screen::GlutBackend;
+using screen::Picture;
+using window_test::Screenshot;
+using window_test::XClient;
+using window_test::XvfbServer;
+
+// Page 0 as the game would hand it out: a picture and a version that changes with each drawing
+// step, even a step that leaves the picture as it was.
+class TestPage final : public screen::FrameSource {
+  public:
+    explicit TestPage(const Picture& picture) : picture_(picture) {}
+
+    void draw(const Picture& picture) {
+        std::lock_guard lock(mutex_);
+        picture_ = picture;
+        ++version_;
+    }
+    bool copy_page0_if_changed(Picture& out, std::uint64_t& version) override {
+        std::lock_guard lock(mutex_);
+        if (version == version_) return false;
+        out = picture_;
+        version = version_;
+        return true;
+    }
+
+  private:
+    std::mutex mutex_;
+    Picture picture_;
+    std::uint64_t version_ = 1;
+};
+
+Picture filled(int colour) {
+    Picture picture;
+    picture.fill(static_cast<std::uint8_t>(colour));
+    return picture;
+}
+
+// All 16 colours in vertical bands, with a marker in the top left and bottom right corners so a
+// flipped or shifted picture shows.
+Picture colour_bands() {
+    Picture picture;
+    for (int y = 0; y < screen::kPictureHeight; ++y) {
+        for (int x = 0; x < screen::kPictureWidth; ++x) {
+            int colour = x / (screen::kPictureWidth / 16);
+            if (x < 8 && y < 16) colour = 14;
+            if (x >= screen::kPictureWidth - 8 && y >= screen::kPictureHeight - 16) colour = 1;
+            picture[static_cast<std::size_t>(y * screen::kPictureWidth + x)] =
+                static_cast<std::uint8_t>(colour);
+        }
+    }
+    return picture;
+}
+
+// How many pixels of the window differ from the picture in its palette colours.
+int differing_pixels(const Screenshot& shot, const Picture& picture) {
+    int differing = 0;
+    for (int y = 0; y < screen::kPictureHeight; ++y) {
+        for (int x = 0; x < screen::kPictureWidth; ++x) {
+            const screen::Rgb colour = screen::kVgaPalette[picture[static_cast<std::size_t>(
+                y * screen::kPictureWidth + x)]];
+            const std::uint32_t expected = static_cast<std::uint32_t>(colour.red) << 16 |
+                                           static_cast<std::uint32_t>(colour.green) << 8 |
+                                           colour.blue;
+            differing += shot.at(x, y) != expected;
+        }
+    }
+    return differing;
+}
+
+class GlutBackendTest : public ::testing::Test {
+  protected:
+    GlutBackendTest() : server_(XvfbServer::shared()) {
+        setenv("DISPLAY", server_.display().c_str(), 1);
+        x_ = std::make_unique<XClient>(server_.display());
+    }
+
+    // Opens the window with a caption of its own and finds it.
+    void open(const Picture& first_page) {
+        page_ = std::make_unique<TestPage>(first_page);
+        const std::string title = std::string("backend test ") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        backend_->set_title(title);
+        backend_->open(*page_, keyboard_);
+        const auto found = x_->find_window(title, 10s);
+        ASSERT_TRUE(found) << "no window called " << title;
+        window_ = *found;
+    }
+
+    bool window_shows(const Picture& picture, std::chrono::milliseconds timeout = 2s) {
+        const auto give_up = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (differing_pixels(x_->screenshot(window_), picture) == 0) return true;
+            if (std::chrono::steady_clock::now() >= give_up) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    // Key-hit events until `count` have come or two seconds passed.
+    std::vector<int> key_hits(std::size_t count) {
+        std::vector<int> hits;
+        const auto give_up = std::chrono::steady_clock::now() + 2s;
+        while (hits.size() < count && std::chrono::steady_clock::now() < give_up) {
+            if (const int hit = keyboard_.next_key_hit(); hit != 0) {
+                hits.push_back(hit);
+            } else {
+                std::this_thread::sleep_for(2ms);
+            }
+        }
+        std::this_thread::sleep_for(100ms);  // and any that should not have come
+        while (const int hit = keyboard_.next_key_hit()) hits.push_back(hit);
+        return hits;
+    }
+
+    std::vector<std::string> typed_keys() {
+        std::vector<std::string> typed;
+        for (std::string key = keyboard_.read_key(); !key.empty(); key = keyboard_.read_key()) {
+            typed.push_back(key);
+        }
+        return typed;
+    }
+
+    void xdotool(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {"xdotool", "windowfocus", "--sync",
+                                            std::to_string(window_)};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const auto result =
+            window_test::run_command(command, 15s, {"DISPLAY=" + server_.display()});
+        ASSERT_TRUE(result.status.exited && result.status.code == 0) << result.output;
+    }
+
+    XvfbServer& server_;
+    std::unique_ptr<XClient> x_;
+    std::unique_ptr<TestPage> page_;
+    screen::KeyboardInput keyboard_;
+    // Destroyed first: its thread reads page_ and keyboard_.
+    std::unique_ptr<GlutBackend> backend_ = std::make_unique<GlutBackend>();
+    window_test::XWindow window_ = 0;
+};
+
+TEST_F(GlutBackendTest, ShowFrameDrawsThePictureOneToOneBeforeItReturns) {
+    open(filled(0));
+    const Picture bands = colour_bands();
+    backend_->present(bands, true);  // as show_frame in automatic presentation
+    EXPECT_EQ(x_->window_size(window_), std::make_pair(640, 480));
+    EXPECT_EQ(differing_pixels(x_->screenshot(window_), bands), 0)
+        << "the frame must be on screen, in palette colours, when show_frame returns";
+}
+
+TEST_F(GlutBackendTest, AutomaticPresentationFollowsPageZero) {
+    open(filled(1));
+    EXPECT_TRUE(window_shows(filled(1)));
+    const auto drawn_at = std::chrono::steady_clock::now();
+    page_->draw(colour_bands());
+    EXPECT_TRUE(window_shows(colour_bands()));
+    EXPECT_LT(std::chrono::steady_clock::now() - drawn_at, 500ms);
+}
+
+TEST_F(GlutBackendTest, ManualPresentationKeepsItsFrameUntilAutomaticResumes) {
+    open(filled(1));
+    ASSERT_TRUE(window_shows(filled(1)));
+    backend_->present(filled(2), true);
+    page_->draw(filled(4));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(window_shows(filled(2), 0ms)) << "page 0 showed during manual presentation";
+
+    backend_->present(filled(5), false);
+    EXPECT_TRUE(window_shows(filled(5))) << "a manual frame shows without waiting for it";
+
+    backend_->present_automatically();
+    EXPECT_TRUE(window_shows(filled(4), 500ms));
+}
+
+TEST_F(GlutBackendTest, AutomaticPresentationShowsPageZeroAgainAfterAManualFrame) {
+    open(filled(1));
+    ASSERT_TRUE(window_shows(filled(1)));
+    backend_->present(filled(2), true);
+    backend_->present_automatically();  // page 0 did not change meanwhile, yet it must show
+    EXPECT_TRUE(window_shows(filled(1), 500ms));
+}
+
+TEST_F(GlutBackendTest, IdenticalFramesAreNotDrawnAgain) {
+    open(filled(0));
+    backend_->present(filled(3), true);
+    const std::uint64_t drawn = backend_->frames_drawn();
+    // The command reader presents 30 frames a second while the picture hardly changes.
+    for (int pass = 0; pass < 30; ++pass) {
+        backend_->present(filled(3), false);
+        std::this_thread::sleep_for(5ms);
+    }
+    backend_->present(filled(3), true);
+    EXPECT_EQ(backend_->frames_drawn(), drawn);
+
+    backend_->present(filled(6), true);
+    EXPECT_EQ(backend_->frames_drawn(), drawn + 1);
+}
+
+TEST_F(GlutBackendTest, AnUnchangedPageIsNotDrawnAgain) {
+    open(filled(2));
+    ASSERT_TRUE(window_shows(filled(2)));
+    std::this_thread::sleep_for(100ms);
+    const std::uint64_t drawn = backend_->frames_drawn();
+
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(backend_->frames_drawn(), drawn) << "frames made while page 0 stayed untouched";
+
+    page_->draw(filled(2));  // drawn over with the same picture
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(backend_->frames_drawn(), drawn) << "a frame equal to the one on screen was drawn";
+
+    backend_->present(filled(2), true);  // a manual frame equal to what shows
+    backend_->present_automatically();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(backend_->frames_drawn(), drawn);
+
+    page_->draw(filled(7));
+    ASSERT_TRUE(window_shows(filled(7)));
+    EXPECT_EQ(backend_->frames_drawn(), drawn + 1);
+}
+
+TEST_F(GlutBackendTest, UncoveredWindowShowsTheLastFrameAgain) {
+    open(filled(0));
+    backend_->present(colour_bands(), true);
+    const std::uint64_t drawn = backend_->frames_drawn();
+    x_->remap(window_);
+    EXPECT_TRUE(window_shows(colour_bands()));
+    EXPECT_EQ(backend_->frames_drawn(), drawn) << "a redraw is not a new frame";
+}
+
+TEST_F(GlutBackendTest, CaptionIsKeptFromBeforeOpenAndChangesAfterIt) {
+    open(filled(0));  // the caption was set before the window existed
+    EXPECT_EQ(x_->window_name(window_),
+              std::string("backend test ") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    backend_->set_title("Another caption");
+    EXPECT_TRUE(x_->find_window("Another caption", 2s));
+}
+
+TEST_F(GlutBackendTest, IconPropertyHoldsALargeAndASmallPicture) {
+    open(filled(0));
+    EXPECT_TRUE(x_->icons(window_).empty()) << "the icon comes only when the game asks for it";
+    backend_->set_icon();
+    std::vector<window_test::WindowIcon> icons;
+    for (int attempt = 0; attempt < 200 && icons.empty(); ++attempt) {
+        std::this_thread::sleep_for(10ms);
+        icons = x_->icons(window_);
+    }
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(std::make_pair(icons[0].width, icons[0].height), std::make_pair(32, 32));
+    EXPECT_EQ(std::make_pair(icons[1].width, icons[1].height), std::make_pair(16, 16));
+    for (const auto& icon : icons) {
+        EXPECT_EQ(icon.argb.front() >> 24, 0u) << "the background is transparent";
+        const std::uint32_t centre =
+            icon.argb[static_cast<std::size_t>(icon.height / 2 * icon.width + icon.width / 2)];
+        EXPECT_GT(centre >> 24, 0u) << "the emblem's centre shows";
+    }
+}
+
+TEST_F(GlutBackendTest, TypedKeysReachBothQueues) {
+    open(filled(0));
+    xdotool({"type", "--delay", "20", "a"});
+    xdotool({"keydown", "Shift_L", "keydown", "b", "keyup", "b", "keyup", "Shift_L"});
+    xdotool({"key", "--delay", "20", "Return", "Up", "BackSpace"});
+    using namespace screen::key_code;
+    EXPECT_EQ(key_hits(12), (std::vector<int>{97, -97, kShiftLeft, 66, -66, -kShiftLeft, kEnter,
+                                              -kEnter, kUp, -kUp, kBackspace, -kBackspace}));
+    EXPECT_EQ(typed_keys(),
+              (std::vector<std::string>{"a", "B", "\r", std::string("\0H", 2), "\b"}));
+}
+
+TEST_F(GlutBackendTest, LockKeysComeFromTheWindowsOwnKeyEvents) {
+    open(filled(0));
+    const std::uint64_t presses = keyboard_.press_count();
+    using namespace screen::key_code;
+    // One key at a time: lock keys come over a connection of their own, so their order against
+    // keys pressed within the same moment is not kept.
+    const std::vector<std::pair<std::string, std::vector<int>>> keys = {
+        {"Caps_Lock", {kCapsLock, -kCapsLock}}, {"a", {65, -65}},  // Caps Lock is on
+        {"Caps_Lock", {kCapsLock, -kCapsLock}}, {"Scroll_Lock", {kScrollLock, -kScrollLock}},
+        {"Pause", {kPause, -kPause}},
+    };
+    for (const auto& [key, hits] : keys) {
+        xdotool({"key", key});
+        // Exactly one press and one release: GLUT must not report them a second time.
+        EXPECT_EQ(key_hits(2), hits) << key;
+    }
+    EXPECT_EQ(keyboard_.press_count(), presses + 5) << "each press ends wait_key";
+    EXPECT_EQ(typed_keys(), std::vector<std::string>{"A"});
+}
+
+TEST_F(GlutBackendTest, HeldKeyRepeatsAsPressesWithoutReleasesBetween) {
+    open(filled(0));
+    xdotool({"keydown", "b", "sleep", "1.2", "keyup", "b"});
+    const std::vector<int> hits = key_hits(3);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back(), -'b');
+    EXPECT_GE(std::count(hits.begin(), hits.end(), 'b'), 2) << "the held key did not repeat";
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), -'b'), 1);
+}
+
+TEST_F(GlutBackendTest, ClosingTheBackendEndsTheWindowPromptly) {
+    open(filled(0));
+    const std::string title = x_->window_name(window_);
+    const auto started = std::chrono::steady_clock::now();
+    backend_->close();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_FALSE(x_->find_window(title, 0ms)) << "the window outlived close()";
+    // The page and the keyboard may go now: nothing reads them any more.
+    page_.reset();
+    std::this_thread::sleep_for(100ms);
+    backend_.reset();
+
+    backend_ = std::make_unique<GlutBackend>();  // and a new window can follow
+    open(filled(9));
+    EXPECT_TRUE(window_shows(filled(9)));
+}
+
+using GlutBackendDeathTest = GlutBackendTest;
+
+TEST_F(GlutBackendDeathTest, ClosingTheWindowEndsTheProcessAtOnceWithStatusZero) {
+    // A fresh process of its own, as the game: its thread is busy and never looks at the
+    // window, yet the close request ends it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            open(filled(0));
+            x_->send_delete_window(window_);
+            const auto give_up = std::chrono::steady_clock::now() + 5s;
+            while (std::chrono::steady_clock::now() < give_up) {
+            }
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "game_window.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace window_test {
+
+namespace {
+
+constexpr auto kWindowTimeout = std::chrono::seconds(15);
+constexpr auto kXdotoolTimeout = std::chrono::seconds(15);
+constexpr char kKeyDelayMs[] = "20";
+
+std::string caption_pattern() {
+    std::string pattern = "^";
+    for (const char c : std::string(kGameCaption)) {
+        if (std::string_view(".[]()*+?^$|\\{}").find(c) != std::string_view::npos) pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+}  // namespace
+
+std::string game_program() {
+    if (const char* path = std::getenv("DEEPVAULTS_GAME_PROGRAM")) return path;
+    return DEEPVAULTS_GAME_PROGRAM;
+}
+
+GameWindow::GameWindow(XvfbServer& server)
+    : server_(server), x_(std::make_unique<XClient>(server.display())) {
+    char path[] = "/tmp/deepvaults-window-test-XXXXXX";
+    output_fd_ = mkstemp(path);
+    if (output_fd_ < 0) throw std::runtime_error("cannot make a file for the game's output");
+    output_path_ = path;
+}
+
+GameWindow::~GameWindow() {
+    process_.kill_now();
+    if (output_fd_ >= 0) ::close(output_fd_);
+    ::unlink(output_path_.c_str());
+}
+
+void GameWindow::launch(const std::vector<std::string>& environment) {
+    std::vector<std::string> variables = {"DISPLAY=" + server_.display()};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    process_.start({game_program()}, variables, output_fd_);
+}
+
+void GameWindow::start(const std::vector<std::string>& environment) {
+    launch(environment);
+    const CommandResult found =
+        run_command({"xdotool", "search", "--sync", "--limit", "1", "--name", caption_pattern()},
+                    kWindowTimeout, {"DISPLAY=" + server_.display()});
+    if (found.timed_out || !found.status.exited || found.status.code != 0) {
+        throw std::runtime_error("the game's window did not appear: " + found.output +
+                                 "\ngame output: " + output());
+    }
+    window_ = static_cast<XWindow>(std::stoul(found.output));
+}
+
+void GameWindow::xdotool(const std::vector<std::string>& arguments) {
+    // Without a window manager nothing gives the window the focus: take it first.
+    std::vector<std::string> command = {"xdotool", "windowfocus", "--sync",
+                                        std::to_string(window_)};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const CommandResult result =
+        run_command(command, kXdotoolTimeout, {"DISPLAY=" + server_.display()});
+    if (result.timed_out || !result.status.exited || result.status.code != 0) {
+        throw std::runtime_error("xdotool failed: " + result.output);
+    }
+}
+
+void GameWindow::type(const std::string& text) {
+    xdotool({"type", "--delay", kKeyDelayMs, "--", text});
+}
+
+void GameWindow::key(const std::string& names) {
+    std::vector<std::string> arguments = {"key", "--delay", kKeyDelayMs, "--"};
+    std::istringstream words(names);
+    for (std::string name; words >> name;) arguments.push_back(name);
+    xdotool(arguments);
+}
+
+Screenshot GameWindow::screenshot() {
+    return x_->screenshot(window_);
+}
+
+ScreenText GameWindow::screen_text() {
+    last_text_ = screenshot().text();
+    return last_text_;
+}
+
+bool GameWindow::wait_for_screen(const std::function<bool(const ScreenText&)>& wanted,
+                                 std::chrono::milliseconds timeout) {
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        try {
+            if (wanted(screen_text())) return true;
+        } catch (const std::runtime_error&) {
+            // Not on the screen yet (or no more): look again.
+        }
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string GameWindow::caption() {
+    return x_->window_name(window_);
+}
+
+std::vector<WindowIcon> GameWindow::icons() {
+    return x_->icons(window_);
+}
+
+void GameWindow::close() {
+    close_sent_ = std::chrono::steady_clock::now();
+    x_->send_delete_window(window_);
+}
+
+std::optional<ExitStatus> GameWindow::wait_exit(std::chrono::milliseconds timeout) {
+    std::optional<ExitStatus> status = process_.wait_for(timeout);
+    if (status && close_sent_ != std::chrono::steady_clock::time_point{}) {
+        close_to_exit_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - close_sent_);
+    }
+    return status;
+}
+
+std::string GameWindow::output() const {
+    std::ifstream in(output_path_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string show(const ScreenText& text) {
+    std::string shown = "\n";
+    for (std::size_t row = 0; row < text.size(); ++row) {
+        shown += (row + 1 < 10 ? " " : "") + std::to_string(row + 1) + "|" + text[row] + "|\n";
+    }
+    return shown;
+}
+
+}  // namespace window_test

@@ -25,6 +25,10 @@ struct ProgramEnd {
 class CharScreen final : public FrameSource {
   public:
     CharScreen(DisplayBackend& backend, Clock& clock);
+    // The backend's thread must stop reading this screen before it is gone.
+    ~CharScreen() override { backend_.close(); }
+    CharScreen(const CharScreen&) = delete;
+    CharScreen& operator=(const CharScreen&) = delete;
 
     // Output.
     void open_screen();

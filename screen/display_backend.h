@@ -38,6 +38,10 @@ class DisplayBackend {
 
     // True once the player has asked the window to close.
     virtual bool close_requested() const = 0;
+
+    // Stops taking frames and delivering keys; called before the screen service goes away.
+    // Safe to call more than once.
+    virtual void close() {}
 };
 
 }  // namespace screen

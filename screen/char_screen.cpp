@@ -106,6 +106,7 @@ void CharScreen::end_if_closed() {
 void CharScreen::pause_ms(int milliseconds) {
     end_if_closed();
     clock_.sleep_ms(milliseconds);
+    backend_.hold_while_paused();
     end_if_closed();
 }
 

@@ -59,6 +59,7 @@ class CharScreen final : public FrameSource {
     [[noreturn]] void end_with_prompt();
 
     // A short sleep for the game's polling waits; ends the program if the window was closed.
+    // While the player has paused the game, it returns only when the pause ends.
     void pause_ms(int milliseconds);
     Clock& clock() { return clock_; }
     KeyboardInput& keyboard() { return keyboard_; }

@@ -36,6 +36,10 @@ class DisplayBackend {
     // Back to automatic presentation.
     virtual void present_automatically() = 0;
 
+    // Returns at once unless the player paused the game (the Pause key); then returns when
+    // the pause ends. The game thread passes it on each of its waits.
+    virtual void hold_while_paused() {}
+
     // True once the player has asked the window to close.
     virtual bool close_requested() const = 0;
 

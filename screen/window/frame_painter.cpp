@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/palette.h"
@@ -17,6 +18,25 @@ constexpr double kRight = static_cast<double>(kPictureWidth) / kTextureWidth;
 constexpr double kBottom = static_cast<double>(kPictureHeight) / kTextureHeight;
 
 }  // namespace
+
+PicturePlacement place_picture(int window_width, int window_height) {
+    if (window_width <= 0 || window_height <= 0) return {};
+    PicturePlacement placement;
+    const int whole = std::min(window_width / kPictureWidth, window_height / kPictureHeight);
+    if (whole >= 1) {
+        placement.width = kPictureWidth * whole;
+        placement.height = kPictureHeight * whole;
+    } else if (window_width * kPictureHeight <= window_height * kPictureWidth) {
+        placement.width = window_width;  // the width is the tighter limit
+        placement.height = window_width * kPictureHeight / kPictureWidth;
+    } else {
+        placement.height = window_height;
+        placement.width = window_height * kPictureWidth / kPictureHeight;
+    }
+    placement.x = (window_width - placement.width) / 2;
+    placement.y = (window_height - placement.height) / 2;
+    return placement;
+}
 
 FramePainter::FramePainter() : rgba_(kPixelCount) {
     // Indices above 15 never occur; they show as black rather than as garbage.
@@ -59,8 +79,12 @@ void FramePainter::draw(int window_width, int window_height) const {
     glViewport(0, 0, window_width, window_height);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!has_frame_) return;
-    // One unit per window pixel with y growing downwards, so the picture lands 1:1 at the
-    // top left whatever size the window has.
+    // One unit per window pixel with y growing downwards.
+    const PicturePlacement at = place_picture(window_width, window_height);
+    const int left = at.x;
+    const int top = at.y;
+    const int right = at.x + at.width;
+    const int bottom = at.y + at.height;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, window_width, window_height, 0, -1, 1);
@@ -71,13 +95,13 @@ void FramePainter::draw(int window_width, int window_height) const {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBegin(GL_QUADS);
     glTexCoord2d(0, 0);
-    glVertex2i(0, 0);
+    glVertex2i(left, top);
     glTexCoord2d(kRight, 0);
-    glVertex2i(kPictureWidth, 0);
+    glVertex2i(right, top);
     glTexCoord2d(kRight, kBottom);
-    glVertex2i(kPictureWidth, kPictureHeight);
+    glVertex2i(right, bottom);
     glTexCoord2d(0, kBottom);
-    glVertex2i(0, kPictureHeight);
+    glVertex2i(left, bottom);
     glEnd();
     glDisable(GL_TEXTURE_2D);
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "screen/window/frame_painter.h"
+#include "screen/window/key_filter.h"
 #include "screen/window/window_icon.h"
 #include "screen/window/x11_extras.h"
 
@@ -26,6 +27,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kAutomaticFramePeriod = std::chrono::milliseconds(32);
+// The window may be made smaller than the picture, which then shrinks with it, but not so small
+// that the text can no longer be told apart.
+constexpr int kMinimumWidth = kPictureWidth / 2;
+constexpr int kMinimumHeight = kPictureHeight / 2;
 constexpr int kLargeIconSize = 32;
 constexpr int kSmallIconSize = 16;
 
@@ -58,6 +63,7 @@ class GlutBackend::WindowThread {
     void present(const Picture& frame, bool wait_until_shown);
     void present_automatically();
     void stop();
+    void hold_while_paused();
     bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
     std::uint64_t frames_drawn() const { return frames_drawn_.load(std::memory_order_acquire); }
 
@@ -76,6 +82,7 @@ class GlutBackend::WindowThread {
 
     void wake();
     void run();
+    void deliver(const WindowKeyEvent& event);
     void create_window();
     void destroy_window();
     bool take_requests();
@@ -95,6 +102,7 @@ class GlutBackend::WindowThread {
     KeyboardInput* keyboard_ = nullptr;
     std::atomic<bool> close_requested_{false};
     std::atomic<std::uint64_t> frames_drawn_{0};
+    std::atomic<bool> paused_{false};
 
     // Game thread only.
     std::unique_ptr<Picture> last_presented_ = std::make_unique<Picture>();
@@ -103,6 +111,7 @@ class GlutBackend::WindowThread {
     // What the game thread asks for; guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable frame_done_;
+    std::condition_variable pause_ended_;
     std::string title_;
     bool title_changed_ = false;
     bool icon_requested_ = false;
@@ -122,6 +131,8 @@ class GlutBackend::WindowThread {
     int height_ = kPictureHeight;
     FramePainter painter_;
     x11::LockKeyListener lock_keys_;
+    WindowKeyFilter key_filter_;
+    x11::FullScreenSwitch full_screen_;
     std::unique_ptr<Picture> shown_ = std::make_unique<Picture>();
     bool has_shown_ = false;
     std::unique_ptr<Picture> incoming_ = std::make_unique<Picture>();
@@ -200,8 +211,30 @@ void GlutBackend::WindowThread::stop() {
         std::lock_guard lock(mutex_);
         stop_requested_ = true;
     }
+    pause_ended_.notify_all();
     wake();
     thread_.join();
+}
+
+void GlutBackend::WindowThread::hold_while_paused() {
+    if (!paused_.load(std::memory_order_acquire)) return;
+    std::unique_lock lock(mutex_);
+    pause_ended_.wait(lock, [this] {
+        return !paused_.load(std::memory_order_acquire) || stop_requested_ || close_requested();
+    });
+}
+
+void GlutBackend::WindowThread::deliver(const WindowKeyEvent& event) {
+    const KeyVerdict verdict = key_filter_.filter(event);
+    if (verdict.pause_changed) {
+        {
+            std::lock_guard lock(mutex_);
+            paused_.store(key_filter_.paused(), std::memory_order_release);
+        }
+        pause_ended_.notify_all();
+    }
+    if (verdict.toggle_full_screen) full_screen_.toggle(display_, x_window_);
+    if (verdict.deliver) keyboard_->deliver(event);
 }
 
 void GlutBackend::WindowThread::wake() {
@@ -227,7 +260,7 @@ void GlutBackend::WindowThread::run() {
             if (!take_requests()) break;
         }
         // Lock keys first: they are mostly pressed just before the keys they change.
-        if (woken.lock_keys) lock_keys_.drain(*keyboard_);
+        if (woken.lock_keys) lock_keys_.drain([this](const WindowKeyEvent& key) { deliver(key); });
         if (woken.window_events) glutMainLoopEvent();
         if (incoming_waiting_) {
             incoming_waiting_ = false;
@@ -284,14 +317,15 @@ void GlutBackend::WindowThread::create_window() {
     display_ = glXGetCurrentDisplay();
     x_window_ = glXGetCurrentDrawable();
     x11::use_detectable_auto_repeat(display_);
-    x11::fix_window_size(display_, x_window_, kPictureWidth, kPictureHeight);
+    x11::set_size_hints(display_, x_window_, kPictureWidth, kPictureHeight, kMinimumWidth,
+                        kMinimumHeight);
     x11::place_if_unmanaged(display_, x_window_);
     lock_keys_.listen(DisplayString(display_), x_window_);
     painter_.create_texture();
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.
     XSync(display_, False);
-    lock_keys_.drain(*keyboard_);
+    lock_keys_.drain([this](const WindowKeyEvent& key) { deliver(key); });
     glutMainLoopEvent();
 }
 
@@ -400,19 +434,19 @@ void GlutBackend::WindowThread::on_reshape(int width, int height) {
 }
 
 void GlutBackend::WindowThread::on_key(unsigned char key, int, int) {
-    active_->keyboard_->deliver(key_event(WindowKeyEvent::Kind::Character, key, true));
+    active_->deliver(key_event(WindowKeyEvent::Kind::Character, key, true));
 }
 
 void GlutBackend::WindowThread::on_key_up(unsigned char key, int, int) {
-    active_->keyboard_->deliver(key_event(WindowKeyEvent::Kind::Character, key, false));
+    active_->deliver(key_event(WindowKeyEvent::Kind::Character, key, false));
 }
 
 void GlutBackend::WindowThread::on_special(int key, int, int) {
-    active_->keyboard_->deliver(key_event(WindowKeyEvent::Kind::Special, key, true));
+    active_->deliver(key_event(WindowKeyEvent::Kind::Special, key, true));
 }
 
 void GlutBackend::WindowThread::on_special_up(int key, int, int) {
-    active_->keyboard_->deliver(key_event(WindowKeyEvent::Kind::Special, key, false));
+    active_->deliver(key_event(WindowKeyEvent::Kind::Special, key, false));
 }
 
 void GlutBackend::WindowThread::on_close() {
@@ -468,6 +502,10 @@ void GlutBackend::present(const Picture& frame, bool wait_until_shown) {
 
 void GlutBackend::present_automatically() {
     window_->present_automatically();
+}
+
+void GlutBackend::hold_while_paused() {
+    window_->hold_while_paused();
 }
 
 bool GlutBackend::close_requested() const {

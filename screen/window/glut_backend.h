@@ -12,7 +12,11 @@ namespace screen {
 // backend's own window thread, started by `open`; the game thread only hands requests over
 // and, for a frame it must see made, waits for the window thread to report it drawn.
 //
-// Closing the window ends the process at once with status 0, whatever the game is doing.
+// The picture is scaled to the window, which the player may resize; Alt+Enter switches full
+// screen on and off. Pause holds the game thread in `hold_while_paused` until the next key press.
+//
+// Closing the window ends the process at once with status 0, whatever the game is doing, paused
+// or not.
 class GlutBackend final : public DisplayBackend {
   public:
     GlutBackend();
@@ -32,6 +36,7 @@ class GlutBackend final : public DisplayBackend {
     void set_icon() override;
     void present(const Picture& frame, bool wait_until_shown) override;
     void present_automatically() override;
+    void hold_while_paused() override;
     bool close_requested() const override;
 
     // New pictures put into the window so far; redraws after an expose do not count. A frame

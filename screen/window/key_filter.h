@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "screen/key_mapping.h"
+
+namespace screen {
+
+// What the window does with one key event before the game sees it.
+struct KeyVerdict {
+    bool deliver = true;              // the event goes on into the key queues
+    bool toggle_full_screen = false;  // Alt+Enter was pressed
+    bool pause_changed = false;       // the game was paused, or the pause ended
+};
+
+// The keys the window keeps for itself. Window thread only.
+//
+// Alt+Enter switches full screen on and off: the Enter press, its repeats and its release never
+// reach the game, while Alt passes as the modifier key it is. Pause holds the game until the
+// next key press: the Pause press and release reach the key-hit queue as usual, but the press
+// that ends the pause is the window's, and so are its repeats and its release. Releases of
+// keys held before the pause pass meanwhile, so every press the game saw still gets its release.
+class WindowKeyFilter {
+  public:
+    KeyVerdict filter(const WindowKeyEvent& event);
+    bool paused() const { return paused_; }
+
+  private:
+    bool swallowing(int code) const;
+
+    // Sees every event, so its codes match those the game gets for the same keys.
+    KeyMapper mapper_;
+    bool paused_ = false;
+    bool pause_key_down_ = false;
+    std::vector<int> swallowed_down_;  // codes of held keys whose press the window took
+};
+
+}  // namespace screen

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How much of one CPU core the game uses while it only waits: on the prologue, and at the
-# command prompt after the first key. Runs the real game on a private Xvfb server.
+# How much of one CPU core the game uses while it only waits: on the prologue, at the command
+# prompt after the first key, and on the help screen. Runs the real game on a private Xvfb server.
 #
 #   bench/cpu_usage.sh [path/to/deepvaults]     (default: build/game/deepvaults)
 #   PHASE_SECONDS=20 sets the length of each measurement.
@@ -71,3 +71,8 @@ echo "prologue: $(measure)% of one core over ${phase_seconds} s (goal: at most 1
 xdotool windowfocus --sync "$window" key space
 sleep 1
 echo "prompt: $(measure)% of one core over ${phase_seconds} s (goal: at most 1%)"
+
+xdotool windowfocus --sync "$window" type --delay 50 help
+xdotool windowfocus --sync "$window" key Return
+sleep 1
+echo "help screen: $(measure)% of one core over ${phase_seconds} s (goal: at most 1%)"

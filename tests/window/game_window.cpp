@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,18 @@ void GameWindow::key(const std::string& names) {
     xdotool(arguments);
 }
 
+void GameWindow::key_burst(const std::string& name, int count) {
+    // In chunks: one xdotool call per chunk keeps the command line short.
+    constexpr int kChunk = 1000;
+    while (count > 0) {
+        const int now = std::min(count, kChunk);
+        std::vector<std::string> arguments = {"key", "--delay", "0", "--"};
+        arguments.insert(arguments.end(), static_cast<std::size_t>(now), name);
+        xdotool(arguments);
+        count -= now;
+    }
+}
+
 Screenshot GameWindow::screenshot() {
     return x_->screenshot(window_);
 }
@@ -131,6 +144,16 @@ std::optional<ExitStatus> GameWindow::wait_exit(std::chrono::milliseconds timeou
             std::chrono::steady_clock::now() - close_sent_);
     }
     return status;
+}
+
+long GameWindow::status_kb(const std::string& field) const {
+    std::ifstream in("/proc/" + std::to_string(process_.pid()) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) {
+            return std::stol(line.substr(field.size() + 1));
+        }
+    }
+    return -1;
 }
 
 std::string GameWindow::output() const {

@@ -46,6 +46,8 @@ class GameWindow {
     // "space", "ctrl+c", "Up"; several names separated by spaces are pressed in turn.
     void type(const std::string& text);
     void key(const std::string& names);
+    // Presses one key `count` times as fast as xdotool sends them, with no delay between keys.
+    void key_burst(const std::string& name, int count);
 
     Screenshot screenshot();
     ScreenText screen_text();
@@ -62,6 +64,9 @@ class GameWindow {
     std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout);
     // From the close request to the end of the process (after `close` and `wait_exit`).
     std::chrono::milliseconds close_to_exit() const { return close_to_exit_; }
+
+    // A figure in kB from the game's /proc/PID/status, e.g. "VmRSS" or "VmHWM"; -1 if absent.
+    long status_kb(const std::string& field) const;
 
     // What the game printed on standard output and error.
     std::string output() const;

@@ -244,4 +244,28 @@ void XClient::send_key(XWindow window, const std::string& keysym_name, bool pres
     XFlush(display_);
 }
 
+Screenshot XClient::screenshot_area(XWindow window, int x, int y, int width, int height) {
+    XImage* image = XGetImage(display_, window, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) throw std::runtime_error("cannot read the window's pixels");
+    Screenshot shot;
+    shot.width = width;
+    shot.height = height;
+    shot.rgb.reserve(static_cast<std::size_t>(width) * height);
+    const int red_shift = shift_of(image->red_mask);
+    const int green_shift = shift_of(image->green_mask);
+    const int blue_shift = shift_of(image->blue_mask);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            shot.rgb.push_back(static_cast<std::uint32_t>(
+                ((pixel & image->red_mask) >> red_shift & 0xFF) << 16 |
+                ((pixel & image->green_mask) >> green_shift & 0xFF) << 8 |
+                ((pixel & image->blue_mask) >> blue_shift & 0xFF)));
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
 }  // namespace window_test

@@ -55,6 +55,8 @@ class XClient {
     std::vector<WindowIcon> icons(XWindow window);
     std::pair<int, int> window_size(XWindow window);
     Screenshot screenshot(XWindow window);
+    // Only a rectangle of the window, for quick looks at a few character cells.
+    Screenshot screenshot_area(XWindow window, int x, int y, int width, int height);
 
     // Unmaps and maps the window again: it loses its pixels and has to draw them anew.
     void remap(XWindow window);

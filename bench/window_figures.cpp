@@ -1,0 +1,180 @@
+// Figures of the real game in its window on a private Xvfb server: the time from starting the
+// program to the first frame with the prologue, the time from a key press to its echo at the
+// prompt, and the game's peak resident memory. Prints figures, asserts nothing.
+//
+//   window_figures [runs] [letters]     defaults: 5 start-ups, 50 letters
+//   window_figures short-game           begins, opens and leaves help, quits (for a heap profile)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game_window.h"
+#include "play_steps.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using window_test::GameWindow;
+using window_test::ScreenText;
+namespace play = window_test::play;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Reads the window until `wanted` holds; returns the time taken since `start`, or -1.
+double poll_until(GameWindow& game, Clock::time_point start,
+                  const std::function<bool(const ScreenText&)>& wanted,
+                  std::chrono::milliseconds timeout = 10s) {
+    while (Clock::now() - start < timeout) {
+        try {
+            if (wanted(game.screenshot().text())) return ms_since(start);
+        } catch (const std::runtime_error&) {
+            // The window is not there to read yet.
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return -1;
+}
+
+struct Spread {
+    double median;
+    double worst;
+};
+
+Spread spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.back()};
+}
+
+void start_up_figures(int runs) {
+    std::vector<double> times;
+    std::vector<double> mapped_times;
+    for (int run = 0; run < runs; ++run) {
+        GameWindow game;
+        game.x().watch_top_level_windows();
+        const auto start = Clock::now();
+        game.launch();
+        const auto mapped = game.x().wait_for_mapped_window(15s);
+        if (!mapped) throw std::runtime_error("the game's window did not appear");
+        mapped_times.push_back(ms_since(start));
+        game.attach(*mapped);
+        const double took = poll_until(game, start, play::shows_prologue);
+        if (took < 0) throw std::runtime_error("the prologue did not show");
+        times.push_back(took);
+        game.close();
+        game.wait_exit(5s);
+    }
+    const Spread s = spread(times);
+    std::printf(
+        "start to prologue on screen: median %.0f ms, worst %.0f ms over %d runs "
+        "(goal: below 300 ms)\n",
+        s.median, s.worst, runs);
+    const Spread m = spread(mapped_times);
+    std::printf("  of which start to window mapped: median %.0f ms, worst %.0f ms\n", m.median,
+                m.worst);
+}
+
+// Each letter is timed by watching only the cell where its echo goes: reading and decoding
+// the whole window would take longer than the game's own delay.
+void echo_figures(int letters) {
+    constexpr int kCellWidth = 8;
+    constexpr int kCellHeight = 16;
+    GameWindow game;
+    if (!play::begin(game)) throw std::runtime_error("the game did not begin");
+    const ScreenText first = game.last_text();
+    const auto prompt_row =
+        std::find(first.begin(), first.end(), play::padded("> ")) - first.begin();
+    std::vector<double> times;
+    std::string typed;
+    for (int i = 0; i < letters; ++i) {
+        const char letter = static_cast<char>('a' + i % 26);
+        typed += static_cast<char>(letter - 'a' + 'A');
+        const auto cell = [&] {
+            return game.x()
+                .screenshot_area(game.window(), (2 + i) * kCellWidth,
+                                 static_cast<int>(prompt_row) * kCellHeight, kCellWidth,
+                                 kCellHeight)
+                .rgb;
+        };
+        // Spread the presses over the phase of the game's 30 passes a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60 + (i * 37) % 70));
+        const auto empty = cell();
+        const auto start = Clock::now();
+        game.x().send_key(game.window(), std::string(1, letter), true);
+        game.x().send_key(game.window(), std::string(1, letter), false);
+        double took = -1;
+        while (Clock::now() - start < 10s) {
+            if (cell() != empty) {
+                took = ms_since(start);
+                break;
+            }
+            std::this_thread::sleep_for(500us);
+        }
+        if (took < 0) throw std::runtime_error("a letter was not echoed");
+        times.push_back(took);
+    }
+    std::this_thread::sleep_for(200ms);
+    if (game.screen_text()[static_cast<std::size_t>(prompt_row)] != play::padded("> " + typed)) {
+        throw std::runtime_error("the echo is not what was typed");
+    }
+    const auto look_start = Clock::now();
+    for (int i = 0; i < 100; ++i) game.x().screenshot_area(game.window(), 0, 0, 8, 16);
+    const double look_ms = ms_since(look_start) / 100;
+
+    const Spread s = spread(times);
+    std::printf(
+        "key press to echo at the prompt: median %.0f ms, worst %.0f ms over %d letters "
+        "(goal: median at most 50 ms, worst at most 75 ms; one look at the cell "
+        "takes %.2f ms)\n",
+        s.median, s.worst, letters, look_ms);
+    std::printf("peak resident memory of the game (VmHWM): %ld kB; now (VmRSS): %ld kB\n",
+                game.status_kb("VmHWM"), game.status_kb("VmRSS"));
+    game.close();
+    game.wait_exit(5s);
+}
+
+// A short game for a heap profile: begin, help and back, quit. Patient, since the game may
+// run under a slow profiler.
+void short_game() {
+    GameWindow game;
+    game.start();
+    if (!game.wait_for_screen(play::shows_prologue, 60s)) throw std::runtime_error("no prologue");
+    game.key("space");
+    if (!game.wait_for_screen(play::at_empty_prompt, 60s)) throw std::runtime_error("no prompt");
+    play::command(game, "help");
+    if (!game.wait_for_screen(play::shows_help, 60s)) throw std::runtime_error("no help");
+    game.key("space");
+    std::this_thread::sleep_for(500ms);
+    game.key("space");
+    if (!game.wait_for_screen(play::at_empty_prompt, 60s)) throw std::runtime_error("no prompt");
+    play::command(game, "quit");
+    if (!game.wait_for_screen(play::shows_end_prompt, 60s)) throw std::runtime_error("no end");
+    game.key("space");
+    if (!game.wait_exit(60s)) throw std::runtime_error("the game did not end");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (argc > 1 && std::string(argv[1]) == "short-game") {
+            short_game();
+            return 0;
+        }
+        start_up_figures(argc > 1 ? std::atoi(argv[1]) : 5);
+        echo_figures(argc > 2 ? std::atoi(argv[2]) : 50);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "window_figures: %s\n", error.what());
+        return 1;
+    }
+}

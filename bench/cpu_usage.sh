@@ -8,35 +8,9 @@ set -euo pipefail
 
 game=${1:-build/game/deepvaults}
 phase_seconds=${PHASE_SECONDS:-20}
-caption='^Deepvaults Of Morrowgrim - v1\.0$'
-
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "$tool is needed (Debian: xvfb, xdotool)" >&2; exit 1; }
-done
-[[ -x $game ]] || { echo "no game program at $game: build it first" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and reports it on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-
-"$game" >"$work/game.log" 2>&1 &
-game_pid=$!
-window=$(timeout 15 xdotool search --sync --limit 1 --name "$caption") ||
-    { echo "the game's window did not appear" >&2; cat "$work/game.log" >&2; exit 1; }
+source "$(dirname "$0")/../tests/window/game_on_xvfb.sh"
+require_tools Xvfb xdotool
+start_game_on_xvfb "$game" "$work/game.log"
 
 ticks_per_second=$(getconf CLK_TCK)
 # CPU time of the game so far in nanoseconds: the scheduler's exact figure per thread where the

@@ -209,8 +209,8 @@ TEST(WindowKeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1200;
 
-window_test::SizedXvfbServer& large_server() {
-    static window_test::SizedXvfbServer server(kScreenWidth, kScreenHeight);
+window_test::XvfbServer& large_server() {
+    static window_test::XvfbServer server(kScreenWidth, kScreenHeight);
     return server;
 }
 

@@ -166,7 +166,11 @@ std::string GameWindow::output() const {
 std::string show(const ScreenText& text) {
     std::string shown = "\n";
     for (std::size_t row = 0; row < text.size(); ++row) {
-        shown += (row + 1 < 10 ? " " : "") + std::to_string(row + 1) + "|" + text[row] + "|\n";
+        if (row + 1 < 10) shown += ' ';
+        shown += std::to_string(row + 1);
+        shown += '|';
+        shown += text[row];
+        shown += "|\n";
     }
     return shown;
 }

@@ -7,24 +7,9 @@
 
 #include "process.h"
 #include "x_client.h"
+#include "xvfb_server.h"
 
 namespace window_test {
-
-// A private X server with a screen of a chosen size, for windows larger than the shared
-// server's screen (a window can only be read back where it lies on the screen).
-class SizedXvfbServer {
-  public:
-    SizedXvfbServer(int width, int height);
-    ~SizedXvfbServer();
-    SizedXvfbServer(const SizedXvfbServer&) = delete;
-    SizedXvfbServer& operator=(const SizedXvfbServer&) = delete;
-
-    const std::string& display() const { return display_; }
-
-  private:
-    ChildProcess process_;
-    std::string display_;
-};
 
 // A rectangle of window pixels.
 struct PixelRect {

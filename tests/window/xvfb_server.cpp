@@ -17,7 +17,7 @@ constexpr auto kStartTimeout = std::chrono::seconds(15);
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(int screen_width, int screen_height) {
     if (!program_exists("Xvfb")) {
         throw std::runtime_error("Xvfb not found: the window tests need it (Debian package xvfb)");
     }
@@ -25,9 +25,11 @@ XvfbServer::XvfbServer() {
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     // -displayfd: the server takes the first free display and writes its number when it
     // accepts connections.
+    const std::string screen =
+        std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24";
     process_.start(
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-        {}, -1, pipe_fds[1]);
+        {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, -1,
+        pipe_fds[1]);
     ::close(pipe_fds[1]);
 
     std::string number;

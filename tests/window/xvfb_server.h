@@ -10,7 +10,8 @@ namespace window_test {
 // need no display of their own and never collide with another server.
 class XvfbServer {
   public:
-    XvfbServer();  // starts it; throws if it does not come up
+    // Starts it with a screen of that size; throws if it does not come up.
+    explicit XvfbServer(int screen_width = 1024, int screen_height = 768);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -2,9 +2,8 @@
 
 namespace screen {
 
-void HeadlessBackend::open(FrameSource& source, KeyboardInput& keyboard) {
+void HeadlessBackend::open(FrameSource& source, KeyboardInput& /*keyboard: tests type directly*/) {
     source_ = &source;
-    keyboard_ = &keyboard;
 }
 
 void HeadlessBackend::present(const Picture& frame, bool /*wait_until_shown*/) {
@@ -14,9 +13,10 @@ void HeadlessBackend::present(const Picture& frame, bool /*wait_until_shown*/) {
 
 bool HeadlessBackend::make_automatic_frame() {
     if (!automatic_ || source_ == nullptr) return false;
+    // Always a frame, changed or not: version 0 is older than any page.
     Picture frame;
-    seen_version_ = 0;
-    source_->copy_page0_if_changed(frame, seen_version_);
+    std::uint64_t version = 0;
+    source_->copy_page0_if_changed(frame, version);
     record(frame);
     return true;
 }

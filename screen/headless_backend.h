@@ -37,12 +37,10 @@ class HeadlessBackend final : public DisplayBackend {
 
     std::string title_;
     FrameSource* source_ = nullptr;
-    KeyboardInput* keyboard_ = nullptr;
     bool icon_set_ = false;
     bool automatic_ = true;
     bool close_requested_ = false;
     std::size_t kept_frames_ = 16;
-    std::uint64_t seen_version_ = 0;
     std::deque<Picture> frames_;
     std::size_t frame_count_ = 0;
 };

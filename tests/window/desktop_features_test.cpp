@@ -17,6 +17,7 @@
 #include "screen/window/frame_painter.h"
 #include "screen/window/key_filter.h"
 #include "window_geometry.h"
+#include "xvfb_server.h"
 
 namespace {
 

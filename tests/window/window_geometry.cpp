@@ -4,8 +4,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <stdexcept>
-
 namespace window_test {
 
 namespace {

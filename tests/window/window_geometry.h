@@ -1,13 +1,6 @@
 #pragma once
 
-#include <chrono>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "process.h"
 #include "x_client.h"
-#include "xvfb_server.h"
 
 namespace window_test {
 

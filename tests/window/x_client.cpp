@@ -152,30 +152,7 @@ std::pair<int, int> XClient::window_size(XWindow window) {
 
 Screenshot XClient::screenshot(XWindow window) {
     const auto [width, height] = window_size(window);
-    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr) throw std::runtime_error("cannot read the window's pixels");
-    Screenshot shot;
-    shot.width = width;
-    shot.height = height;
-    shot.rgb.resize(static_cast<std::size_t>(width) * height);
-    const int red_shift = shift_of(image->red_mask);
-    const int green_shift = shift_of(image->green_mask);
-    const int blue_shift = shift_of(image->blue_mask);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const auto channel = [pixel](unsigned long mask, int shift) {
-                return static_cast<std::uint32_t>((pixel & mask) >> shift) & 0xFF;
-            };
-            shot.rgb[static_cast<std::size_t>(y) * width + x] =
-                channel(image->red_mask, red_shift) << 16 |
-                channel(image->green_mask, green_shift) << 8 |
-                channel(image->blue_mask, blue_shift);
-        }
-    }
-    XDestroyImage(image);
-    return shot;
+    return screenshot_area(window, 0, 0, width, height);
 }
 
 void XClient::remap(XWindow window) {

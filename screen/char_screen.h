@@ -2,14 +2,13 @@
 
 #include <cstdint>
 #include <mutex>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "screen/clock.h"
 #include "screen/display_backend.h"
 #include "screen/key_queues.h"
-#include "screen/number_format.h"
+#include "screen/number_format.h"  // format_number_field belongs to the service too
 #include "screen/page_model.h"
 
 namespace screen {
@@ -45,10 +44,6 @@ class CharScreen final : public FrameSource {
     void copy_page(int source, int target);
     void show_frame();
     void auto_present();
-    static std::string format_number_field(std::string_view number_template,
-                                           std::span<const double> numbers) {
-        return screen::format_number_field(number_template, numbers);
-    }
 
     // Input, time and end.
     int next_key_hit() { return keyboard_.next_key_hit(); }

@@ -7,10 +7,23 @@
 #include <vector>
 
 #include "screen/char_screen.h"
-#include "screen/headless_backend.h"
 #include "screen/real_clock.h"
 
 namespace {
+
+// Shows nothing and takes no keys; its waits are real sleeps, as on the desktop.
+class SleepingFrontEnd final : public screen::FrontEnd {
+  public:
+    void open(const std::string&, screen::KeyboardInput&, screen::PageSource&) override {}
+    void set_title(const std::string&) override {}
+    void set_icon(const screen::IconImage&) override {}
+    void present(const screen::CellPage&, bool) override {}
+    void present_automatically() override {}
+    void idle(int milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    bool close_requested() const override { return false; }
+};
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -19,9 +32,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main() {
-    screen::HeadlessBackend backend;
+    SleepingFrontEnd front_end;
     screen::RealClock clock;
-    screen::CharScreen screen(backend, clock);
+    screen::CharScreen screen(front_end, clock);
 
     screen.limit_rate(30);
     const auto start = std::chrono::steady_clock::now();

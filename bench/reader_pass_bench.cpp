@@ -3,18 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include "game/command_reader.h"
-#include "game/game_state.h"
 #include "screen/char_screen.h"
-#include "screen/headless_backend.h"
+#include "screen/headless_front_end.h"
 #include "screen/manual_clock.h"
+#include "world/game_state.h"
 
 namespace {
 
 void BM_ReaderPass(benchmark::State& bench) {
-    screen::HeadlessBackend backend;
-    backend.set_kept_frames(1);
     screen::ManualClock clock;
-    screen::CharScreen screen(backend, clock);
+    screen::HeadlessFrontEnd front_end(clock);
+    front_end.set_kept_frames(1);
+    screen::CharScreen screen(front_end, clock);
     screen.open_screen();
     for (int row = 0; row < 23; ++row) screen.print_line("A line of the location screen.");
     screen.print_text("> ");

@@ -1,4 +1,4 @@
-// Drives a whole headless game from arbitrary bytes: every time the game sleeps, the next
+// Drives a whole headless game from arbitrary bytes: every time the game idles, the next
 // bytes become key presses and releases of any kind, or a move of the clock, small or large.
 // After every step the game's invariants must hold; the game may end only through its own
 // endings (or the window being closed when the bytes run out).
@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/game_state.h"
 #include "game/start_up.h"
 #include "game/turn_loop.h"
 #include "screen/char_screen.h"
-#include "screen/headless_backend.h"
+#include "screen/headless_front_end.h"
 #include "screen/manual_clock.h"
-#include "screen/screen_reader.h"
+#include "world/game_state.h"
 
 namespace {
 
@@ -36,8 +35,8 @@ class FuzzedGame {
   public:
     FuzzedGame(const std::uint8_t* data, std::size_t size)
         : data_(data), size_(size), clock_(initial_time_of_day(data, size)) {
-        backend_.set_kept_frames(1);
-        clock_.on_sleep = [this] { step(); };
+        front_end_.set_kept_frames(1);
+        front_end_.on_idle = [this] { step(); };
     }
 
     void play() {
@@ -62,12 +61,12 @@ class FuzzedGame {
 
     void step() {
         check_invariants();
-        if (++sleeps_ > kMaxSleeps) {
-            backend_.request_close();  // a bound on how long one input may keep the game busy
+        if (++idles_ > kMaxIdles) {
+            front_end_.request_close();  // a bound on how long one input may keep the game busy
             return;
         }
         if (position_ >= size_) {
-            backend_.request_close();
+            front_end_.request_close();
             return;
         }
         const std::uint8_t action = next_byte();
@@ -77,12 +76,12 @@ class FuzzedGame {
             case 1: {  // a press, and usually its release
                 const int code = kKeyCodes[argument % std::size(kKeyCodes)];
                 press(code);
-                if (action & 0x80) screen_.keyboard().deliver(screen::KeyTranslation{-code, {}});
+                if (action & 0x80) screen_.keyboard().deliver(screen::KeyEvent{code, false, {}});
                 break;
             }
             case 2:  // a lone release
                 screen_.keyboard().deliver(
-                    screen::KeyTranslation{-kKeyCodes[argument % std::size(kKeyCodes)], {}});
+                    screen::KeyEvent{kKeyCodes[argument % std::size(kKeyCodes)], false, {}});
                 break;
             case 3:  // nothing happens for a moment
                 break;
@@ -103,7 +102,7 @@ class FuzzedGame {
         } else if (code < 100000) {
             typed = std::string{'\0', static_cast<char>(code / 256)};
         }
-        screen_.keyboard().deliver(screen::KeyTranslation{code, typed});
+        screen_.keyboard().deliver(screen::KeyEvent{code, true, typed});
     }
 
     void check_invariants() {
@@ -115,29 +114,30 @@ class FuzzedGame {
         const int row = screen_.cursor_row();
         const int column = screen_.cursor_column();
         if (row < 1 || row > 30 || column < 1 || column > 80) fail("cursor off the screen");
-        if (sleeps_ % kPixelCheckEvery == 0) {
-            for (const auto pixel : screen_.model().page(0)) {
-                if (pixel != 0 && pixel != 15) fail("a colour the game never draws");
-            }
+        if (idles_ % kCellCheckEvery == 0) check_cells();
+    }
+
+    // Only white on black, and only the bytes the game prints.
+    void check_cells() {
+        for (const screen::Cell& cell : screen_.model().page(0)) {
+            if ((cell.foreground != 15 && cell.foreground != 0) || cell.background != 0)
+                fail("a colour the game never draws");
+            if ((cell.byte < 32 || cell.byte > 126) && cell.byte != 0xA6)
+                fail("a byte the game never prints");
         }
     }
 
-    void check_final_screen() {
-        for (const auto& line : screen::read_screen_text(screen_.model().page(0))) {
-            if (line.find(screen::kUnknownCell) != std::string::npos)
-                fail("a cell that is no glyph");
-        }
-    }
+    void check_final_screen() { check_cells(); }
 
-    static constexpr int kMaxSleeps = 200'000;
-    static constexpr int kPixelCheckEvery = 16;
+    static constexpr int kMaxIdles = 200'000;
+    static constexpr int kCellCheckEvery = 16;
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 1;
-    int sleeps_ = 0;
-    screen::HeadlessBackend backend_;
+    int idles_ = 0;
     screen::ManualClock clock_;
-    screen::CharScreen screen_{backend_, clock_};
+    screen::HeadlessFrontEnd front_end_{clock_};
+    screen::CharScreen screen_{front_end_, clock_};
     deepvaults::GameState state_;
 };
 

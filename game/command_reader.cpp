@@ -4,9 +4,9 @@
 
 #include "game/countdown.h"
 #include "game/game_over.h"
-#include "game/game_state.h"
 #include "screen/char_screen.h"
 #include "screen/key_codes.h"
+#include "world/game_state.h"
 
 namespace deepvaults {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/game_state.h"
 #include "screen/char_screen.h"
+#include "world/game_state.h"
 
 namespace deepvaults {
 

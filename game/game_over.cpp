@@ -1,8 +1,8 @@
 #include "game/game_over.h"
 
-#include "game/game_over_text.h"
+#include "game/full_screen_text.h"
 #include "screen/char_screen.h"
-#include "world/text_screen.h"
+#include "world/game_over_text.h"
 
 namespace deepvaults {
 

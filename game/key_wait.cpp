@@ -4,15 +4,13 @@
 
 namespace deepvaults {
 
-namespace {
-// Between polls the game sleeps; a key still shows within a frame.
-constexpr int kKeyPollMs = 10;
-}  // namespace
+void take_typed_key(screen::CharScreen& screen) {
+    while (screen.read_key().empty()) screen.idle(screen::kKeyPollMs);
+}
 
 void flush_and_wait_key(screen::CharScreen& screen) {
-    while (!screen.read_key().empty()) {
-    }
-    while (screen.read_key().empty()) screen.pause_ms(kKeyPollMs);
+    screen.discard_typed_keys();
+    take_typed_key(screen);
 }
 
 }  // namespace deepvaults

@@ -3,12 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "game/game_state.h"
-#include "game/game_title.h"
+#include "game/emblem.h"
+#include "game/full_screen_text.h"
 #include "game/key_wait.h"
-#include "game/prologue_text.h"
 #include "screen/char_screen.h"
-#include "world/text_screen.h"
+#include "world/game_state.h"
+#include "world/game_title.h"
+#include "world/prologue_text.h"
 
 namespace deepvaults {
 
@@ -24,7 +25,7 @@ void start_game(GameState& state, screen::CharScreen& screen) {
     screen.open_screen();
     screen.set_color(15, 0);
     screen.clear_screen();
-    screen.set_window_icon();
+    screen.set_window_icon(make_emblem_icon());
     state.lantern_held = 1;
     state.orb_held = 1;
     state.allowance_minutes = 120;

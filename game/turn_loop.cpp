@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "game/game_state.h"
-#include "game/game_title.h"
+#include "game/command_interpreter.h"
+#include "game/room_text.h"
 #include "screen/char_screen.h"
-#include "world/command_interpreter.h"
-#include "world/room_catalogue.h"
+#include "world/game_state.h"
+#include "world/game_title.h"
 
 namespace deepvaults {
 

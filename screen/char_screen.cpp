@@ -10,14 +10,13 @@ namespace {
 
 constexpr int kEndPromptRow = 30;
 constexpr int kEndPromptPollMs = 100;
-constexpr int kKeyPollMs = 10;
 [[maybe_unused]] constexpr double kLongestPeriodMs = 60000.0;
 constexpr double kPacingSlackMs = 32.0;
 constexpr int kLongestPacingSleepMs = 9;
 
 }  // namespace
 
-CharScreen::CharScreen(DisplayBackend& backend, Clock& clock) : backend_(backend), clock_(clock) {}
+CharScreen::CharScreen(FrontEnd& front_end, Clock& clock) : front_end_(front_end), clock_(clock) {}
 
 template <typename Step>
 void CharScreen::draw(Step&& step) {
@@ -29,15 +28,16 @@ void CharScreen::draw(Step&& step) {
 void CharScreen::open_screen() {
     draw([](PageModel& model) { model.reset(); });
     automatic_ = true;
-    backend_.open(*this, keyboard_);
+    front_end_.open(title_, keyboard_, *this);
 }
 
 void CharScreen::set_window_title(std::string_view title) {
-    backend_.set_title(std::string(title));
+    title_ = title;
+    front_end_.set_title(title_);
 }
 
-void CharScreen::set_window_icon() {
-    backend_.set_icon();
+void CharScreen::set_window_icon(const IconImage& icon) {
+    front_end_.set_icon(icon);
 }
 
 void CharScreen::set_color(int foreground, int background) {
@@ -76,22 +76,22 @@ void CharScreen::copy_page(int source, int target) {
     if (target == 0) {
         draw([=](PageModel& model) { model.copy_page(source, target); });
     } else {
-        model_.copy_page(source, target);  // page 1 is never shown: no need to hold the backend off
+        model_.copy_page(source, target);  // page 1 is never shown: no need to hold frames off
     }
 }
 
 void CharScreen::show_frame() {
     const bool was_automatic = automatic_;
     automatic_ = false;
-    backend_.present(model_.page(0), was_automatic);
+    front_end_.present(model_.page(0), was_automatic);
 }
 
 void CharScreen::auto_present() {
     automatic_ = true;
-    backend_.present_automatically();
+    front_end_.present_automatically();
 }
 
-bool CharScreen::copy_page0_if_changed(Picture& out, std::uint64_t& version) {
+bool CharScreen::copy_page0_if_changed(CellPage& out, std::uint64_t& version) {
     std::lock_guard lock(page_mutex_);
     if (version == page_version_) return false;
     out = model_.page(0);
@@ -100,19 +100,18 @@ bool CharScreen::copy_page0_if_changed(Picture& out, std::uint64_t& version) {
 }
 
 void CharScreen::end_if_closed() {
-    if (backend_.close_requested()) throw ProgramEnd{0};
+    if (front_end_.close_requested()) throw ProgramEnd{0};
 }
 
-void CharScreen::pause_ms(int milliseconds) {
+void CharScreen::idle(int milliseconds) {
     end_if_closed();
-    clock_.sleep_ms(milliseconds);
-    backend_.hold_while_paused();
+    front_end_.idle(milliseconds);
     end_if_closed();
 }
 
 void CharScreen::wait_key() {
     const std::uint64_t presses_before = keyboard_.press_count();
-    while (keyboard_.press_count() == presses_before) pause_ms(kKeyPollMs);
+    while (keyboard_.press_count() == presses_before) idle(kKeyPollMs);
 }
 
 void CharScreen::limit_rate(double passes_per_second) {
@@ -127,7 +126,7 @@ void CharScreen::limit_rate(double passes_per_second) {
     double late = now - pacing_reference_ms_;
     while (late < period) {
         const int missing = static_cast<int>(std::ceil(period - late));
-        pause_ms(std::clamp(missing, 1, kLongestPacingSleepMs));
+        idle(std::clamp(missing, 1, kLongestPacingSleepMs));
         now = static_cast<double>(clock_.uptime_ms());
         late = now - pacing_reference_ms_;
     }
@@ -152,10 +151,9 @@ void CharScreen::end_with_prompt() {
         model.new_line();
         model.print_text("Press any key to continue");
     });
-    while (!keyboard_.read_key().empty()) {
-    }
+    discard_typed_keys();
     auto_present();
-    while (keyboard_.typed().size() == 0) pause_ms(kEndPromptPollMs);
+    while (keyboard_.typed().size() == 0) idle(kEndPromptPollMs);
     throw ProgramEnd{0};
 }
 

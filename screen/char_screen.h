@@ -6,33 +6,36 @@
 #include <string_view>
 
 #include "screen/clock.h"
-#include "screen/display_backend.h"
+#include "screen/front_end.h"
 #include "screen/key_queues.h"
 #include "screen/number_format.h"  // format_number_field belongs to the service too
 #include "screen/page_model.h"
 
 namespace screen {
 
-// Thrown to end the program: by `end_with_prompt`, or when the window was closed while the
-// game waited. The entry point catches it and returns the status.
+// How often the game's key waits look at the typed-key queue: a key still shows within a frame.
+inline constexpr int kKeyPollMs = 10;
+
+// Thrown to end the program: by `end_with_prompt`, or when the player closed the game while it
+// waited. The entry point catches it and returns the status.
 struct ProgramEnd {
     int exit_status = 0;
 };
 
 // The character-screen service the whole game draws and reads through. One game thread calls
-// it; the backend's thread only takes frames and delivers keys.
-class CharScreen final : public FrameSource {
+// it; a front end's own thread may only take frames and deliver keys.
+class CharScreen final : public PageSource {
   public:
-    CharScreen(DisplayBackend& backend, Clock& clock);
-    // The backend's thread must stop reading this screen before it is gone.
-    ~CharScreen() override { backend_.close(); }
+    CharScreen(FrontEnd& front_end, Clock& clock);
+    // The front end must stop reading this screen before it is gone.
+    ~CharScreen() override { front_end_.close(); }
     CharScreen(const CharScreen&) = delete;
     CharScreen& operator=(const CharScreen&) = delete;
 
     // Output.
     void open_screen();
     void set_window_title(std::string_view title);
-    void set_window_icon();
+    void set_window_icon(const IconImage& icon);
     void set_color(int foreground, int background);
     void clear_screen();
     void locate(int row, int column);
@@ -48,14 +51,15 @@ class CharScreen final : public FrameSource {
     // Input, time and end.
     int next_key_hit() { return keyboard_.next_key_hit(); }
     std::string read_key() { return keyboard_.read_key(); }
+    void discard_typed_keys() { keyboard_.discard_typed_keys(); }
     void wait_key();
     void limit_rate(double passes_per_second);
     double clock_seconds(double precision);
     [[noreturn]] void end_with_prompt();
 
-    // A short sleep for the game's polling waits; ends the program if the window was closed.
-    // While the player has paused the game, it returns only when the pause ends.
-    void pause_ms(int milliseconds);
+    // Lets about this much time pass: every wait of the game goes through here, and so through
+    // the front end. Ends the program if the player closed the game meanwhile.
+    void idle(int milliseconds);
     Clock& clock() { return clock_; }
     KeyboardInput& keyboard() { return keyboard_; }
     bool automatic_presentation() const { return automatic_; }
@@ -63,18 +67,19 @@ class CharScreen final : public FrameSource {
     // For tests and the reader's benchmark: the pages as drawn so far (game thread only).
     const PageModel& model() const { return model_; }
 
-    bool copy_page0_if_changed(Picture& out, std::uint64_t& version) override;
+    bool copy_page0_if_changed(CellPage& out, std::uint64_t& version) override;
 
   private:
-    // Runs one drawing step on the model while the backend cannot read page 0.
+    // Runs one drawing step on page 0 while no front end thread can read it.
     template <typename Step>
     void draw(Step&& step);
     void end_if_closed();
 
-    DisplayBackend& backend_;
+    FrontEnd& front_end_;
     Clock& clock_;
     KeyboardInput keyboard_;
     PageModel model_;
+    std::string title_;
     std::mutex page_mutex_;  // guards model_'s page 0 and page_version_
     std::uint64_t page_version_ = 1;
     bool automatic_ = true;

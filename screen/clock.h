@@ -4,8 +4,8 @@
 
 namespace screen {
 
-// The two clocks the service needs, and a way to sleep, behind one small interface so tests can
-// run a whole game on a clock they move by hand.
+// The two clocks the service reads, behind one small interface so tests can run a whole game on
+// a clock they move by hand. Waiting is the front end's business, not the clock's.
 class Clock {
   public:
     virtual ~Clock() = default;
@@ -13,7 +13,6 @@ class Clock {
     virtual std::int64_t time_of_day_ms() = 0;
     // Milliseconds since the program started; never goes back.
     virtual std::int64_t uptime_ms() = 0;
-    virtual void sleep_ms(int milliseconds) = 0;
 };
 
 inline constexpr std::int64_t kMillisecondsPerDay = 86'400'000;

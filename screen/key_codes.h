@@ -19,7 +19,6 @@ inline constexpr int kDown = 80 * kScanCodeFactor;
 inline constexpr int kDelete = 83 * kScanCodeFactor;
 
 // Keys that only modify or lock others: never typed, but they still count as presses.
-inline constexpr int kFirstModifier = 100000;
 inline constexpr int kShiftLeft = 100001;
 inline constexpr int kShiftRight = 100002;
 inline constexpr int kCtrlLeft = 100003;

@@ -69,16 +69,19 @@ std::uint32_t TypedKeyQueue::size() const {
     return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);
 }
 
-void KeyboardInput::deliver(const WindowKeyEvent& event) {
-    deliver(mapper_.translate(event));
+void KeyboardInput::deliver(const KeyEvent& key) {
+    if (key.code == 0) return;
+    if (!key.pressed) {
+        hits_.push(-key.code);
+        return;
+    }
+    hits_.push(key.code);
+    typed_.push(key.typed);
+    press_count_.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void KeyboardInput::deliver(const KeyTranslation& key) {
-    if (key.hit_code == 0) return;
-    hits_.push(key.hit_code);
-    if (key.hit_code > 0) {
-        typed_.push(key.typed);
-        press_count_.fetch_add(1, std::memory_order_acq_rel);
+void KeyboardInput::discard_typed_keys() {
+    while (!typed_.pop().empty()) {
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/key_mapping.h"
+#include "screen/key_event.h"
 
 namespace screen {
 
@@ -43,13 +43,14 @@ class TypedKeyQueue {
     std::atomic<std::uint32_t> write_{0};
 };
 
-// Both queues with the producer side that feeds them from window events.
+// Both queues with the producer side that feeds them from a front end's key events.
 class KeyboardInput {
   public:
-    // Window thread: one key event in, through the key mapping.
-    void deliver(const WindowKeyEvent& event);
-    // Window thread (or a test): a translated key straight in.
-    void deliver(const KeyTranslation& key);
+    // The front end's thread: a press puts its code and its typed entry, a release the code
+    // negated. Code 0 is no key and is ignored.
+    void deliver(const KeyEvent& key);
+    // The game thread: throws away every key typed so far.
+    void discard_typed_keys();
 
     // Game thread.
     int next_key_hit() { return hits_.pop(); }
@@ -61,7 +62,6 @@ class KeyboardInput {
     const TypedKeyQueue& typed() const { return typed_; }
 
   private:
-    KeyMapper mapper_;  // window thread only
     KeyHitRing hits_;
     TypedKeyQueue typed_;
     std::atomic<std::uint64_t> press_count_{0};

@@ -4,12 +4,6 @@ namespace screen {
 
 ManualClock::ManualClock(std::int64_t time_of_day_ms) : time_of_day_(time_of_day_ms) {}
 
-void ManualClock::sleep_ms(int milliseconds) {
-    ++sleep_count_;
-    advance_ms(milliseconds);
-    if (on_sleep) on_sleep();
-}
-
 void ManualClock::advance_ms(std::int64_t milliseconds) {
     uptime_ += milliseconds;
     time_of_day_ = (time_of_day_ + milliseconds) % kMillisecondsPerDay;

@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
-
-#include "screen/vga_font.h"
 
 namespace screen {
 
 namespace {
-
-constexpr int kRowBytes = kPictureWidth * kCellHeight;  // one character row of pixels
 
 [[maybe_unused]] bool valid_color(int color) {
     return color >= 0 && color <= 15;
@@ -23,14 +18,18 @@ PageModel::PageModel() {
 }
 
 void PageModel::reset() {
-    for (auto& page : pages_) page.fill(0);
     foreground_ = 15;
     background_ = 0;
+    for (auto& page : pages_) page.fill(Cell{' ', 0, 0});
     row_ = 1;
     column_ = 1;
     held_ = false;
     scroll_top_ = 1;
     scroll_bottom_ = kRows - 1;
+}
+
+Cell PageModel::blank() const {
+    return {' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
 }
 
 void PageModel::set_color(int foreground, int background) {
@@ -40,7 +39,7 @@ void PageModel::set_color(int foreground, int background) {
 }
 
 void PageModel::clear_screen() {
-    pages_[0].fill(static_cast<std::uint8_t>(background_));
+    pages_[0].fill(blank());
     row_ = 1;
     column_ = 1;
     held_ = false;
@@ -58,8 +57,10 @@ void PageModel::print_text(std::string_view text) {
     if (held_) line_break();
     const int length = static_cast<int>(text.size());
     if (column_ != 1 && column_ + length - 1 > kColumns) line_break();
+    Cell cell = blank();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        draw_glyph(static_cast<unsigned char>(text[i]));
+        cell.byte = static_cast<std::uint8_t>(text[i]);
+        pages_[0][cell_index(row_, column_)] = cell;
         if (column_ < kColumns) {
             ++column_;
         } else if (i + 1 < text.size()) {
@@ -99,18 +100,6 @@ void PageModel::set_scroll_area(int first_row, int last_row) {
     scroll_bottom_ = last_row;
 }
 
-void PageModel::draw_glyph(unsigned char byte) {
-    const Glyph& glyph = kVgaFont[byte];
-    const auto fg = static_cast<std::uint8_t>(foreground_);
-    const auto bg = static_cast<std::uint8_t>(background_);
-    std::uint8_t* cell = pages_[0].data() + (row_ - 1) * kRowBytes + (column_ - 1) * kCellWidth;
-    for (int y = 0; y < kCellHeight; ++y) {
-        const std::uint8_t bits = glyph[y];
-        std::uint8_t* pixel = cell + y * kPictureWidth;
-        for (int x = 0; x < kCellWidth; ++x) pixel[x] = (bits & (0x80 >> x)) ? fg : bg;
-    }
-}
-
 void PageModel::line_break() {
     held_ = false;
     column_ = 1;
@@ -123,11 +112,11 @@ void PageModel::line_break() {
 }
 
 void PageModel::scroll_up() {
-    std::uint8_t* base = pages_[0].data();
-    std::uint8_t* top = base + (scroll_top_ - 1) * kRowBytes;
-    const int moved_rows = scroll_bottom_ - scroll_top_;
-    if (moved_rows > 0) std::memmove(top, top + kRowBytes, moved_rows * kRowBytes);
-    std::memset(base + (scroll_bottom_ - 1) * kRowBytes, background_, kRowBytes);
+    CellPage& page = pages_[0];
+    const auto top = page.begin() + static_cast<std::ptrdiff_t>(cell_index(scroll_top_, 1));
+    const auto bottom = page.begin() + static_cast<std::ptrdiff_t>(cell_index(scroll_bottom_, 1));
+    std::copy(top + kColumns, bottom + kColumns, top);
+    std::fill(bottom, bottom + kColumns, blank());
 }
 
 }  // namespace screen

@@ -3,12 +3,12 @@
 #include <array>
 #include <string_view>
 
-#include "screen/picture.h"
+#include "screen/cell_page.h"
 
 namespace screen {
 
-// The pure character-screen model: two pages of palette pixels, the colours, the cursor with its
-// held state and the scrolling area. No window code: the service and the tests both drive it.
+// The pure character-screen model: two pages of cells, the colours, the cursor with its held
+// state and the scrolling area. No window code: the service and the tests both drive it.
 class PageModel {
   public:
     PageModel();
@@ -34,15 +34,14 @@ class PageModel {
     // Rows first_row..last_row scroll on a line break from last_row.
     void set_scroll_area(int first_row, int last_row);
 
-    const Picture& page(int index) const { return pages_[index]; }
-    Picture& page(int index) { return pages_[index]; }
+    const CellPage& page(int index) const { return pages_[index]; }
 
   private:
-    void draw_glyph(unsigned char byte);
+    Cell blank() const;
     void line_break();
     void scroll_up();
 
-    std::array<Picture, 2> pages_{};
+    std::array<CellPage, 2> pages_{};
     int foreground_ = 15;
     int background_ = 0;
     int row_ = 1;

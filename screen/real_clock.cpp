@@ -1,7 +1,6 @@
 #include "screen/real_clock.h"
 
 #include <ctime>
-#include <thread>
 
 namespace screen {
 
@@ -21,10 +20,6 @@ std::int64_t RealClock::uptime_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  start_)
         .count();
-}
-
-void RealClock::sleep_ms(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace screen

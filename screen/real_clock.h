@@ -12,7 +12,6 @@ class RealClock final : public Clock {
     RealClock();
     std::int64_t time_of_day_ms() override;
     std::int64_t uptime_ms() override;
-    void sleep_ms(int milliseconds) override;
 
   private:
     std::chrono::steady_clock::time_point start_;

@@ -19,17 +19,17 @@ TEST(Presentation, ManualFramesShowNothingNewUntilShowFrame) {
     s.screen.show_frame();
     EXPECT_FALSE(s.screen.automatic_presentation());
     s.screen.print_line("after");
-    EXPECT_FALSE(s.backend.make_automatic_frame());
+    EXPECT_FALSE(s.front_end.make_automatic_frame());
     EXPECT_EQ(s.frame_text()[1].substr(0, 5), "     ");
     s.screen.auto_present();
-    EXPECT_TRUE(s.backend.make_automatic_frame());
+    EXPECT_TRUE(s.front_end.make_automatic_frame());
     EXPECT_EQ(s.frame_text()[1].substr(0, 5), "after");
 }
 
 TEST(Presentation, FrameSourceCopiesOnlyAChangedPage) {
     HeadlessScreen s;
     s.screen.open_screen();
-    screen::Picture frame;
+    screen::CellPage frame;
     std::uint64_t version = 0;
     EXPECT_TRUE(s.screen.copy_page0_if_changed(frame, version));
     EXPECT_FALSE(s.screen.copy_page0_if_changed(frame, version));
@@ -82,7 +82,7 @@ TEST(Pacing, NoBurstOfQuickPassesAfterAStall) {
 TEST(Pacing, SleepsInStepsOfOneToNineMilliseconds) {
     HeadlessScreen s;
     std::vector<std::int64_t> wakes;
-    s.clock.on_sleep = [&] { wakes.push_back(s.clock.uptime_ms()); };
+    s.front_end.on_idle = [&] { wakes.push_back(s.clock.uptime_ms()); };
     s.screen.limit_rate(30);
     s.screen.limit_rate(30);
     ASSERT_GE(wakes.size(), 4u);
@@ -99,7 +99,7 @@ TEST(KeyWaits, WaitKeyNeedsANewPressEvenWhenAKeyWaits) {
     s.screen.open_screen();
     s.tap('x');
     int sleeps = 0;
-    s.clock.on_sleep = [&] {
+    s.front_end.on_idle = [&] {
         if (++sleeps == 5) s.tap('y');
     };
     s.screen.wait_key();
@@ -111,7 +111,7 @@ TEST(KeyWaits, WaitKeyNeedsANewPressEvenWhenAKeyWaits) {
 TEST(KeyWaits, ShiftAloneEndsWaitKey) {
     HeadlessScreen s;
     s.screen.open_screen();
-    s.clock.on_sleep = [&] { s.press(100001); };
+    s.front_end.on_idle = [&] { s.press(100001); };
     s.screen.wait_key();
     EXPECT_EQ(s.screen.read_key(), "");
 }
@@ -126,7 +126,7 @@ TEST(EndWithPrompt, ClearsRow30AndWaitsForANewTypedKey) {
     s.screen.show_frame();
     s.tap('a');  // typed before the prompt: discarded
     int sleeps = 0;
-    s.clock.on_sleep = [&] {
+    s.front_end.on_idle = [&] {
         if (++sleeps == 3) s.tap('b');
     };
     EXPECT_THROW(s.screen.end_with_prompt(), screen::ProgramEnd);
@@ -140,7 +140,7 @@ TEST(EndWithPrompt, ClearsRow30AndWaitsForANewTypedKey) {
 TEST(EndWithPrompt, ClosingTheWindowEndsTheWait) {
     HeadlessScreen s;
     s.screen.open_screen();
-    s.clock.on_sleep = [&] { s.backend.request_close(); };
+    s.front_end.on_idle = [&] { s.front_end.request_close(); };
     try {
         s.screen.end_with_prompt();
         FAIL() << "end_with_prompt returned";

@@ -149,8 +149,8 @@ TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
     EXPECT_EQ(shot.page[29].substr(0, 25), "Press any key to continue");
     // One presented frame: the complete game-over screen, never a half-drawn one.
     std::size_t game_over_frames = 0;
-    for (const auto& frame : driver.s.backend.frames()) {
-        const auto text = screen::read_screen_text(frame);
+    for (const auto& frame : driver.s.front_end.frames()) {
+        const auto text = screen::page_text(frame);
         if (text[0].substr(0, 11) == "__Game Over") {
             ++game_over_frames;
             EXPECT_EQ(text[17], kGameOverPrompt + "  ");

@@ -12,7 +12,7 @@ constexpr std::int64_t kPassMs = 34;
 
 GameDriver::GameDriver(std::int64_t time_of_day_ms) {
     s.clock.set_time_of_day_ms(time_of_day_ms);
-    s.clock.on_sleep = [this] { on_sleep(); };
+    s.front_end.on_idle = [this] { on_idle(); };
 }
 
 GameDriver& GameDriver::type(const std::string& text) {
@@ -28,7 +28,7 @@ GameDriver& GameDriver::press(int code, const std::string& typed) {
 }
 
 std::vector<std::string> GameDriver::frame_text_or_page() const {
-    if (s.screen.automatic_presentation() || s.backend.frames().empty()) return s.page_text();
+    if (s.screen.automatic_presentation() || s.front_end.frames().empty()) return s.page_text();
     return s.frame_text();
 }
 
@@ -49,13 +49,13 @@ GameDriver& GameDriver::then(std::function<void(GameDriver&)> step) {
     return *this;
 }
 
-void GameDriver::on_sleep() {
+void GameDriver::on_idle() {
     const auto now = s.clock.uptime_ms();
     if (now < next_step_at_) return;
     if (steps_.empty()) {
         if (now - next_step_at_ > kGiveUpAfterMs) {
             script_ran_out = true;
-            s.backend.request_close();
+            s.front_end.request_close();
         }
         return;
     }

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "screen_test_support.h"
+#include "world/game_state.h"
 
 namespace test_support {
 
 // Plays a whole game on the headless screen: the scripted steps are carried out one by one
-// while the game sleeps in its waits, each a fixed time after the one before, so the game has
+// while the game idles in its waits, each a fixed time after the one before, so the game has
 // long finished reacting to one step when the next comes.
 class GameDriver {
   public:
@@ -48,7 +48,7 @@ class GameDriver {
     std::int64_t step_gap_ms = 400;
 
   private:
-    void on_sleep();
+    void on_idle();
 
     std::deque<std::function<void(GameDriver&)>> steps_;
     std::int64_t next_step_at_ = 0;

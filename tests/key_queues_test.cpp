@@ -7,13 +7,11 @@
 namespace {
 
 using screen::KeyboardInput;
-using screen::KeyTranslation;
-using screen::WindowKeyEvent;
+using screen::KeyEvent;
 
 void type_letter(KeyboardInput& input, char letter) {
-    input.deliver(WindowKeyEvent{WindowKeyEvent::Kind::Character, letter});
-    input.deliver(
-        WindowKeyEvent{WindowKeyEvent::Kind::Character, letter, false, false, false, false});
+    input.deliver(KeyEvent{letter, true, std::string(1, letter)});
+    input.deliver(KeyEvent{letter, false, {}});
 }
 
 TEST(KeyQueues, PressAndReleaseOfAGiveTwoEventsAndOneTypedKey) {
@@ -52,7 +50,7 @@ TEST(KeyQueues, FullKeyHitRingDropsTheOldestEvent) {
 
 TEST(KeyQueues, ShiftAloneCountsAsAPressButTypesNothing) {
     KeyboardInput input;
-    input.deliver(WindowKeyEvent{WindowKeyEvent::Kind::Special, 112});
+    input.deliver(KeyEvent{100001, true, {}});
     EXPECT_GE(input.next_key_hit(), 100000);
     EXPECT_EQ(input.read_key(), "");
     EXPECT_EQ(input.press_count(), 1u);
@@ -64,7 +62,7 @@ TEST(KeyQueues, ProducerAndConsumerOnTwoThreads) {
     KeyboardInput input;
     constexpr int kEvents = 5000;
     std::thread producer([&] {
-        for (int i = 1; i <= kEvents; ++i) input.deliver(KeyTranslation{i, "x"});
+        for (int i = 1; i <= kEvents; ++i) input.deliver(KeyEvent{i, true, "x"});
     });
     int expected = 1;
     while (expected <= kEvents) {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game_over_text.h"
-#include "game/prologue_text.h"
 #include "world/examine_texts.h"
+#include "world/game_over_text.h"
+#include "world/prologue_text.h"
 #include "world/victory_text.h"
 
 namespace deepvaults {

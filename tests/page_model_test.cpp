@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_reader.h"
+#include "screen/page_text.h"
+#include "screen/render/cell_renderer.h"
 
 namespace {
 
 using screen::PageModel;
 
 std::vector<std::string> text_of(const PageModel& model) {
-    return screen::read_screen_text(model.page(0));
+    return screen::page_text(model.page(0));
 }
 
 std::string numbered_line(int n) {
@@ -129,7 +130,7 @@ TEST(PageModel, OneRowScrollAreaClearsOnlyThatRow) {
 TEST(PageModel, CopyPageRoundTripRestoresThePictureButNotTheCursor) {
     PageModel model;
     model.print_line("first picture");
-    const screen::Picture before = model.page(0);
+    const screen::CellPage before = model.page(0);
     model.copy_page(0, 1);
     model.locate(12, 7);
     model.print_text("scribble");
@@ -139,23 +140,12 @@ TEST(PageModel, CopyPageRoundTripRestoresThePictureButNotTheCursor) {
     EXPECT_EQ(model.cursor_column(), 15);
 }
 
-TEST(PageModel, GlyphPaintsItsWholeCellInBothColours) {
+TEST(PageModel, CharactersTakeTheCurrentColours) {
     PageModel model;
     model.set_color(2, 4);
     model.print_text("A");
-    const auto& page = model.page(0);
-    int foreground = 0;
-    int background = 0;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const auto index = page[y * screen::kPictureWidth + x];
-            foreground += index == 2;
-            background += index == 4;
-        }
-    }
-    EXPECT_GT(foreground, 0);
-    EXPECT_EQ(foreground + background, 128);
-    EXPECT_EQ(page[8], 0);  // the next cell is untouched
+    EXPECT_EQ(model.page(0)[0], (screen::Cell{'A', 2, 4}));
+    EXPECT_EQ(model.page(0)[1], (screen::Cell{' ', 0, 0}));  // the next cell is untouched
 }
 
 TEST(PageModel, ClearScreenUsesTheBackgroundColourEverywhere) {
@@ -163,9 +153,34 @@ TEST(PageModel, ClearScreenUsesTheBackgroundColourEverywhere) {
     model.print_line("text");
     model.set_color(15, 1);
     model.clear_screen();
-    for (const auto pixel : model.page(0)) ASSERT_EQ(pixel, 1);
+    for (const auto& cell : model.page(0)) {
+        ASSERT_EQ(cell.background, 1);
+        ASSERT_EQ(cell.byte, ' ');
+    }
     EXPECT_EQ(model.cursor_row(), 1);
     EXPECT_EQ(model.cursor_column(), 1);
+}
+
+// The renderer paints all 128 pixels of a cell: the glyph in the foreground colour, the rest in
+// the background colour, and nothing of the cells beside it.
+TEST(CellRenderer, GlyphPaintsItsWholeCellInBothColours) {
+    PageModel model;
+    model.set_color(2, 4);
+    model.print_text("A");
+    screen::Picture picture;
+    screen::render_cells(model.page(0), picture);
+    int foreground = 0;
+    int background = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const auto index = picture[static_cast<std::size_t>(y * screen::kPictureWidth + x)];
+            foreground += index == 2;
+            background += index == 4;
+        }
+    }
+    EXPECT_GT(foreground, 10);
+    EXPECT_EQ(foreground + background, 128);
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(picture[static_cast<std::size_t>(y * 640 + 8)], 0);
 }
 
 TEST(PageModel, Byte166ShowsAsTheFeminineOrdinal) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/room_text.h"
 #include "screen_test_support.h"
 #include "world/room_table.h"
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "game/prologue_text.h"
 #include "game_driver.h"
 #include "game_screens.h"
 #include "world/menu_texts.h"
+#include "world/prologue_text.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST(WholeGame, StartUpNamesTheWindowAndShowsThePrologueUntilAKey) {
     GameDriver driver;
     driver.snapshot().type(" ").snapshot().command("q").type("x");
     EXPECT_EQ(driver.run(), 0);
-    EXPECT_EQ(driver.s.backend.title(), "Deepvaults Of Morrowgrim - v1.0");
-    EXPECT_TRUE(driver.s.backend.icon_set());
+    EXPECT_EQ(driver.s.front_end.title(), "Deepvaults Of Morrowgrim - v1.0");
+    EXPECT_EQ(driver.s.front_end.icon().size, 50);
     const auto& prologue = driver.snapshots.at(0).page;
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(prologue[row - 1], padded(std::string(deepvaults::kPrologueRows[row - 1])))
@@ -94,7 +94,7 @@ TEST(WholeGame, WalkToTheAltarWithMixedCommandFormsScrollsItsLongText) {
     for (const char* move : moves) driver.command(move);
     driver.then([](GameDriver& d) {
         // The saved page holds the location screen as the turn drew it, before any typing.
-        d.snapshots.push_back({screen::read_screen_text(d.s.screen.model().page(1)),
+        d.snapshots.push_back({screen::page_text(d.s.screen.model().page(1)),
                                d.frame_text_or_page(), d.state.current_room, false});
     });
     driver.command("q").type("x");

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "screen/window/window_icon.h"
+#include "game/emblem.h"
 #include "tools/png_writer.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     }
     const std::string directory = argv[1];
     for (const int size : {16, 32, 48, 64, 128, 256}) {
-        const screen::IconImage icon = screen::make_emblem_icon(size);
+        const screen::IconImage icon = deepvaults::make_emblem_icon(size);
         const std::string path = directory + "/deepvaults-" + std::to_string(size) + ".png";
         if (!tools::write_png(path, icon.size, icon.argb)) {
             std::fprintf(stderr, "render_icons: cannot write %s\n", path.c_str());

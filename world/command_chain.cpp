@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/game_state.h"
 #include "world/examine_texts.h"
+#include "world/game_state.h"
 
 namespace deepvaults {
 
@@ -18,13 +18,13 @@ bool CommandStep::requirement_holds(const GameState& state) const {
         case Requirement::None:
             return true;
         case Requirement::LanternHeld:
-            return state.lantern_held == 1;
+            return state.carries_lantern();
         case Requirement::OrbHeld:
-            return state.orb_held == 1;
+            return state.carries_orb();
         case Requirement::InRoom:
             return state.current_room == room;
         case Requirement::InRoomWithOrb:
-            return state.current_room == room && state.orb_held == 1;
+            return state.current_room == room && state.carries_orb();
     }
     return false;
 }

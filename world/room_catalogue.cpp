@@ -1,9 +1,7 @@
 #include "world/room_catalogue.h"
 
 #include <cassert>
-#include <string>
 
-#include "screen/char_screen.h"
 #include "world/room_table.h"
 
 namespace deepvaults {
@@ -24,19 +22,12 @@ std::optional<RoomId> neighbour_of(RoomId room, Direction direction) {
     return neighbour;
 }
 
-void print_room_text(screen::CharScreen& screen, RoomId room) {
+std::string name_bar_of(RoomId room) {
     const RoomEntry& entry = room_entry(room);
-
     std::string name_bar = "__";
     name_bar += entry.name;
-    name_bar.resize(entry.name_bar_width, '_');
-    screen.print_line(name_bar);
-
-    for (int line = 0; line < entry.line_count(); ++line) {
-        screen.print_line(entry.description[line]);
-    }
-
-    screen.print_line(std::string(entry.closing_bar_width, '_'));
+    name_bar.resize(static_cast<std::size_t>(entry.name_bar_width), '_');
+    return name_bar;
 }
 
 }  // namespace deepvaults

@@ -2,11 +2,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
-
-namespace screen {
-class CharScreen;
-}
 
 namespace deepvaults {
 
@@ -50,7 +47,7 @@ std::string_view exit_label_of(RoomId room);
 // The room reached from `room` going `direction`, if a passage leads that way.
 std::optional<RoomId> neighbour_of(RoomId room, Direction direction);
 
-// Prints the name bar, the description lines and the closing bar, one row each.
-void print_room_text(screen::CharScreen& screen, RoomId room);
+// The room's name bar: two underscores, the name, underscores to the room's bar width.
+std::string name_bar_of(RoomId room);
 
 }  // namespace deepvaults

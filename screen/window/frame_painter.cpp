@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/palette.h"
+#include "screen/render/palette.h"
 
 namespace screen {
 

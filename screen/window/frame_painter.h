@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/picture.h"
+#include "screen/render/picture.h"
 
 namespace screen {
 

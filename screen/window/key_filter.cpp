@@ -1,7 +1,6 @@
 #include "screen/window/key_filter.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "screen/key_codes.h"
 
@@ -11,11 +10,10 @@ bool WindowKeyFilter::swallowing(int code) const {
     return std::find(swallowed_down_.begin(), swallowed_down_.end(), code) != swallowed_down_.end();
 }
 
-KeyVerdict WindowKeyFilter::filter(const WindowKeyEvent& event) {
-    const int hit = mapper_.translate(event).hit_code;
-    if (hit == 0) return {};  // nothing the queues take anyway
-    const bool press = hit > 0;
-    const int code = std::abs(hit);
+KeyVerdict WindowKeyFilter::filter(const KeyEvent& key, bool alt_held) {
+    if (key.code == 0) return {};  // nothing the queues take anyway
+    const bool press = key.pressed;
+    const int code = key.code;
 
     // A key the window took: with detectable auto-repeat its repeats are further presses.
     if (swallowing(code)) {
@@ -31,7 +29,7 @@ KeyVerdict WindowKeyFilter::filter(const WindowKeyEvent& event) {
         swallowed_down_.push_back(code);
         return {.deliver = false, .pause_changed = true};
     }
-    if (press && code == key_code::kEnter && event.alt) {
+    if (press && code == key_code::kEnter && alt_held) {
         swallowed_down_.push_back(code);
         return {.deliver = false, .toggle_full_screen = true};
     }

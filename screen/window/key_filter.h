@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "screen/key_mapping.h"
+#include "screen/key_event.h"
 
 namespace screen {
 
@@ -22,14 +22,13 @@ struct KeyVerdict {
 // keys held before the pause pass meanwhile, so every press the game saw still gets its release.
 class WindowKeyFilter {
   public:
-    KeyVerdict filter(const WindowKeyEvent& event);
+    // `alt_held`: Alt was down when the key went.
+    KeyVerdict filter(const KeyEvent& key, bool alt_held);
     bool paused() const { return paused_; }
 
   private:
     bool swallowing(int code) const;
 
-    // Sees every event, so its codes match those the game gets for the same keys.
-    KeyMapper mapper_;
     bool paused_ = false;
     bool pause_key_down_ = false;
     std::vector<int> swallowed_down_;  // codes of held keys whose press the window took

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "screen/key_mapping.h"
+#include "screen/window/glut_key_table.h"
 
 // Window work FreeGLUT leaves out, done with plain Xlib on the window thread.
 namespace screen::x11 {

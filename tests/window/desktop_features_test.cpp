@@ -15,6 +15,7 @@
 #include "screen/key_codes.h"
 #include "screen/key_queues.h"
 #include "screen/window/frame_painter.h"
+#include "screen/window/glut_key_table.h"
 #include "screen/window/key_filter.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
@@ -183,13 +184,15 @@ TEST(WindowKeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
          false},
     };
     for (const auto& test : cases) {
+        screen::GlutKeyTable table;
         screen::WindowKeyFilter filter;
         screen::KeyboardInput keyboard;
         int toggles = 0;
         for (const auto& event : test.events) {
-            const screen::KeyVerdict verdict = filter.filter(event);
+            const screen::KeyEvent key = table.translate(event);
+            const screen::KeyVerdict verdict = filter.filter(key, event.alt);
             toggles += verdict.toggle_full_screen;
-            if (verdict.deliver) keyboard.deliver(event);
+            if (verdict.deliver) keyboard.deliver(key);
         }
         std::vector<int> hits;
         while (const int hit = keyboard.next_key_hit()) hits.push_back(hit);

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "game/prologue_text.h"
 #include "game_window.h"
+#include "world/prologue_text.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/emblem.h"
 #include "screen/window/window_icon.h"
 
 namespace {
@@ -34,7 +35,7 @@ void expect_symmetric(const IconImage& icon) {
 }
 
 TEST(WindowIcon, EmblemIsAGreyCompassRoseOnTransparency) {
-    const IconImage icon = screen::make_emblem_icon();
+    const IconImage icon = deepvaults::make_emblem_icon();
     ASSERT_EQ(icon.size, 50);
     ASSERT_EQ(icon.argb.size(), 50u * 50u);
     expect_symmetric(icon);
@@ -62,7 +63,7 @@ TEST(WindowIcon, EmblemIsAGreyCompassRoseOnTransparency) {
 }
 
 TEST(WindowIcon, ScaledPicturesKeepTheEmblem) {
-    const IconImage emblem = screen::make_emblem_icon();
+    const IconImage emblem = deepvaults::make_emblem_icon();
     for (const int size : {32, 16}) {
         SCOPED_TRACE(size);
         const IconImage icon = screen::scale_icon(emblem, size);
@@ -77,8 +78,8 @@ TEST(WindowIcon, ScaledPicturesKeepTheEmblem) {
 }
 
 TEST(WindowIcon, DrawnLargerItIsTheSameEmblem) {
-    const IconImage emblem = screen::make_emblem_icon();
-    const IconImage large = screen::make_emblem_icon(200);
+    const IconImage emblem = deepvaults::make_emblem_icon();
+    const IconImage large = deepvaults::make_emblem_icon(200);
     ASSERT_EQ(large.size, 200);
     expect_symmetric(large);
     EXPECT_NEAR(coverage(large), coverage(emblem), 0.01);
@@ -86,8 +87,8 @@ TEST(WindowIcon, DrawnLargerItIsTheSameEmblem) {
 }
 
 TEST(WindowIcon, PropertyDataListsEachPictureWithItsSize) {
-    const IconImage large = screen::scale_icon(screen::make_emblem_icon(), 32);
-    const IconImage small = screen::scale_icon(screen::make_emblem_icon(), 16);
+    const IconImage large = screen::scale_icon(deepvaults::make_emblem_icon(), 32);
+    const IconImage small = screen::scale_icon(deepvaults::make_emblem_icon(), 16);
     const std::vector<std::uint32_t> data = screen::net_wm_icon_data({large, small});
     ASSERT_EQ(data.size(), 2u + 32 * 32 + 2u + 16 * 16);
     EXPECT_EQ(data[0], 32u);

@@ -5,12 +5,11 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 
-#include "screen/screen_reader.h"
+#include "screen/render/screen_reader.h"
 
 namespace window_test {
 
@@ -48,16 +47,6 @@ struct XFreeDeleter {
 std::vector<std::string> Screenshot::text() const {
     return screen::read_screen_text(
         [this](int x, int y) { return x < width && y < height && is_lit(at(x, y)); });
-}
-
-void Screenshot::save_ppm(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    for (const std::uint32_t pixel : rgb) {
-        const char bytes[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
-                               static_cast<char>(pixel)};
-        out.write(bytes, 3);
-    }
 }
 
 XClient::XClient(const std::string& display_name) {

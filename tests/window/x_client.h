@@ -26,7 +26,6 @@ struct Screenshot {
     }
     // The character grid read back through the game's font: 30 rows of 80 characters.
     std::vector<std::string> text() const;
-    void save_ppm(const std::string& path) const;
 };
 
 // One picture of a window's _NET_WM_ICON: ARGB pixels.

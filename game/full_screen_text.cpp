@@ -1,4 +1,4 @@
-#include "world/text_screen.h"
+#include "game/full_screen_text.h"
 
 #include "game/key_wait.h"
 #include "screen/char_screen.h"

@@ -1,5 +1,7 @@
-// The window backend on its own, in this process, against a private X server: what the window
+// The window front end on its own, in this process, against a private X server: what the window
 // shows and when, and which key events reach the queues.
+#include "screen/window/window_front_end.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,71 +11,77 @@
 #include <thread>
 #include <vector>
 
+#include "game/emblem.h"
 #include "game_window.h"
 #include "screen/key_codes.h"
-#include "screen/palette.h"
-#include "screen/window/glut_backend.h"
+#include "screen/render/cell_renderer.h"
+#include "screen/render/palette.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using screen::GlutBackend;
+using screen::CellPage;
 using screen::Picture;
+using screen::WindowFrontEnd;
 using window_test::Screenshot;
 using window_test::XClient;
 using window_test::XvfbServer;
 
-// Page 0 as the game would hand it out: a picture and a version that changes with each drawing
-// step, even a step that leaves the picture as it was.
-class TestPage final : public screen::FrameSource {
+// Page 0 as the game would hand it out: cells and a version that changes with each drawing
+// step, even a step that leaves the page as it was.
+class TestPage final : public screen::PageSource {
   public:
-    explicit TestPage(const Picture& picture) : picture_(picture) {}
+    explicit TestPage(const CellPage& page) : page_(page) {}
 
-    void draw(const Picture& picture) {
+    void draw(const CellPage& page) {
         std::lock_guard lock(mutex_);
-        picture_ = picture;
+        page_ = page;
         ++version_;
     }
-    bool copy_page0_if_changed(Picture& out, std::uint64_t& version) override {
+    bool copy_page0_if_changed(CellPage& out, std::uint64_t& version) override {
         std::lock_guard lock(mutex_);
         if (version == version_) return false;
-        out = picture_;
+        out = page_;
         version = version_;
         return true;
     }
 
   private:
     std::mutex mutex_;
-    Picture picture_;
+    CellPage page_;
     std::uint64_t version_ = 1;
 };
 
-Picture filled(int colour) {
-    Picture picture;
-    picture.fill(static_cast<std::uint8_t>(colour));
-    return picture;
+CellPage filled(int colour) {
+    CellPage page;
+    page.fill(screen::Cell{' ', 15, static_cast<std::uint8_t>(colour)});
+    return page;
 }
 
-// All 16 colours in vertical bands, with a marker in the top left and bottom right corners so a
-// flipped or shifted picture shows.
-Picture colour_bands() {
-    Picture picture;
-    for (int y = 0; y < screen::kPictureHeight; ++y) {
-        for (int x = 0; x < screen::kPictureWidth; ++x) {
-            int colour = x / (screen::kPictureWidth / 16);
-            if (x < 8 && y < 16) colour = 14;
-            if (x >= screen::kPictureWidth - 8 && y >= screen::kPictureHeight - 16) colour = 1;
-            picture[static_cast<std::size_t>(y * screen::kPictureWidth + x)] =
-                static_cast<std::uint8_t>(colour);
+// All 16 colours in vertical bands of text, with a marker in the top left and bottom right
+// corners so a flipped or shifted picture shows.
+CellPage colour_bands() {
+    CellPage page;
+    for (int row = 1; row <= screen::kRows; ++row) {
+        for (int column = 1; column <= screen::kColumns; ++column) {
+            const auto colour = static_cast<std::uint8_t>((column - 1) / 5);
+            page[screen::cell_index(row, column)] = {
+                static_cast<std::uint8_t>('A' + (row + column) % 26),
+                static_cast<std::uint8_t>(15 - colour), colour};
         }
     }
-    return picture;
+    page[screen::cell_index(1, 1)] = {'#', 0, 14};
+    page[screen::cell_index(30, 80)] = {'@', 14, 1};
+    return page;
 }
 
-// How many pixels of the window differ from the picture in its palette colours.
-int differing_pixels(const Screenshot& shot, const Picture& picture) {
+// How many pixels of the window differ from the page drawn with the VGA font in its palette
+// colours.
+int differing_pixels(const Screenshot& shot, const CellPage& page) {
+    Picture picture;
+    screen::render_cells(page, picture);
     int differing = 0;
     for (int y = 0; y < screen::kPictureHeight; ++y) {
         for (int x = 0; x < screen::kPictureWidth; ++x) {
@@ -88,26 +96,26 @@ int differing_pixels(const Screenshot& shot, const Picture& picture) {
     return differing;
 }
 
-class GlutBackendTest : public ::testing::Test {
+class WindowFrontEndTest : public ::testing::Test {
   protected:
-    GlutBackendTest() : server_(XvfbServer::shared()) {
+    WindowFrontEndTest() : server_(XvfbServer::shared()) {
         setenv("DISPLAY", server_.display().c_str(), 1);
         x_ = std::make_unique<XClient>(server_.display());
     }
 
     // Opens the window with a caption of its own and finds it.
-    void open(const Picture& first_page) {
+    void open(const CellPage& first_page) {
         page_ = std::make_unique<TestPage>(first_page);
         const std::string title = std::string("backend test ") +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         backend_->set_title(title);
-        backend_->open(*page_, keyboard_);
+        backend_->open(title, keyboard_, *page_);
         const auto found = x_->find_window(title, 10s);
         ASSERT_TRUE(found) << "no window called " << title;
         window_ = *found;
     }
 
-    bool window_shows(const Picture& picture, std::chrono::milliseconds timeout = 2s) {
+    bool window_shows(const CellPage& picture, std::chrono::milliseconds timeout = 2s) {
         const auto give_up = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             if (differing_pixels(x_->screenshot(window_), picture) == 0) return true;
@@ -154,20 +162,20 @@ class GlutBackendTest : public ::testing::Test {
     std::unique_ptr<TestPage> page_;
     screen::KeyboardInput keyboard_;
     // Destroyed first: its thread reads page_ and keyboard_.
-    std::unique_ptr<GlutBackend> backend_ = std::make_unique<GlutBackend>();
+    std::unique_ptr<WindowFrontEnd> backend_ = std::make_unique<WindowFrontEnd>();
     window_test::XWindow window_ = 0;
 };
 
-TEST_F(GlutBackendTest, ShowFrameDrawsThePictureOneToOneBeforeItReturns) {
+TEST_F(WindowFrontEndTest, ShowFrameDrawsThePictureOneToOneBeforeItReturns) {
     open(filled(0));
-    const Picture bands = colour_bands();
+    const CellPage bands = colour_bands();
     backend_->present(bands, true);  // as show_frame in automatic presentation
     EXPECT_EQ(x_->window_size(window_), std::make_pair(640, 480));
     EXPECT_EQ(differing_pixels(x_->screenshot(window_), bands), 0)
         << "the frame must be on screen, in palette colours, when show_frame returns";
 }
 
-TEST_F(GlutBackendTest, AutomaticPresentationFollowsPageZero) {
+TEST_F(WindowFrontEndTest, AutomaticPresentationFollowsPageZero) {
     open(filled(1));
     EXPECT_TRUE(window_shows(filled(1)));
     const auto drawn_at = std::chrono::steady_clock::now();
@@ -176,7 +184,7 @@ TEST_F(GlutBackendTest, AutomaticPresentationFollowsPageZero) {
     EXPECT_LT(std::chrono::steady_clock::now() - drawn_at, 500ms);
 }
 
-TEST_F(GlutBackendTest, ManualPresentationKeepsItsFrameUntilAutomaticResumes) {
+TEST_F(WindowFrontEndTest, ManualPresentationKeepsItsFrameUntilAutomaticResumes) {
     open(filled(1));
     ASSERT_TRUE(window_shows(filled(1)));
     backend_->present(filled(2), true);
@@ -191,7 +199,7 @@ TEST_F(GlutBackendTest, ManualPresentationKeepsItsFrameUntilAutomaticResumes) {
     EXPECT_TRUE(window_shows(filled(4), 500ms));
 }
 
-TEST_F(GlutBackendTest, AutomaticPresentationShowsPageZeroAgainAfterAManualFrame) {
+TEST_F(WindowFrontEndTest, AutomaticPresentationShowsPageZeroAgainAfterAManualFrame) {
     open(filled(1));
     ASSERT_TRUE(window_shows(filled(1)));
     backend_->present(filled(2), true);
@@ -199,7 +207,7 @@ TEST_F(GlutBackendTest, AutomaticPresentationShowsPageZeroAgainAfterAManualFrame
     EXPECT_TRUE(window_shows(filled(1), 500ms));
 }
 
-TEST_F(GlutBackendTest, IdenticalFramesAreNotDrawnAgain) {
+TEST_F(WindowFrontEndTest, IdenticalFramesAreNotDrawnAgain) {
     open(filled(0));
     backend_->present(filled(3), true);
     const std::uint64_t drawn = backend_->frames_drawn();
@@ -215,7 +223,7 @@ TEST_F(GlutBackendTest, IdenticalFramesAreNotDrawnAgain) {
     EXPECT_EQ(backend_->frames_drawn(), drawn + 1);
 }
 
-TEST_F(GlutBackendTest, AnUnchangedPageIsNotDrawnAgain) {
+TEST_F(WindowFrontEndTest, AnUnchangedPageIsNotDrawnAgain) {
     open(filled(2));
     ASSERT_TRUE(window_shows(filled(2)));
     std::this_thread::sleep_for(100ms);
@@ -238,7 +246,7 @@ TEST_F(GlutBackendTest, AnUnchangedPageIsNotDrawnAgain) {
     EXPECT_EQ(backend_->frames_drawn(), drawn + 1);
 }
 
-TEST_F(GlutBackendTest, UncoveredWindowShowsTheLastFrameAgain) {
+TEST_F(WindowFrontEndTest, UncoveredWindowShowsTheLastFrameAgain) {
     open(filled(0));
     backend_->present(colour_bands(), true);
     const std::uint64_t drawn = backend_->frames_drawn();
@@ -247,7 +255,7 @@ TEST_F(GlutBackendTest, UncoveredWindowShowsTheLastFrameAgain) {
     EXPECT_EQ(backend_->frames_drawn(), drawn) << "a redraw is not a new frame";
 }
 
-TEST_F(GlutBackendTest, CaptionIsKeptFromBeforeOpenAndChangesAfterIt) {
+TEST_F(WindowFrontEndTest, CaptionIsKeptFromBeforeOpenAndChangesAfterIt) {
     open(filled(0));  // the caption was set before the window existed
     EXPECT_EQ(x_->window_name(window_),
               std::string("backend test ") +
@@ -256,10 +264,10 @@ TEST_F(GlutBackendTest, CaptionIsKeptFromBeforeOpenAndChangesAfterIt) {
     EXPECT_TRUE(x_->find_window("Another caption", 2s));
 }
 
-TEST_F(GlutBackendTest, IconPropertyHoldsALargeAndASmallPicture) {
+TEST_F(WindowFrontEndTest, IconPropertyHoldsALargeAndASmallPicture) {
     open(filled(0));
-    EXPECT_TRUE(x_->icons(window_).empty()) << "the icon comes only when the game asks for it";
-    backend_->set_icon();
+    EXPECT_TRUE(x_->icons(window_).empty()) << "the icon comes only when the game hands it over";
+    backend_->set_icon(deepvaults::make_emblem_icon());
     std::vector<window_test::WindowIcon> icons;
     for (int attempt = 0; attempt < 200 && icons.empty(); ++attempt) {
         std::this_thread::sleep_for(10ms);
@@ -276,7 +284,7 @@ TEST_F(GlutBackendTest, IconPropertyHoldsALargeAndASmallPicture) {
     }
 }
 
-TEST_F(GlutBackendTest, TypedKeysReachBothQueues) {
+TEST_F(WindowFrontEndTest, TypedKeysReachBothQueues) {
     open(filled(0));
     xdotool({"type", "--delay", "20", "a"});
     xdotool({"keydown", "Shift_L", "keydown", "b", "keyup", "b", "keyup", "Shift_L"});
@@ -288,7 +296,7 @@ TEST_F(GlutBackendTest, TypedKeysReachBothQueues) {
               (std::vector<std::string>{"a", "B", "\r", std::string("\0H", 2), "\b"}));
 }
 
-TEST_F(GlutBackendTest, LockKeysComeFromTheWindowsOwnKeyEvents) {
+TEST_F(WindowFrontEndTest, LockKeysComeFromTheWindowsOwnKeyEvents) {
     open(filled(0));
     const std::uint64_t presses = keyboard_.press_count();
     using namespace screen::key_code;
@@ -308,7 +316,7 @@ TEST_F(GlutBackendTest, LockKeysComeFromTheWindowsOwnKeyEvents) {
     EXPECT_EQ(typed_keys(), std::vector<std::string>{"A"});
 }
 
-TEST_F(GlutBackendTest, HeldKeyRepeatsAsPressesWithoutReleasesBetween) {
+TEST_F(WindowFrontEndTest, HeldKeyRepeatsAsPressesWithoutReleasesBetween) {
     open(filled(0));
     xdotool({"keydown", "b", "sleep", "1.2", "keyup", "b"});
     const std::vector<int> hits = key_hits(3);
@@ -318,7 +326,7 @@ TEST_F(GlutBackendTest, HeldKeyRepeatsAsPressesWithoutReleasesBetween) {
     EXPECT_EQ(std::count(hits.begin(), hits.end(), -'b'), 1);
 }
 
-TEST_F(GlutBackendTest, ClosingTheBackendEndsTheWindowPromptly) {
+TEST_F(WindowFrontEndTest, ClosingTheFrontEndEndsTheWindowPromptly) {
     open(filled(0));
     const std::string title = x_->window_name(window_);
     const auto started = std::chrono::steady_clock::now();
@@ -330,14 +338,14 @@ TEST_F(GlutBackendTest, ClosingTheBackendEndsTheWindowPromptly) {
     std::this_thread::sleep_for(100ms);
     backend_.reset();
 
-    backend_ = std::make_unique<GlutBackend>();  // and a new window can follow
+    backend_ = std::make_unique<WindowFrontEnd>();  // and a new window can follow
     open(filled(9));
     EXPECT_TRUE(window_shows(filled(9)));
 }
 
-using GlutBackendDeathTest = GlutBackendTest;
+using WindowFrontEndDeathTest = WindowFrontEndTest;
 
-TEST_F(GlutBackendDeathTest, ClosingTheWindowEndsTheProcessAtOnceWithStatusZero) {
+TEST_F(WindowFrontEndDeathTest, ClosingTheWindowEndsTheProcessAtOnceWithStatusZero) {
     // A fresh process of its own, as the game: its thread is busy and never looks at the
     // window, yet the close request ends it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,10 +1,10 @@
-#include "world/menu_screens.h"
+#include "game/menu_screens.h"
 
-#include "game/game_state.h"
+#include "game/full_screen_text.h"
 #include "game/key_wait.h"
 #include "screen/char_screen.h"
+#include "world/game_state.h"
 #include "world/menu_texts.h"
-#include "world/text_screen.h"
 
 namespace deepvaults {
 
@@ -32,8 +32,8 @@ void show_inventory(const GameState& state, screen::CharScreen& screen) {
     screen.clear_screen();
     screen.print_line(kInventoryHeading);
     screen.new_line();
-    if (state.lantern_held == 1) screen.print_line(kLanternItem);
-    if (state.orb_held == 1) screen.print_line(kOrbItem);
+    if (state.carries_lantern()) screen.print_line(kLanternItem);
+    if (state.carries_orb()) screen.print_line(kOrbItem);
     screen.new_line();
     screen.print_line(kPressAnyKey);
     flush_and_wait_key(screen);

@@ -1,8 +1,8 @@
-#include "screen/screen_reader.h"
+#include "screen/render/screen_reader.h"
 
 #include <map>
 
-#include "screen/vga_font.h"
+#include "screen/render/vga_font.h"
 
 namespace screen {
 

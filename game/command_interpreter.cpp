@@ -1,24 +1,15 @@
-#include "world/command_interpreter.h"
+#include "game/command_interpreter.h"
 
 #include "game/command_reader.h"
-#include "game/game_state.h"
+#include "game/full_screen_text.h"
+#include "game/menu_screens.h"
+#include "game/victory.h"
 #include "screen/char_screen.h"
 #include "world/command_chain.h"
-#include "world/menu_screens.h"
-#include "world/victory.h"
+#include "world/command_text.h"
+#include "world/game_state.h"
 
 namespace deepvaults {
-
-std::string normalise_command(std::string_view line) {
-    std::string text(line);
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    const auto last = text.find_last_not_of(' ');
-    text.erase(last == std::string::npos ? 0 : last + 1);
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
 
 void run_command(GameState& state, screen::CharScreen& screen) {
     screen.print_text("> ");
@@ -28,7 +19,11 @@ void run_command(GameState& state, screen::CharScreen& screen) {
         if (!step.accepts(state.command_text) || !step.requirement_holds(state)) continue;
         switch (step.action) {
             case CommandAction::Farewell:
-                show_farewell(screen);
+                show_farewell(screen);  // never returns: the game ends there
+                break;
+            case CommandAction::Victory:
+                show_victory(screen);  // never returns: the game ends there
+                break;
             case CommandAction::Help:
                 show_help(screen);
                 break;
@@ -44,8 +39,6 @@ void run_command(GameState& state, screen::CharScreen& screen) {
             case CommandAction::ShowText:
                 show_text_screen(screen, step.screen);
                 break;
-            case CommandAction::Victory:
-                show_victory(screen);
         }
     }
 }

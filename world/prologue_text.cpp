@@ -1,4 +1,4 @@
-#include "game/prologue_text.h"
+#include "world/prologue_text.h"
 
 namespace deepvaults {
 

@@ -1,4 +1,4 @@
-#include "game/game_over_text.h"
+#include "world/game_over_text.h"
 
 namespace deepvaults {
 

@@ -1,4 +1,4 @@
-#include "screen/key_mapping.h"
+#include "screen/window/glut_key_table.h"
 
 #include <cctype>
 #include <string_view>
@@ -77,15 +77,15 @@ std::string scan_code_text(int hit_code) {
     return std::string{'\0', static_cast<char>(hit_code / kScan)};
 }
 
-KeyTranslation from_code(int hit_code, bool types) {
-    if (!types) return {hit_code, {}};
-    if (hit_code >= kScan) return {hit_code, scan_code_text(hit_code)};
-    return {hit_code, std::string(1, static_cast<char>(hit_code))};
+KeyEvent from_code(int code, bool types) {
+    if (!types) return {code, true, {}};
+    if (code >= kScan) return {code, true, scan_code_text(code)};
+    return {code, true, std::string(1, static_cast<char>(code))};
 }
 
 }  // namespace
 
-int KeyMapper::identity_of(const WindowKeyEvent& event) {
+int GlutKeyTable::identity_of(const WindowKeyEvent& event) {
     switch (event.kind) {
         case WindowKeyEvent::Kind::Character: {
             int c = event.value & 0xFF;
@@ -104,7 +104,7 @@ int KeyMapper::identity_of(const WindowKeyEvent& event) {
     return 0;
 }
 
-KeyTranslation KeyMapper::translate_press(const WindowKeyEvent& event) {
+KeyEvent GlutKeyTable::translate_press(const WindowKeyEvent& event) {
     switch (event.kind) {
         case WindowKeyEvent::Kind::Character: {
             const int c = event.value & 0xFF;
@@ -135,18 +135,18 @@ KeyTranslation KeyMapper::translate_press(const WindowKeyEvent& event) {
     return {};
 }
 
-KeyTranslation KeyMapper::translate(const WindowKeyEvent& event) {
+KeyEvent GlutKeyTable::translate(const WindowKeyEvent& event) {
     const int identity = identity_of(event);
     int& remembered = code_while_down_[static_cast<std::size_t>(identity) % kIdentityCount];
     if (event.pressed) {
-        KeyTranslation press = translate_press(event);
-        remembered = press.hit_code;
+        KeyEvent press = translate_press(event);
+        remembered = press.code;
         return press;
     }
     int code = remembered;
-    if (code == 0) code = translate_press(event).hit_code;  // a release we never saw pressed
+    if (code == 0) code = translate_press(event).code;  // a release we never saw pressed
     remembered = 0;
-    return {-code, {}};
+    return {code, false, {}};
 }
 
 }  // namespace screen

@@ -1,4 +1,4 @@
-#include "screen/key_mapping.h"
+#include "screen/window/glut_key_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using screen::KeyMapper;
+using screen::GlutKeyTable;
 using screen::WindowKeyEvent;
 using Kind = WindowKeyEvent::Kind;
 
@@ -30,23 +30,27 @@ struct MappingCase {
     std::string typed;
 };
 
-void PrintTo(const MappingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MappingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class KeyMapping : public testing::TestWithParam<MappingCase> {};
+class GlutKeys : public testing::TestWithParam<MappingCase> {};
 
-TEST_P(KeyMapping, PressAndReleaseGiveCodeTypedEntryAndNegatedCode) {
+TEST_P(GlutKeys, PressAndReleaseGiveCodeTypedEntryAndNegatedCode) {
     const MappingCase& c = GetParam();
-    KeyMapper mapper;
+    GlutKeyTable mapper;
     const auto press = mapper.translate(c.press);
-    EXPECT_EQ(press.hit_code, c.code);
+    EXPECT_EQ(press.code, c.code);
+    EXPECT_TRUE(press.pressed);
     EXPECT_EQ(press.typed, c.typed);
     const auto release = mapper.translate(released(c.press));
-    EXPECT_EQ(release.hit_code, -c.code);
+    EXPECT_EQ(release.code, c.code);
+    EXPECT_FALSE(release.pressed);
     EXPECT_EQ(release.typed, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyMapping,
+    Keys, GlutKeys,
     testing::Values(MappingCase{"small_a", character('a'), 97, "a"},
                     MappingCase{"caps_lock_a", character('A'), 65, "A"},
                     MappingCase{"ctrl_a", character(1, false, true), 97, "a"},
@@ -69,19 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
                         screen::key_code::kCapsLock, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KeyMappingPairs, ReleasePairsWithItsPressWhenShiftChangedBetween) {
-    KeyMapper mapper;
-    EXPECT_EQ(mapper.translate(character('a')).hit_code, 97);
+TEST(GlutKeyTablePairs, ReleasePairsWithItsPressWhenShiftChangedBetween) {
+    GlutKeyTable mapper;
+    EXPECT_EQ(mapper.translate(character('a')).code, 97);
     // GLUT reports the case at release time: Shift went down meanwhile.
-    EXPECT_EQ(mapper.translate(released(character('A', true))).hit_code, -97);
-    EXPECT_EQ(mapper.translate(character('1')).hit_code, '1');
-    EXPECT_EQ(mapper.translate(released(character('!', true))).hit_code, -'1');
+    EXPECT_EQ(mapper.translate(released(character('A', true))).code, 97);
+    EXPECT_EQ(mapper.translate(character('1')).code, '1');
+    EXPECT_EQ(mapper.translate(released(character('!', true))).code, '1');
 }
 
-TEST(KeyMappingPairs, ModifierAndLockCodesLieAtOrAbove100000) {
-    KeyMapper mapper;
+TEST(GlutKeyTablePairs, ModifierAndLockCodesLieAtOrAbove100000) {
+    GlutKeyTable mapper;
     for (int glut_value = 112; glut_value <= 119; ++glut_value) {
-        EXPECT_GE(mapper.translate(special(glut_value)).hit_code, 100000) << glut_value;
+        EXPECT_GE(mapper.translate(special(glut_value)).code, 100000) << glut_value;
     }
 }
 

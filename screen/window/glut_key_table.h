@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "screen/key_event.h"
+
 namespace screen {
 
 // A key event as the window reports it, before it becomes a key-hit code.
@@ -23,24 +25,17 @@ struct WindowKeyEvent {
 // Keys the window reads from its own X events because GLUT is silent about them.
 enum class LockKey { CapsLock = 1, ScrollLock, Pause, PrintScreen, Menu };
 
-// What one event puts into the two queues: a key-hit code (0 for an event to ignore) and the
-// typed-key entry (empty when the event types nothing).
-struct KeyTranslation {
-    int hit_code = 0;
-    std::string typed;
-};
-
-// Turns window key events into key-hit codes and typed-key entries. It remembers the code of
-// every key that is down, so a release is always the negated code of its press even when Shift
-// changed in between.
-class KeyMapper {
+// Turns the window's key events into the game's key events (code 0 for an event to ignore).
+// It remembers the code of every key that is down, so a release always carries the code of its
+// press even when Shift changed in between. Window thread only.
+class GlutKeyTable {
   public:
-    KeyTranslation translate(const WindowKeyEvent& event);
+    KeyEvent translate(const WindowKeyEvent& event);
 
   private:
     static constexpr int kIdentityCount = 1024;
     static int identity_of(const WindowKeyEvent& event);
-    static KeyTranslation translate_press(const WindowKeyEvent& event);
+    static KeyEvent translate_press(const WindowKeyEvent& event);
 
     std::array<int, kIdentityCount> code_while_down_{};
 };

@@ -10,6 +10,7 @@ namespace deepvaults {
 // The game's whole mutable state, owned by the entry point and passed by reference.
 struct GameState {
     RoomId current_room = kEntranceRoom;
+    // Flags: 1 while the explorer carries the item. Nothing in the caves takes either away.
     int lantern_held = 1;
     int orb_held = 1;
     int allowance_minutes = 120;
@@ -22,6 +23,9 @@ struct GameState {
     // so the countdown runs on through midnight.
     std::int64_t begin_uptime_ms = 0;
     std::string command_text;
+
+    bool carries_lantern() const { return lantern_held == 1; }
+    bool carries_orb() const { return orb_held == 1; }
 };
 
 }  // namespace deepvaults

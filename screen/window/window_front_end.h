@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "screen/front_end.h"
+#include "screen/window/window_mailbox.h"
+#include "screen/window/window_thread.h"
+
+namespace screen {
+
+// The desktop front end: a FreeGLUT window on an X display. This is its game-thread half: it
+// hands requests to the window thread through the mailbox and, for a frame it must see made,
+// waits for the answer. `idle` is a plain sleep, held while the player has paused the game.
+//
+// The picture is scaled to the window, which the player may resize; Alt+Enter switches full
+// screen on and off. Closing the window ends the process at once with status 0, whatever the
+// game is doing, paused or not.
+class WindowFrontEnd final : public FrontEnd {
+  public:
+    WindowFrontEnd();
+    ~WindowFrontEnd() override;
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    // Whether an X display with OpenGL is reachable, so that opening the window can work.
+    static bool display_available();
+
+    void open(const std::string& title, KeyboardInput& keyboard, PageSource& pages) override;
+    void set_title(const std::string& title) override;
+    void set_icon(const IconImage& icon) override;
+    void present(const CellPage& frame, bool wait_until_shown) override;
+    void present_automatically() override;
+    void idle(int milliseconds) override;
+    // The window ends the process itself when it is closed, so the game never sees it closed.
+    bool close_requested() const override { return false; }
+    // Closes the window and stops its thread; from then on the front end no longer touches the
+    // page source and keyboard given to `open`. The destructor does it too.
+    void close() override;
+
+    // New pictures put into the window so far; redraws after an expose do not count. A frame
+    // equal to the one on screen is never drawn again.
+    std::uint64_t frames_drawn() const { return thread_.frames_drawn(); }
+
+  private:
+    WindowMailbox mailbox_;
+    WindowThread thread_{mailbox_};
+    // The last manual frame handed over: the command reader presents 30 frames a second that
+    // mostly repeat it, and those need neither a copy nor a wake-up of the window thread.
+    std::unique_ptr<CellPage> last_presented_ = std::make_unique<CellPage>();
+    bool presenting_manually_ = false;
+};
+
+}  // namespace screen

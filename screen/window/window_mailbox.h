@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "screen/cell_page.h"
+#include "screen/icon_image.h"
+
+namespace screen {
+
+// What the game thread and the window thread hand each other. The game thread posts requests
+// (caption, icon, a frame, automatic presentation, stop) and waits for their answers (the
+// window exists, a frame is on screen, a pause ended); the window thread takes the requests
+// when the wake-up descriptor tells it to, and reports back. Everything is guarded by one lock.
+class WindowMailbox {
+  public:
+    WindowMailbox();
+    ~WindowMailbox();
+    WindowMailbox(const WindowMailbox&) = delete;
+    WindowMailbox& operator=(const WindowMailbox&) = delete;
+
+    // --- game thread ---
+    void post_title(const std::string& title);
+    void post_icon(const IconImage& icon);
+    // Returns the frame's serial number, for `wait_until_shown`.
+    std::uint64_t post_frame(const CellPage& frame);
+    void post_automatic();
+    void post_stop();
+    void wait_until_ready();
+    void wait_until_shown(std::uint64_t serial);
+    // Returns at once unless the player paused the game; then when the pause ends.
+    void hold_while_paused();
+
+    // --- window thread ---
+    // A readable descriptor while requests wait; `take_requests` empties it.
+    int wake_fd() const { return wake_fd_; }
+    struct Requests {
+        bool stop = false;
+        std::optional<std::string> title;
+        std::optional<IconImage> icon;
+        std::optional<bool> automatic;   // a change of presentation
+        std::uint64_t frame_serial = 0;  // a frame was swapped into `frame` (0: none)
+    };
+    // `frame` is swapped with the newest requested frame, if any.
+    Requests take_requests(std::unique_ptr<CellPage>& frame);
+    // The caption asked for before the window existed.
+    std::string title();
+    void report_ready();
+    void report_shown(std::uint64_t serial);
+    // Answers every frame ever asked for: the window is gone.
+    void report_all_shown();
+    void report_paused(bool paused);
+
+  private:
+    void wake();
+
+    const int wake_fd_;
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::string title_;
+    bool title_changed_ = false;
+    std::optional<IconImage> icon_;
+    bool automatic_ = true;
+    bool automatic_changed_ = false;
+    std::unique_ptr<CellPage> frame_ = std::make_unique<CellPage>();
+    bool frame_waiting_ = false;
+    std::uint64_t frames_requested_ = 0;
+    std::uint64_t frames_shown_ = 0;
+    bool ready_ = false;
+    bool stop_ = false;
+    bool paused_ = false;
+    std::atomic<bool> paused_flag_{false};  // read without the lock on every idle
+};
+
+}  // namespace screen

@@ -1,0 +1,247 @@
+#include "screen/window/window_thread.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "screen/render/cell_renderer.h"
+#include "screen/window/window_icon.h"
+
+namespace screen {
+
+namespace {
+
+constexpr auto kAutomaticFramePeriod = std::chrono::milliseconds(32);
+// The window may be made smaller than the picture, which then shrinks with it, but not so small
+// that the text can no longer be told apart.
+constexpr int kMinimumWidth = kPictureWidth / 2;
+constexpr int kMinimumHeight = kPictureHeight / 2;
+constexpr int kLargeIconSize = 32;
+constexpr int kSmallIconSize = 16;
+
+}  // namespace
+
+WindowThread* WindowThread::active_ = nullptr;
+bool WindowThread::glut_initialised_ = false;
+
+void WindowThread::start(KeyboardInput& keyboard, PageSource& pages) {
+    if (thread_.joinable()) return;
+    keyboard_ = &keyboard;
+    pages_ = &pages;
+    thread_ = std::thread([this] { run(); });
+    // The window exists when `open` returns, so the icon and the close flag apply to it.
+    mailbox_.wait_until_ready();
+}
+
+void WindowThread::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+WindowKeyEvent WindowThread::key_event(WindowKeyEvent::Kind kind, int value, bool pressed) {
+    const int modifiers = glutGetModifiers();
+    WindowKeyEvent event;
+    event.kind = kind;
+    event.value = value;
+    event.shift = (modifiers & GLUT_ACTIVE_SHIFT) != 0;
+    event.ctrl = (modifiers & GLUT_ACTIVE_CTRL) != 0;
+    event.alt = (modifiers & GLUT_ACTIVE_ALT) != 0;
+    event.pressed = pressed;
+    return event;
+}
+
+void WindowThread::deliver(const WindowKeyEvent& event) {
+    const KeyEvent key = key_table_.translate(event);
+    const KeyVerdict verdict = key_filter_.filter(key, event.alt);
+    if (verdict.pause_changed) mailbox_.report_paused(key_filter_.paused());
+    if (verdict.toggle_full_screen) full_screen_.toggle(display_, x_window_);
+    if (verdict.deliver) keyboard_->deliver(key);
+}
+
+void WindowThread::run() {
+    create_window();
+    mailbox_.report_ready();
+    next_automatic_frame_ = Clock::now();
+
+    Woken woken{true, true, true};
+    for (;;) {
+        if (woken.requests && !take_requests()) break;
+        // Lock keys first: they are mostly pressed just before the keys they change.
+        if (woken.lock_keys) lock_keys_.drain([this](const WindowKeyEvent& key) { deliver(key); });
+        if (woken.window_events) glutMainLoopEvent();
+        if (automatic_ && Clock::now() >= next_automatic_frame_) make_automatic_frame();
+        woken = sleep_until_needed();
+    }
+
+    destroy_window();
+    mailbox_.report_all_shown();
+}
+
+void WindowThread::create_window() {
+    const std::string title = mailbox_.title();
+    assert(active_ == nullptr && "only one game window at a time");
+    active_ = this;
+
+    if (!glut_initialised_) {
+        int argc = 1;
+        char program_name[] = "deepvaults";
+        char* argv[] = {program_name, nullptr};
+        glutInit(&argc, argv);
+        glut_initialised_ = true;
+        XSetIOErrorHandler(on_display_lost);
+    }
+    // Closing must reach our close callback instead of ending the process inside GLUT.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
+    glutInitWindowSize(kPictureWidth, kPictureHeight);
+    window_id_ = glutCreateWindow(title.c_str());
+    glutDisplayFunc(on_display);
+    glutReshapeFunc(on_reshape);
+    glutKeyboardFunc(on_key);
+    glutKeyboardUpFunc(on_key_up);
+    glutSpecialFunc(on_special);
+    glutSpecialUpFunc(on_special_up);
+    glutCloseFunc(on_close);
+
+    display_ = glXGetCurrentDisplay();
+    x_window_ = glXGetCurrentDrawable();
+    x11::use_detectable_auto_repeat(display_);
+    x11::set_size_hints(display_, x_window_, kPictureWidth, kPictureHeight, kMinimumWidth,
+                        kMinimumHeight);
+    x11::place_if_unmanaged(display_, x_window_);
+    lock_keys_.listen(DisplayString(display_), x_window_);
+    painter_.create_texture();
+    // Keys that reached the window before the game gets it are typed before anything the game
+    // draws next, so its key waits can tell them from later ones.
+    XSync(display_, False);
+    lock_keys_.drain([this](const WindowKeyEvent& key) { deliver(key); });
+    glutMainLoopEvent();
+}
+
+void WindowThread::destroy_window() {
+    closing_down_ = true;  // destroying the window calls the close callback too
+    glutDestroyWindow(window_id_);
+    glutMainLoopEvent();
+    XSync(display_, False);  // gone from the screen when the front end is
+    lock_keys_.close();
+    // GLUT stays initialised with its connection open: a later window on a fresh connection
+    // could get the same X id as this one, and GL's drawable caches would mistake the two.
+    active_ = nullptr;
+}
+
+bool WindowThread::take_requests() {
+    WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
+    if (requests.stop) return false;
+    if (requests.title) glutSetWindowTitle(requests.title->c_str());
+    if (requests.icon) {
+        x11::set_net_wm_icon(display_, x_window_,
+                             net_wm_icon_data({scale_icon(*requests.icon, kLargeIconSize),
+                                               scale_icon(*requests.icon, kSmallIconSize)}));
+    }
+    if (requests.frame_serial != 0) {
+        show(incoming_);
+        mailbox_.report_shown(requests.frame_serial);
+    }
+    if (requests.automatic) {
+        automatic_ = *requests.automatic;
+        if (automatic_) {
+            // Page 0 may differ from the manual frame on screen even if it did not change
+            // since the last automatic frame: take it afresh, now.
+            page_version_ = 0;
+            next_automatic_frame_ = Clock::now();
+        }
+    }
+    return true;
+}
+
+void WindowThread::show(std::unique_ptr<CellPage>& frame) {
+    if (has_shown_ && *frame == *shown_) return;  // the same picture again: nothing to draw
+    std::swap(frame, shown_);
+    has_shown_ = true;
+    render_cells(*shown_, *picture_);
+    painter_.upload(*picture_);
+    painter_.draw(width_, height_);
+    glutSwapBuffers();
+    XSync(display_, False);  // on screen, not only queued, when show_frame returns
+    frames_drawn_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void WindowThread::make_automatic_frame() {
+    const Clock::time_point now = Clock::now();
+    next_automatic_frame_ += kAutomaticFramePeriod;
+    if (next_automatic_frame_ <= now) next_automatic_frame_ = now + kAutomaticFramePeriod;
+    if (pages_->copy_page0_if_changed(*automatic_frame_, page_version_)) show(automatic_frame_);
+}
+
+WindowThread::Woken WindowThread::sleep_until_needed() {
+    XFlush(display_);
+    // Events Xlib has already read would not wake poll.
+    if (XEventsQueued(display_, QueuedAlready) > 0 || lock_keys_.has_events()) {
+        return {true, true, true};
+    }
+    int timeout_ms = -1;  // manual presentation: only events and requests wake the thread
+    if (automatic_) {
+        const auto until_frame =
+            std::chrono::ceil<std::chrono::milliseconds>(next_automatic_frame_ - Clock::now());
+        timeout_ms =
+            static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, until_frame.count()));
+    }
+    pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
+                     {mailbox_.wake_fd(), POLLIN, 0},
+                     {lock_keys_.fd(), POLLIN, 0}};
+    if (::poll(fds, lock_keys_.fd() >= 0 ? 3 : 2, timeout_ms) < 0) return {true, true, true};
+    // A wake-up only for the next automatic frame touches neither X nor the requests: at
+    // 30 wake-ups a second on a waiting screen, every call saved counts.
+    return {fds[0].revents != 0, fds[1].revents != 0, fds[2].revents != 0};
+}
+
+void WindowThread::on_display() {
+    if (active_ == nullptr) return;
+    active_->painter_.draw(active_->width_, active_->height_);
+    glutSwapBuffers();
+}
+
+void WindowThread::on_reshape(int width, int height) {
+    if (active_ == nullptr) return;
+    active_->width_ = width;
+    active_->height_ = height;
+    glutPostRedisplay();
+}
+
+void WindowThread::on_key(unsigned char key, int, int) {
+    active_->deliver(key_event(WindowKeyEvent::Kind::Character, key, true));
+}
+
+void WindowThread::on_key_up(unsigned char key, int, int) {
+    active_->deliver(key_event(WindowKeyEvent::Kind::Character, key, false));
+}
+
+void WindowThread::on_special(int key, int, int) {
+    active_->deliver(key_event(WindowKeyEvent::Kind::Special, key, true));
+}
+
+void WindowThread::on_special_up(int key, int, int) {
+    active_->deliver(key_event(WindowKeyEvent::Kind::Special, key, false));
+}
+
+void WindowThread::on_close() {
+    if (active_ == nullptr || active_->closing_down_) return;
+    // The player closed the window: the game ends here and now, whatever it is doing, and
+    // nothing is left to save.
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+int WindowThread::on_display_lost(Display*) {
+    // Xlib's own handler would exit() under the running game thread; with the display gone
+    // there is nothing left to show, so end here.
+    std::fputs("The connection to the X display was lost.\n", stderr);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+}  // namespace screen

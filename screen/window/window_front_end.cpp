@@ -5,9 +5,14 @@
 #include <chrono>
 #include <thread>
 
+#include "screen/window/window_mailbox.h"
+#include "screen/window/window_thread.h"
+
 namespace screen {
 
-WindowFrontEnd::WindowFrontEnd() = default;
+WindowFrontEnd::WindowFrontEnd()
+    : mailbox_(std::make_unique<WindowMailbox>()),
+      thread_(std::make_unique<WindowThread>(*mailbox_)) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
     close();
@@ -24,40 +29,44 @@ bool WindowFrontEnd::display_available() {
 }
 
 void WindowFrontEnd::open(const std::string& title, KeyboardInput& keyboard, PageSource& pages) {
-    mailbox_.post_title(title);
-    thread_.start(keyboard, pages);
+    mailbox_->post_title(title);
+    thread_->start(keyboard, pages);
 }
 
 void WindowFrontEnd::set_title(const std::string& title) {
-    mailbox_.post_title(title);
+    mailbox_->post_title(title);
 }
 
 void WindowFrontEnd::set_icon(const IconImage& icon) {
-    mailbox_.post_icon(icon);
+    mailbox_->post_icon(icon);
 }
 
 void WindowFrontEnd::present(const CellPage& frame, bool wait_until_shown) {
     if (presenting_manually_ && !wait_until_shown && frame == *last_presented_) return;
     *last_presented_ = frame;
     presenting_manually_ = true;
-    const std::uint64_t serial = mailbox_.post_frame(frame);
-    if (wait_until_shown && thread_.running()) mailbox_.wait_until_shown(serial);
+    const std::uint64_t serial = mailbox_->post_frame(frame);
+    if (wait_until_shown && thread_->running()) mailbox_->wait_until_shown(serial);
 }
 
 void WindowFrontEnd::present_automatically() {
     presenting_manually_ = false;
-    mailbox_.post_automatic();
+    mailbox_->post_automatic();
 }
 
 void WindowFrontEnd::idle(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    mailbox_.hold_while_paused();
+    mailbox_->hold_while_paused();
+}
+
+std::uint64_t WindowFrontEnd::frames_drawn() const {
+    return thread_->frames_drawn();
 }
 
 void WindowFrontEnd::close() {
-    if (!thread_.running()) return;
-    mailbox_.post_stop();
-    thread_.join();
+    if (!thread_->running()) return;
+    mailbox_->post_stop();
+    thread_->join();
 }
 
 }  // namespace screen

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "screen/front_end.h"
-#include "screen/window/window_mailbox.h"
-#include "screen/window/window_thread.h"
 
 namespace screen {
+
+class WindowMailbox;
+class WindowThread;
 
 // The desktop front end: a FreeGLUT window on an X display. This is its game-thread half: it
 // hands requests to the window thread through the mailbox and, for a frame it must see made,
@@ -41,11 +42,12 @@ class WindowFrontEnd final : public FrontEnd {
 
     // New pictures put into the window so far; redraws after an expose do not count. A frame
     // equal to the one on screen is never drawn again.
-    std::uint64_t frames_drawn() const { return thread_.frames_drawn(); }
+    std::uint64_t frames_drawn() const;
 
   private:
-    WindowMailbox mailbox_;
-    WindowThread thread_{mailbox_};
+    // Behind pointers, so that X's and GL's headers stay out of the game's code.
+    std::unique_ptr<WindowMailbox> mailbox_;
+    std::unique_ptr<WindowThread> thread_;
     // The last manual frame handed over: the command reader presents 30 frames a second that
     // mostly repeat it, and those need neither a copy nor a wake-up of the window thread.
     std::unique_ptr<CellPage> last_presented_ = std::make_unique<CellPage>();

@@ -110,7 +110,8 @@ class FuzzedGame {
         if (state_.lantern_held != 1 || state_.orb_held != 1) fail("an item was lost");
         if (screen_.keyboard().typed().size() > 15) fail("typed-key queue over 15");
         if (screen_.keyboard().hits().size() > 8191) fail("key-hit queue over 8191");
-        if (clock_.time_of_day_ms() < 0 || clock_.time_of_day_ms() >= kDayMs) fail("clock");
+        if (clock_.local_time().ms_of_day < 0 || clock_.local_time().ms_of_day >= kDayMs)
+            fail("clock");
         const int row = screen_.cursor_row();
         const int column = screen_.cursor_column();
         if (row < 1 || row > 30 || column < 1 || column > 80) fail("cursor off the screen");

@@ -15,16 +15,11 @@ constexpr double kClockPrecision = 0.1;
 }  // namespace
 
 double remaining_seconds(const GameState& state, screen::CharScreen& screen) {
-    const double time_of_day = screen.clock_seconds(kClockPrecision);
-    // The time of day starts again from 0 at midnight while the deadline does not. The steady
-    // uptime says roughly what the time of day would be without that wrap, and so how many
-    // midnights lie between the begin key and now.
-    const double begin_time_of_day = state.deadline - state.allowance_seconds;
-    const double elapsed =
-        static_cast<double>(screen.clock().uptime_ms() - state.begin_uptime_ms) / 1000.0;
-    const double midnights =
-        std::round((begin_time_of_day + elapsed - time_of_day) / kSecondsPerDay);
-    return state.deadline - (time_of_day + midnights * kSecondsPerDay);
+    // The time of day starts again from 0 at midnight while the deadline does not: each
+    // calendar day since the begin key adds a day's seconds back.
+    const auto now = screen.date_and_clock_seconds(kClockPrecision);
+    const auto midnights = static_cast<double>(now.day - state.begin_day);
+    return state.deadline - (now.seconds + midnights * kSecondsPerDay);
 }
 
 std::string countdown_text(double remaining) {

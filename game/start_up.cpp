@@ -32,8 +32,9 @@ void start_game(GameState& state, screen::CharScreen& screen) {
     state.allowance_extra_seconds = 0;
     state.allowance_seconds = state.allowance_extra_seconds + state.allowance_minutes * 60;
     show_prologue(screen);
-    state.deadline = screen.clock_seconds(0.1) + state.allowance_seconds;
-    state.begin_uptime_ms = screen.clock().uptime_ms();
+    const auto begin = screen.date_and_clock_seconds(0.1);
+    state.deadline = begin.seconds + state.allowance_seconds;
+    state.begin_day = begin.day;
 }
 
 }  // namespace deepvaults

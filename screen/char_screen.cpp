@@ -138,10 +138,15 @@ void CharScreen::limit_rate(double passes_per_second) {
 }
 
 double CharScreen::clock_seconds(double precision) {
+    return date_and_clock_seconds(precision).seconds;
+}
+
+CharScreen::DateAndSeconds CharScreen::date_and_clock_seconds(double precision) {
     assert(precision > 0);
-    const double milliseconds = static_cast<double>(clock_.time_of_day_ms());
+    const Clock::LocalTime now = clock_.local_time();
+    const double milliseconds = static_cast<double>(now.ms_of_day);
     // nearbyint rounds a half to the even neighbour in the default rounding mode.
-    return std::nearbyint(milliseconds / (precision * 1000.0)) * precision;
+    return {now.day, std::nearbyint(milliseconds / (precision * 1000.0)) * precision};
 }
 
 void CharScreen::end_with_prompt() {

@@ -55,6 +55,12 @@ class CharScreen final : public PageSource {
     void wait_key();
     void limit_rate(double passes_per_second);
     double clock_seconds(double precision);
+    // The local date (days since 1970-01-01) with clock_seconds of the same moment.
+    struct DateAndSeconds {
+        std::int64_t day;
+        double seconds;
+    };
+    DateAndSeconds date_and_clock_seconds(double precision);
     [[noreturn]] void end_with_prompt();
 
     // Lets about this much time pass: every wait of the game goes through here, and so through

@@ -9,8 +9,12 @@ namespace screen {
 class Clock {
   public:
     virtual ~Clock() = default;
-    // Local time of day in milliseconds since midnight: 0 to 86,399,999.
-    virtual std::int64_t time_of_day_ms() = 0;
+    // The local date and time of day, read together so that they agree at midnight.
+    struct LocalTime {
+        std::int64_t day = 0;        // the local calendar date as days since 1970-01-01
+        std::int64_t ms_of_day = 0;  // milliseconds since local midnight: 0 to 86,399,999
+    };
+    virtual LocalTime local_time() = 0;
     // Milliseconds since the program started; never goes back.
     virtual std::int64_t uptime_ms() = 0;
 };

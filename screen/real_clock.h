@@ -10,7 +10,7 @@ namespace screen {
 class RealClock final : public Clock {
   public:
     RealClock();
-    std::int64_t time_of_day_ms() override;
+    LocalTime local_time() override;
     std::int64_t uptime_ms() override;
 
   private:

@@ -22,7 +22,7 @@ class CommandReader : public testing::Test {
     void SetUp() override {
         driver.s.screen.open_screen();
         driver.state.deadline = driver.s.screen.clock_seconds(0.1) + 7200;
-        driver.state.begin_uptime_ms = driver.s.clock.uptime_ms();
+        driver.state.begin_day = driver.s.clock.local_time().day;
     }
 
     std::string read_at_row(int prompt_row) {

@@ -12,7 +12,9 @@ struct FormatCase {
     const char* expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << '"' << c.number_template << '"'; }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << '"' << c.number_template << '"';
+}
 
 class NumberFormat : public testing::TestWithParam<FormatCase> {};
 

@@ -233,4 +233,37 @@ TEST(WholeGame, CountdownRunsOnThroughMidnight) {
     EXPECT_EQ(driver.snapshots.at(2).page[0].substr(0, 11), "__Game Over");
 }
 
+// A laptop suspended during a game: the pacing clock stands still while the wall clock runs on.
+// Woken thirteen hours later, the game is long over; a short suspend costs only its own time.
+TEST(WholeGame, TimeAsleepInASuspendCountsAgainstTheCountdown) {
+    constexpr std::int64_t kHourMs = 3'600'000;
+    struct Case {
+        const char* name;
+        std::int64_t wake_at_ms;
+        bool game_over;
+    };
+    for (const Case& c : {Case{"thirteen hours", 14 * kHourMs, true},
+                          Case{"half an hour", 1 * kHourMs + kHourMs / 2, false}}) {
+        GameDriver driver(1 * kHourMs);  // begin at 01:00
+        driver.type(" ").command("h").type("a");
+        driver.then([&](GameDriver& d) { d.s.clock.set_time_of_day_ms(c.wake_at_ms); });
+        driver.type("b").snapshot();
+        if (c.game_over) {
+            driver.type("z");  // ends the game-over screen
+        } else {
+            driver.command("q").type("x");
+        }
+        EXPECT_EQ(driver.run(), 0) << c.name;
+        EXPECT_FALSE(driver.script_ran_out) << c.name;
+        const auto& seen = driver.snapshots.at(0);
+        if (c.game_over) {
+            EXPECT_EQ(seen.page[0].substr(0, 11), "__Game Over") << c.name;
+        } else {
+            const int left = shown_seconds(seen.frame[1]);
+            EXPECT_GT(left, 90 * 60 - 10) << c.name;
+            EXPECT_LE(left, 90 * 60) << c.name;
+        }
+    }
+}
+
 }  // namespace

@@ -19,9 +19,9 @@ struct GameState {
     // Seconds on the clock_seconds scale (since local midnight) when time runs out; it may lie
     // past 86400 when the game began late in the evening.
     double deadline = 0;
-    // The uptime when the begin key was pressed: tells how many midnights have passed since,
-    // so the countdown runs on through midnight.
-    std::int64_t begin_uptime_ms = 0;
+    // The local date when the begin key was pressed: the dates then and now tell how many
+    // midnights lie between, so the countdown runs on through midnight and after a suspend.
+    std::int64_t begin_day = 0;
     std::string command_text;
 
     bool carries_lantern() const { return lantern_held == 1; }

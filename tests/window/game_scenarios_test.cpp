@@ -1,5 +1,5 @@
-// The real game in its window: start-up, the prologue, the first key, closing, and running
-// without a display.
+// The real game in its window: its caption and icons, closing it on the prologue, and running
+// without a display. The play scenarios (tests/play/) play whole games in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "game_window.h"
-#include "world/prologue_text.h"
 
 namespace {
 
@@ -56,49 +55,6 @@ TEST_F(GameWindowTest, WindowHasTheCaptionAndALargeAndSmallIcon) {
     std::vector<std::pair<int, int>> sizes;
     for (const auto& icon : icons) sizes.emplace_back(icon.width, icon.height);
     EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{32, 32}, {16, 16}}));
-}
-
-TEST_F(GameWindowTest, PrologueFillsRowsOneToTwentyFiveAndWaits) {
-    start_on_prologue();
-    std::this_thread::sleep_for(500ms);  // with no key pressed nothing moves on
-    const ScreenText text = game_.screen_text();
-    for (int row = 1; row <= 25; ++row) {
-        EXPECT_EQ(text[row - 1], padded(deepvaults::kPrologueRows[row - 1])) << "row " << row;
-    }
-    for (int row = 26; row <= 30; ++row) {
-        EXPECT_EQ(text[row - 1], std::string(80, ' ')) << "row " << row;
-    }
-}
-
-TEST_F(GameWindowTest, SpaceBeginsTheGame) {
-    start_on_prologue();
-    game_.key("space");
-    EXPECT_TRUE(game_.wait_for_screen([](const ScreenText& text) { return !shows_prologue(text); }))
-        << show(game_.last_text());
-}
-
-TEST_F(GameWindowTest, KeysTypedBeforeTheBeginKeyWaitAreDiscarded) {
-    // Hold the server as soon as the window is mapped, before the game can draw the prologue,
-    // and queue keys for the window meanwhile: they reach the game before its key wait starts.
-    game_.x().watch_top_level_windows();
-    game_.launch();
-    const auto mapped = game_.x().wait_for_mapped_window(15s);
-    ASSERT_TRUE(mapped) << game_.output();
-    game_.x().grab_server();
-    for (const char* key : {"x", "Return", "space"}) {
-        game_.x().send_key(*mapped, key, true);
-        game_.x().send_key(*mapped, key, false);
-    }
-    game_.x().ungrab_server();
-    game_.attach(*mapped);
-    ASSERT_TRUE(game_.wait_for_screen(shows_prologue)) << show(game_.last_text());
-    std::this_thread::sleep_for(700ms);
-    EXPECT_TRUE(shows_prologue(game_.screen_text()))
-        << "a key typed before the prologue's wait began the game" << show(game_.last_text());
-
-    game_.key("a");  // while one fresh key still does
-    EXPECT_TRUE(
-        game_.wait_for_screen([](const ScreenText& text) { return !shows_prologue(text); }));
 }
 
 TEST_F(GameWindowTest, ClosingTheWindowOnThePrologueEndsTheGameAtOnce) {

@@ -1,0 +1,129 @@
+#pragma once
+
+// What the game's screens look like once read back as text, and the ways to reach them.
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "play_driver.h"
+
+namespace play {
+
+inline std::string padded(std::string_view row) {
+    std::string text(row);
+    text.resize(80, ' ');
+    return text;
+}
+
+// `row` counts from 1, as the game's screens do.
+inline bool row_is(const ScreenText& text, int row, std::string_view content) {
+    return static_cast<int>(text.size()) >= row &&
+           text[static_cast<std::size_t>(row - 1)] == padded(content);
+}
+
+inline bool row_starts(const ScreenText& text, int row, std::string_view start) {
+    return static_cast<int>(text.size()) >= row &&
+           std::string_view(text[static_cast<std::size_t>(row - 1)]).starts_with(start);
+}
+
+inline bool any_row_starts(const ScreenText& text, std::string_view start) {
+    for (const auto& row : text) {
+        if (std::string_view(row).starts_with(start)) return true;
+    }
+    return false;
+}
+
+inline bool any_row_is(const ScreenText& text, std::string_view content) {
+    for (const auto& row : text) {
+        if (row == padded(content)) return true;
+    }
+    return false;
+}
+
+inline bool shows_prologue(const ScreenText& text) {
+    return row_starts(text, 5, "__Prologue__") &&
+           row_starts(text, 25, " Press 'Enter' to Begin Your Descent");
+}
+
+// The countdown " [  mmmm:ss  ]" on row 2, columns 32-45: only the command reader draws it.
+inline std::string countdown(const ScreenText& text) {
+    if (text.size() < 2 || text[1].size() < 45) return {};
+    const std::string field = text[1].substr(31, 14);
+    if (!field.starts_with(" [  ") || field[8] != ':' || !field.ends_with("  ]")) return {};
+    return field;
+}
+
+inline bool shows_countdown(const ScreenText& text) {
+    return !countdown(text).empty();
+}
+
+// The command reader runs and nothing is typed yet.
+inline bool at_empty_prompt(const ScreenText& text) {
+    return shows_countdown(text) && any_row_is(text, "> ");
+}
+
+inline bool shows_room(const ScreenText& text, std::string_view name) {
+    return any_row_starts(text, "__" + std::string(name) + "__");
+}
+
+inline bool shows_end_prompt(const ScreenText& text) {
+    return text.size() == 30 && text[29] == padded("Press any key to continue");
+}
+
+inline bool shows_help(const ScreenText& text) {
+    return any_row_starts(text, "\\ Deepvaults Of Morrowgrim -- Basic Controls") &&
+           row_starts(text, 18, "PRESS ANY KEY...");
+}
+
+inline bool shows_farewell(const ScreenText& text) {
+    return any_row_starts(
+        text, " Thank you for playing -Deepvaults Of Morrowgrim-. Until next time, the evil");
+}
+
+inline bool shows_victory(const ScreenText& text) {
+    return row_starts(text, 1, "__Congratulations!___");
+}
+
+inline bool shows_game_over(const ScreenText& text) {
+    return row_starts(text, 1, "__Game Over___");
+}
+
+inline bool shows_lantern(const ScreenText& text) {
+    return row_starts(text, 1, "__Lantern___");
+}
+
+// The shortest way from the entrance hall (room 1) to the altar room (70).
+inline constexpr std::array<const char*, 13> kWalkToAltar = {"n", "n", "w", "n", "n", "n", "w",
+                                                             "n", "n", "w", "n", "n", "w"};
+
+// Starts the game, waits for the prologue and begins: the entrance hall with its prompt.
+inline bool begin(PlayDriver& game) {
+    game.start();
+    if (!game.wait_for_screen(shows_prologue, 15s)) return false;
+    game.key("space");
+    return game.wait_for_screen([](const ScreenText& text) {
+        return at_empty_prompt(text) && shows_room(text, "Narrow Entrance Hall");
+    });
+}
+
+// Types a command, waits for its echo after the prompt, and presses Enter. Keys typed before
+// the next prompt has emptied the key queues would be thrown away, so callers wait for the
+// screen the command leads to; and until the echo shows, the old prompt still looks fresh.
+inline bool command(PlayDriver& game, const std::string& text) {
+    game.type(text);
+    std::string echo = "> ";
+    for (const char c : text)
+        echo += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool echoed =
+        game.wait_for_screen([&](const ScreenText& screen) { return any_row_is(screen, echo); });
+    game.key("Return");
+    return echoed;
+}
+
+// A command that leads to another location: back at an empty prompt.
+inline bool move(PlayDriver& game, const std::string& direction) {
+    return command(game, direction) && game.wait_for_screen(at_empty_prompt);
+}
+
+}  // namespace play

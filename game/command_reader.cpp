@@ -42,14 +42,19 @@ void apply_key(std::string& typed, int code) {
 int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLine& line) {
     screen.copy_page(1, 0);
     screen.locate(line.saved_row, line.saved_column);
-    screen.print_line(line.typed);
+    screen.print_text(line.typed);
+    screen.pin_input_cursor();  // a terminal's cursor follows the typing
+    screen.new_line();
     const int code = screen.next_key_hit();
     apply_key(line.typed, code);  // shows in the next pass: this one is drawn already
 
     const double remaining = remaining_seconds(state, screen);
     screen.locate(kCountdownRow, kCountdownColumn);
     screen.print_line(countdown_text(remaining));
-    if (remaining <= 0) show_game_over(screen);
+    if (remaining <= 0) {
+        screen.unpin_input_cursor();
+        show_game_over(screen);
+    }
     screen.show_frame();
     return code;
 }
@@ -64,6 +69,7 @@ std::string read_command(const GameState& state, screen::CharScreen& screen) {
     for (;;) {
         screen.limit_rate(kPassesPerSecond);
         if (run_reader_pass(state, screen, line) == screen::key_code::kEnter) {
+            screen.unpin_input_cursor();
             screen.auto_present();
             return line.typed;
         }

@@ -19,6 +19,14 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// A cell's place on the screen, 1-based.
+struct CellPosition {
+    int row = 1;
+    int column = 1;
+
+    friend bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+
 // A whole page, row by row from the top left. This is everything a frame holds: the game only
 // ever draws whole cells, so turning them into pixels is left to whoever shows the frame.
 using CellPage = std::array<Cell, kCellCount>;

@@ -49,6 +49,7 @@ void CharScreen::clear_screen() {
 }
 
 void CharScreen::locate(int row, int column) {
+    std::lock_guard lock(page_mutex_);  // the cursor is read by cursor_position too
     model_.locate(row, column);
 }
 
@@ -97,6 +98,24 @@ bool CharScreen::copy_page0_if_changed(CellPage& out, std::uint64_t& version) {
     out = model_.page(0);
     version = page_version_;
     return true;
+}
+
+CellPosition CharScreen::cursor_position() {
+    std::lock_guard lock(page_mutex_);
+    if (!pinned_cursor_) return {model_.cursor_row(), model_.cursor_column()};
+    const auto scrolled = static_cast<int>(model_.scroll_count() - scrolls_when_pinned_);
+    return {std::max(1, pinned_cursor_->row - scrolled), pinned_cursor_->column};
+}
+
+void CharScreen::pin_input_cursor() {
+    std::lock_guard lock(page_mutex_);
+    pinned_cursor_ = CellPosition{model_.cursor_row(), model_.cursor_column()};
+    scrolls_when_pinned_ = model_.scroll_count();
+}
+
+void CharScreen::unpin_input_cursor() {
+    std::lock_guard lock(page_mutex_);
+    pinned_cursor_.reset();
 }
 
 void CharScreen::end_if_closed() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,11 @@ class CharScreen final : public PageSource {
     const PageModel& model() const { return model_; }
 
     bool copy_page0_if_changed(CellPage& out, std::uint64_t& version) override;
+    CellPosition cursor_position() override;
+    // The command reader pins the input cursor to the cell after the typed text, so that a
+    // front end with a text cursor shows it there rather than where the countdown left it.
+    void pin_input_cursor();
+    void unpin_input_cursor();
 
   private:
     // Runs one drawing step on page 0 while no front end thread can read it.
@@ -88,6 +94,10 @@ class CharScreen final : public PageSource {
     std::string title_;
     std::mutex page_mutex_;  // guards model_'s page 0 and page_version_
     std::uint64_t page_version_ = 1;
+    // Guarded by page_mutex_: the pinned cell, and the scroll count when it was pinned, so that
+    // it moves up with the text when a line break scrolls the screen.
+    std::optional<CellPosition> pinned_cursor_;
+    std::uint64_t scrolls_when_pinned_ = 0;
     bool automatic_ = true;
     bool pacing_started_ = false;
     double pacing_reference_ms_ = 0;

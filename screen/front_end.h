@@ -16,6 +16,9 @@ class PageSource {
     // Copies page 0 into `out` when it changed since `version` and updates `version`; returns
     // whether it copied. Safe to call from a front end's own thread.
     virtual bool copy_page0_if_changed(CellPage& out, std::uint64_t& version) = 0;
+    // Where a front end that shows a text cursor puts it (screen readers and braille displays
+    // follow it): after the typed text while a command is typed, else the game's cursor.
+    virtual CellPosition cursor_position() = 0;
 };
 
 // What shows the game and feeds it keys: the desktop window, a web canvas, a terminal, or the

@@ -112,6 +112,7 @@ void PageModel::line_break() {
 }
 
 void PageModel::scroll_up() {
+    ++scroll_count_;
     CellPage& page = pages_[0];
     const auto top = page.begin() + static_cast<std::ptrdiff_t>(cell_index(scroll_top_, 1));
     const auto bottom = page.begin() + static_cast<std::ptrdiff_t>(cell_index(scroll_bottom_, 1));

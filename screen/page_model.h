@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "screen/cell_page.h"
@@ -28,6 +29,9 @@ class PageModel {
     int cursor_row() const;
     int cursor_column() const;
     bool cursor_held() const { return held_; }
+    // How many times the screen has scrolled since the start: what was on row r then is on
+    // row r - (scrolls since) now.
+    std::uint64_t scroll_count() const { return scroll_count_; }
 
     void copy_page(int source, int target);
 
@@ -49,6 +53,7 @@ class PageModel {
     bool held_ = false;
     int scroll_top_ = 1;
     int scroll_bottom_ = 29;
+    std::uint64_t scroll_count_ = 0;
 };
 
 }  // namespace screen

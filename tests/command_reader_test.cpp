@@ -159,4 +159,26 @@ TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
     EXPECT_EQ(game_over_frames, 1u);
 }
 
+// The input cursor a terminal shows sits after the typed text while a command is typed (also
+// in the altar room, where the picture moves up a row), and goes back to the game's cursor
+// when the line is done.
+class InputCursor : public CommandReader, public testing::WithParamInterface<int> {};
+
+TEST_P(InputCursor, FollowsTheTypedText) {
+    const int prompt_row = GetParam();
+    const int shown_row = prompt_row == 29 ? 28 : prompt_row;
+    std::vector<screen::CellPosition> seen;
+    const auto look = [&](GameDriver& d) { seen.push_back(d.s.screen.cursor_position()); };
+    driver.then(look).type("ab").then(look).type("\b").then(look).command("");
+    read_at_row(prompt_row);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], (screen::CellPosition{shown_row, 3}));
+    EXPECT_EQ(seen[1], (screen::CellPosition{shown_row, 5}));
+    EXPECT_EQ(seen[2], (screen::CellPosition{shown_row, 4}));
+    EXPECT_EQ(driver.s.screen.cursor_position(), (screen::CellPosition{3, 1}))
+        << "after Enter the game's own cursor again";
+}
+
+INSTANTIATE_TEST_SUITE_P(PromptRows, InputCursor, testing::Values(24, 29));
+
 }  // namespace

@@ -48,6 +48,8 @@ class TestPage final : public screen::PageSource {
         return true;
     }
 
+    screen::CellPosition cursor_position() override { return {}; }
+
   private:
     std::mutex mutex_;
     CellPage page_;

@@ -79,10 +79,31 @@ TEST(Pacing, NoBurstOfQuickPassesAfterAStall) {
     }
 }
 
+// A pass that runs late by up to 32 ms is caught up with, so the rhythm holds; one later than
+// that starts the pacing afresh, with a full period before the next pass.
+TEST(Pacing, CatchesUpWithASlightlyLatePassButNotWithAVeryLateOne) {
+    struct Case {
+        int late_ms;
+        std::int64_t shortest_gap;
+        std::int64_t longest_gap;
+    };
+    for (const Case c : {Case{20, 11, 15}, Case{50, 33, 34}}) {
+        HeadlessScreen s;
+        for (int pass = 0; pass < 10; ++pass) s.screen.limit_rate(30);
+        s.clock.advance_ms(33 + c.late_ms);  // this pass's work took that long
+        s.screen.limit_rate(30);
+        const auto late_pass_at = s.clock.uptime_ms();
+        s.screen.limit_rate(30);
+        const auto gap = s.clock.uptime_ms() - late_pass_at;
+        EXPECT_GE(gap, c.shortest_gap) << c.late_ms << " ms late";
+        EXPECT_LE(gap, c.longest_gap) << c.late_ms << " ms late";
+    }
+}
+
 TEST(Pacing, SleepsInStepsOfOneToNineMilliseconds) {
     HeadlessScreen s;
     std::vector<std::int64_t> wakes;
-    s.front_end.on_idle = [&] { wakes.push_back(s.clock.uptime_ms()); };
+    s.on_idle([&] { wakes.push_back(s.clock.uptime_ms()); });
     s.screen.limit_rate(30);
     s.screen.limit_rate(30);
     ASSERT_GE(wakes.size(), 4u);
@@ -99,9 +120,9 @@ TEST(KeyWaits, WaitKeyNeedsANewPressEvenWhenAKeyWaits) {
     s.screen.open_screen();
     s.tap('x');
     int sleeps = 0;
-    s.front_end.on_idle = [&] {
+    s.on_idle([&] {
         if (++sleeps == 5) s.tap('y');
-    };
+    });
     s.screen.wait_key();
     EXPECT_EQ(sleeps, 5);
     EXPECT_EQ(s.screen.read_key(), "x");
@@ -111,7 +132,7 @@ TEST(KeyWaits, WaitKeyNeedsANewPressEvenWhenAKeyWaits) {
 TEST(KeyWaits, ShiftAloneEndsWaitKey) {
     HeadlessScreen s;
     s.screen.open_screen();
-    s.front_end.on_idle = [&] { s.press(100001); };
+    s.on_idle([&] { s.press(100001); });
     s.screen.wait_key();
     EXPECT_EQ(s.screen.read_key(), "");
 }
@@ -126,9 +147,9 @@ TEST(EndWithPrompt, ClearsRow30AndWaitsForANewTypedKey) {
     s.screen.show_frame();
     s.tap('a');  // typed before the prompt: discarded
     int sleeps = 0;
-    s.front_end.on_idle = [&] {
+    s.on_idle([&] {
         if (++sleeps == 3) s.tap('b');
-    };
+    });
     EXPECT_THROW(s.screen.end_with_prompt(), screen::ProgramEnd);
     EXPECT_EQ(sleeps, 3);
     EXPECT_TRUE(s.screen.automatic_presentation());
@@ -140,7 +161,7 @@ TEST(EndWithPrompt, ClearsRow30AndWaitsForANewTypedKey) {
 TEST(EndWithPrompt, ClosingTheWindowEndsTheWait) {
     HeadlessScreen s;
     s.screen.open_screen();
-    s.front_end.on_idle = [&] { s.front_end.request_close(); };
+    s.on_idle([&] { s.front_end.request_close(); }, 10);
     try {
         s.screen.end_with_prompt();
         FAIL() << "end_with_prompt returned";

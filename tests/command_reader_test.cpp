@@ -133,6 +133,16 @@ TEST_F(CommandReader, PromptOnRow29ShiftsThePictureUpByOneRowOnly) {
     EXPECT_EQ(driver.snapshots[2].frame[27].substr(0, 67), "> EAST" + std::string(60, 'X') + " ");
 }
 
+// Time is up when nothing is left: at zero remaining seconds, not only below.
+TEST_F(CommandReader, NoTimeLeftAtAllIsGameOver) {
+    driver.state.deadline = driver.s.screen.clock_seconds(0.1);
+    driver.then([](GameDriver& d) { d.snapshots.push_back({d.s.page_text(), {}, 0, true}); });
+    driver.type("z");
+    EXPECT_EQ(read_at_row(24), "(no result)");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(driver.snapshots.at(0).page[0].substr(0, 11), "__Game Over");
+}
+
 TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
     driver.state.deadline = driver.s.screen.clock_seconds(0.1) - 1;
     driver.s.tap('q');

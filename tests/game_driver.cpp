@@ -1,5 +1,7 @@
 #include "game_driver.h"
 
+#include <stdexcept>
+
 #include "game/start_up.h"
 #include "game/turn_loop.h"
 
@@ -53,6 +55,10 @@ void GameDriver::on_idle() {
     const auto now = s.clock.uptime_ms();
     if (now < next_step_at_) return;
     if (steps_.empty()) {
+        if (now - next_step_at_ > 2 * kGiveUpAfterMs) {
+            // Closed, and the game still waits: fail rather than hang the test.
+            throw std::runtime_error("the game goes on after its window was closed");
+        }
         if (now - next_step_at_ > kGiveUpAfterMs) {
             script_ran_out = true;
             s.front_end.request_close();

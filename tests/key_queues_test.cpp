@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,38 @@ TEST(KeyQueues, ProducerAndConsumerOnTwoThreads) {
     }
     producer.join();
     EXPECT_EQ(input.next_key_hit(), 0);
+}
+
+// A game thread too slow for the window thread: the ring overflows and drops its oldest events
+// while the consumer takes from it. What is taken still comes in order, nothing twice, and the
+// newest events survive.
+TEST(KeyQueues, SlowConsumerLosesOnlyTheOldestEventsAndKeepsTheOrder) {
+    screen::KeyHitRing ring;
+    constexpr int kEvents = 20'000;
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (int i = 1; i <= kEvents; ++i) ring.push(i);
+        done.store(true, std::memory_order_release);
+    });
+    std::vector<int> taken;
+    for (;;) {
+        const bool finished = done.load(std::memory_order_acquire);
+        const int code = ring.pop();
+        if (code != 0) {
+            taken.push_back(code);
+            if (taken.size() % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        } else if (finished) {
+            break;
+        }
+    }
+    producer.join();
+    ASSERT_FALSE(taken.empty());
+    for (std::size_t i = 1; i < taken.size(); ++i) {
+        ASSERT_LT(taken[i - 1], taken[i]) << "out of order or twice at " << i;
+    }
+    EXPECT_EQ(taken.back(), kEvents);
+    EXPECT_LT(taken.size(), static_cast<std::size_t>(kEvents)) << "the ring never overflowed";
+    EXPECT_GE(taken.size(), static_cast<std::size_t>(screen::KeyHitRing::kCapacity));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,14 @@ struct HeadlessScreen {
     // A press (positive code) or a release (negative code), as a front end delivers it.
     void press(int code, const std::string& typed = {}) {
         screen.keyboard().deliver(screen::KeyEvent{code < 0 ? -code : code, code > 0, typed});
+    }
+    // Acts on every idle of the game, as a player would while it waits; a game that is still
+    // waiting after `give_up_after` idles fails the test instead of hanging it.
+    void on_idle(std::function<void()> act, int give_up_after = 100'000) {
+        front_end.on_idle = [act = std::move(act), give_up_after, idles = 0]() mutable {
+            if (++idles > give_up_after) throw std::runtime_error("the game is still waiting");
+            act();
+        };
     }
     void tap(char c) {
         press(static_cast<unsigned char>(c), std::string(1, c));

@@ -5,7 +5,6 @@
 
 #include "game_driver.h"
 #include "game_screens.h"
-#include "world/menu_texts.h"
 #include "world/prologue_text.h"
 
 namespace {
@@ -145,13 +144,32 @@ TEST(WholeGame, HelpNeedsTwoKeyPressesAndAKeyTypedWhileDrawingDoesNotCount) {
     driver.command("q").type("x");
     EXPECT_EQ(driver.run(), 0);
     const auto& help = driver.snapshots.at(0).page;
-    EXPECT_EQ(help[0], kBlank);
-    EXPECT_EQ(help[1], padded(std::string(deepvaults::kRule79)));
-    for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(help[2 + i], padded(std::string(deepvaults::kHelpRows[i])));
-    EXPECT_EQ(help[15], padded(std::string(deepvaults::kRule79)));
-    EXPECT_EQ(help[16], kBlank);
-    EXPECT_EQ(help[17], padded("PRESS ANY KEY..."));
+    // The box as the game has always shown it, its typing slips included.
+    const std::string rule(79, '_');
+    const std::string empty_box_row = "\\" + std::string(77, ' ') + "\\";
+    const std::vector<std::string> expected = {
+        "",
+        rule,
+        empty_box_row,
+        "\\ Deepvaults Of Morrowgrim -- Basic Controls                                  \\",
+        empty_box_row,
+        "\\ North, South, East, or West - Move in available location                    \\",
+        "\\ Examine - Item or Object    - Allows the player to examine an item or object\\",
+        "\\ Use - Item                  - Use and item                                  \\",
+        "\\ Take - Item                 - Take or move an Item                          \\",
+        "\\ Talk                        - Talk to another character                     \\",
+        "\\ inventory                   - View your inventory                           \\",
+        "\\ Help                        - Brings up this screen                         \\",
+        "\\ End                         - End's game                                    \\",
+        empty_box_row,
+        "\\ *Everything from items, characters, and objects have a capital letter.*     \\",
+        rule,
+        "",
+        "PRESS ANY KEY...",
+    };
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        EXPECT_EQ(help[row], padded(expected[row])) << "row " << row + 1;
+    }
     EXPECT_EQ(driver.snapshots.at(1).page, help);  // the first key only ends the pause
     EXPECT_EQ(driver.snapshots.at(2).room, 1);     // the second leaves
     EXPECT_EQ(driver.snapshots.at(2).frame[17].substr(0, 8), "__Narrow");

@@ -2,11 +2,11 @@
 # How much of one CPU core the game uses while it only waits: on the prologue, at the command
 # prompt after the first key, and on the help screen. Runs the real game on a private Xvfb server.
 #
-#   bench/cpu_usage.sh [path/to/deepvaults]     (default: build/game/deepvaults)
+#   bench/cpu_usage.sh [path/to/deepvaults]     (default: build/main/deepvaults)
 #   PHASE_SECONDS=20 sets the length of each measurement.
 set -euo pipefail
 
-game=${1:-build/game/deepvaults}
+game=${1:-build/main/deepvaults}
 phase_seconds=${PHASE_SECONDS:-20}
 source "$(dirname "$0")/../tests/window/game_on_xvfb.sh"
 require_tools Xvfb xdotool

@@ -22,10 +22,15 @@ void BM_ReaderPass(benchmark::State& bench) {
     state.deadline = screen.clock_seconds(0.1) + state.allowance_seconds;
     deepvaults::ReaderLine line{screen.cursor_row(), screen.cursor_column(), "GO NORTH"};
     screen.copy_page(0, 1);
+    const std::int64_t start = clock.time_of_day_ms();
+    int passes = 0;
     for (auto _ : bench) {
         deepvaults::run_reader_pass(state, screen, line);
         clock.advance_ms(33);
+        // Two hours of passes would run out the countdown: turn the clock back now and then.
+        if (++passes % 100'000 == 0) clock.set_time_of_day_ms(start);
     }
+    bench.counters["frame_bytes"] = sizeof(screen::CellPage);
 }
 BENCHMARK(BM_ReaderPass)->Unit(benchmark::kMicrosecond);
 

@@ -56,32 +56,51 @@ Spread spread(std::vector<double> values) {
     return {median, values.back()};
 }
 
+// From starting the program to the complete prologue on screen, and to its window being mapped.
+struct StartUp {
+    double to_prologue_ms;
+    double to_mapped_ms;
+};
+
+StartUp time_start_up(const std::string& program) {
+    setenv("DEEPVAULTS_GAME_PROGRAM", program.c_str(), 1);
+    GameWindow game;
+    game.x().watch_top_level_windows();
+    const auto start = Clock::now();
+    game.launch();
+    const auto mapped = game.x().wait_for_mapped_window(15s);
+    if (!mapped) throw std::runtime_error(program + ": no window appeared");
+    const double to_mapped = ms_since(start);
+    game.attach(*mapped);
+    const double took = poll_until(game, start, play::shows_prologue);
+    if (took < 0) throw std::runtime_error(program + ": the prologue did not show");
+    game.close();
+    game.wait_exit(5s);
+    return {took, to_mapped};
+}
+
+// The game against a bare FreeGLUT program that only opens its window and draws the prologue as
+// one texture, taken in turns so both see the same machine.
 void start_up_figures(int runs) {
-    std::vector<double> times;
-    std::vector<double> mapped_times;
+    const std::string game_program = window_test::game_program();
+    std::vector<double> game_times, game_mapped, bare_times, bare_mapped;
     for (int run = 0; run < runs; ++run) {
-        GameWindow game;
-        game.x().watch_top_level_windows();
-        const auto start = Clock::now();
-        game.launch();
-        const auto mapped = game.x().wait_for_mapped_window(15s);
-        if (!mapped) throw std::runtime_error("the game's window did not appear");
-        mapped_times.push_back(ms_since(start));
-        game.attach(*mapped);
-        const double took = poll_until(game, start, play::shows_prologue);
-        if (took < 0) throw std::runtime_error("the prologue did not show");
-        times.push_back(took);
-        game.close();
-        game.wait_exit(5s);
+        const StartUp game = time_start_up(game_program);
+        game_times.push_back(game.to_prologue_ms);
+        game_mapped.push_back(game.to_mapped_ms);
+        const StartUp bare = time_start_up(DEEPVAULTS_BARE_WINDOW_PROGRAM);
+        bare_times.push_back(bare.to_prologue_ms);
+        bare_mapped.push_back(bare.to_mapped_ms);
     }
-    const Spread s = spread(times);
+    setenv("DEEPVAULTS_GAME_PROGRAM", game_program.c_str(), 1);
+    const Spread g = spread(game_times);
+    const Spread b = spread(bare_times);
     std::printf(
-        "start to prologue on screen: median %.0f ms, worst %.0f ms over %d runs "
-        "(goal: below 300 ms)\n",
-        s.median, s.worst, runs);
-    const Spread m = spread(mapped_times);
-    std::printf("  of which start to window mapped: median %.0f ms, worst %.0f ms\n", m.median,
-                m.worst);
+        "start to prologue on screen: game median %.0f ms (worst %.0f), bare FreeGLUT window "
+        "median %.0f ms (worst %.0f), %.2fx over %d runs each (goal: at most 1.1x)\n",
+        g.median, g.worst, b.median, b.worst, g.median / b.median, runs);
+    std::printf("  of which start to window mapped: game median %.0f ms, bare median %.0f ms\n",
+                spread(game_mapped).median, spread(bare_mapped).median);
 }
 
 // Each letter is timed by watching only the cell where its echo goes: reading and decoding
@@ -171,7 +190,7 @@ int main(int argc, char** argv) {
             short_game();
             return 0;
         }
-        start_up_figures(argc > 1 ? std::atoi(argv[1]) : 5);
+        start_up_figures(argc > 1 ? std::atoi(argv[1]) : 7);
         echo_figures(argc > 2 ? std::atoi(argv[2]) : 50);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "window_figures: %s\n", error.what());

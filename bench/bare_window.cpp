@@ -1,0 +1,66 @@
+// The floor of the desktop stack for start-up figures: a bare FreeGLUT program that opens a
+// 640x480 window and draws one 640x480 texture, the prologue, and nothing else. No game, no
+// threads, no second X connection, no icon.
+#include <GL/freeglut.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "screen/page_model.h"
+#include "screen/render/cell_renderer.h"
+#include "screen/render/palette.h"
+#include "world/game_title.h"
+#include "world/prologue_text.h"
+
+namespace {
+
+std::vector<std::uint8_t> prologue_rgba() {
+    screen::PageModel page;
+    for (const auto row : deepvaults::kPrologueRows) page.print_line(row);
+    screen::Picture picture;
+    screen::render_cells(page.page(0), picture);
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(picture.size() * 4);
+    for (const std::uint8_t index : picture) {
+        const screen::Rgb colour = screen::kVgaPalette[index];
+        rgba.insert(rgba.end(), {colour.red, colour.green, colour.blue, 0xFF});
+    }
+    return rgba;
+}
+
+void draw() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    glTexCoord2d(0, 1);
+    glVertex2i(-1, -1);
+    glTexCoord2d(1, 1);
+    glVertex2i(1, -1);
+    glTexCoord2d(1, 0);
+    glVertex2i(1, 1);
+    glTexCoord2d(0, 0);
+    glVertex2i(-1, 1);
+    glEnd();
+    glutSwapBuffers();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
+    glutInitWindowSize(640, 480);
+    const std::string caption = std::string(deepvaults::kGameTitle) +
+                                std::string(deepvaults::kTitleSeparator) +
+                                std::string(deepvaults::kVersion);
+    glutCreateWindow(caption.c_str());
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const std::vector<std::uint8_t> rgba = prologue_rgba();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 480, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glutDisplayFunc(draw);
+    glutMainLoop();
+}

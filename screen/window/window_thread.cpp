@@ -91,7 +91,6 @@ void WindowThread::create_window() {
 
     display_ = glXGetCurrentDisplay();
     x_window_ = glXGetCurrentDrawable();
-    x11::use_detectable_auto_repeat(display_);
     x11::set_size_hints(display_, x_window_, kPictureWidth, kPictureHeight, kMinimumWidth,
                         kMinimumHeight);
     x11::place_if_unmanaged(display_, x_window_);

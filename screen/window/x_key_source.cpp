@@ -28,7 +28,7 @@ bool XKeySource::open(const char* display_name, Window window) {
     if (display_ == nullptr) return false;
     window_ = window;
     use_detectable_auto_repeat(display_);
-    XSelectInput(display_, window, KeyPressMask | KeyReleaseMask);
+    XSelectInput(display_, window, KeyPressMask | KeyReleaseMask | FocusChangeMask);
     open_input_method();
     XFlush(display_);
     return true;
@@ -113,6 +113,13 @@ void XKeySource::drain(const std::function<void(const KeyEvent&, bool alt_held)>
         XNextEvent(display_, &event);
         if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);  // a new keyboard layout
+            continue;
+        }
+        if (event.type == FocusOut && event.xfocus.mode != NotifyGrab &&
+            event.xfocus.mode != NotifyUngrab) {
+            // The releases of keys held now go to another window: a press of such a key when
+            // the focus is back is a new press, not a repeat.
+            held_.fill({});
             continue;
         }
         if (event.type != KeyPress && event.type != KeyRelease) continue;

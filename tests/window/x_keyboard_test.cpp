@@ -220,13 +220,14 @@ const LayoutCases kLayouts[] = {
      }},
 };
 
-class KeyboardLayouts : public ::testing::TestWithParam<LayoutCases> {
+// The front end's window with a keyboard layout of the test's choice.
+class KeyboardWindow : public ::testing::Test {
   protected:
-    KeyboardLayouts() : server_(XvfbServer::shared()) {
+    KeyboardWindow() : server_(XvfbServer::shared()) {
         setenv("DISPLAY", server_.display().c_str(), 1);
         x_ = std::make_unique<window_test::XClient>(server_.display());
     }
-    ~KeyboardLayouts() override {
+    ~KeyboardWindow() override {
         front_end_.reset();
         set_layout("us");
     }
@@ -238,7 +239,8 @@ class KeyboardLayouts : public ::testing::TestWithParam<LayoutCases> {
     }
 
     void open() {
-        const std::string title = std::string("keyboard test ") + GetParam().layout;
+        const std::string title = std::string("keyboard test ") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         front_end_->open(title, keyboard_, page_);
         const auto found = x_->find_window(title, 10s);
         ASSERT_TRUE(found) << "no window called " << title;
@@ -285,6 +287,8 @@ class KeyboardLayouts : public ::testing::TestWithParam<LayoutCases> {
     window_test::XWindow window_ = 0;
 };
 
+class KeyboardLayouts : public KeyboardWindow, public ::testing::WithParamInterface<LayoutCases> {};
+
 TEST_P(KeyboardLayouts, EveryKeyGivesItsPressReleaseAndTypedEntry) {
     set_layout(GetParam().layout);
     open();
@@ -294,6 +298,23 @@ TEST_P(KeyboardLayouts, EveryKeyGivesItsPressReleaseAndTypedEntry) {
         EXPECT_EQ(key_hits(key.hits.size()), key.hits);
         EXPECT_EQ(typed_keys(), key.typed);
     }
+}
+
+TEST_F(KeyboardWindow, AKeyLetGoInAnotherWindowIsPressedAfreshWhenTheFocusIsBack) {
+    open();
+    xdotool({"keydown", "a"});
+    // The window goes and comes back; meanwhile the key is let go elsewhere.
+    const std::string window = std::to_string(window_);
+    for (const auto& step :
+         std::vector<std::vector<std::string>>{{"xdotool", "windowunmap", "--sync", window},
+                                               {"xdotool", "keyup", "a"},
+                                               {"xdotool", "windowmap", "--sync", window}}) {
+        const auto result = window_test::run_command(step, 15s, {"DISPLAY=" + server_.display()});
+        ASSERT_TRUE(result.status.exited && result.status.code == 0) << result.output;
+    }
+    xdotool(held("Shift_L", "a"));
+    EXPECT_EQ(key_hits(5), (std::vector<int>{'a', kShiftLeft, 'A', -'A', -kShiftLeft}));
+    EXPECT_EQ(typed_keys(), (std::vector<std::string>{"a", "A"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, KeyboardLayouts, ::testing::ValuesIn(kLayouts),

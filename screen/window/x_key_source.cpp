@@ -115,10 +115,9 @@ void XKeySource::drain(const std::function<void(const KeyEvent&, bool alt_held)>
             XRefreshKeyboardMapping(&event.xmapping);  // a new keyboard layout
             continue;
         }
-        if (event.type == FocusOut && event.xfocus.mode != NotifyGrab &&
-            event.xfocus.mode != NotifyUngrab) {
-            // The releases of keys held now go to another window: a press of such a key when
-            // the focus is back is a new press, not a repeat.
+        if (event.type == FocusOut) {
+            // The releases of keys held now may go to another window or a grab: a press of
+            // such a key later is a new press, not a repeat.
             held_.fill({});
             continue;
         }

@@ -31,6 +31,12 @@ inline constexpr int kScrollLock = 100009;
 inline constexpr int kSuperLeft = 100010;
 inline constexpr int kSuperRight = 100011;
 inline constexpr int kPause = 100012;
+
+// Keys the table above leaves out (see key_rules.h). Characters of other keyboards that the
+// game's font has are their code page 437 byte, 128 to 255; keys that type no character and
+// have no code above lie from kUnlistedKeyBase; characters the font lacks from kCharacterBase.
+inline constexpr int kUnlistedKeyBase = 200000;
+inline constexpr int kCharacterBase = 1000000;
 }  // namespace key_code
 
 }  // namespace screen

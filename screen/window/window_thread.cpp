@@ -42,21 +42,8 @@ void WindowThread::join() {
     if (thread_.joinable()) thread_.join();
 }
 
-WindowKeyEvent WindowThread::key_event(WindowKeyEvent::Kind kind, int value, bool pressed) {
-    const int modifiers = glutGetModifiers();
-    WindowKeyEvent event;
-    event.kind = kind;
-    event.value = value;
-    event.shift = (modifiers & GLUT_ACTIVE_SHIFT) != 0;
-    event.ctrl = (modifiers & GLUT_ACTIVE_CTRL) != 0;
-    event.alt = (modifiers & GLUT_ACTIVE_ALT) != 0;
-    event.pressed = pressed;
-    return event;
-}
-
-void WindowThread::deliver(const WindowKeyEvent& event) {
-    const KeyEvent key = key_table_.translate(event);
-    const KeyVerdict verdict = key_filter_.filter(key, event.alt);
+void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
+    const KeyVerdict verdict = key_filter_.filter(key, alt_held);
     if (verdict.pause_changed) mailbox_.report_paused(key_filter_.paused());
     if (verdict.toggle_full_screen) full_screen_.toggle(display_, x_window_);
     if (verdict.deliver) keyboard_->deliver(key);
@@ -70,8 +57,7 @@ void WindowThread::run() {
     Woken woken{true, true, true};
     for (;;) {
         if (woken.requests && !take_requests()) break;
-        // Lock keys first: they are mostly pressed just before the keys they change.
-        if (woken.lock_keys) lock_keys_.drain([this](const WindowKeyEvent& key) { deliver(key); });
+        if (woken.keys) keys_.drain([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
         if (woken.window_events) glutMainLoopEvent();
         if (automatic_ && Clock::now() >= next_automatic_frame_) make_automatic_frame();
         woken = sleep_until_needed();
@@ -101,24 +87,21 @@ void WindowThread::create_window() {
     window_id_ = glutCreateWindow(title.c_str());
     glutDisplayFunc(on_display);
     glutReshapeFunc(on_reshape);
-    glutKeyboardFunc(on_key);
-    glutKeyboardUpFunc(on_key_up);
-    glutSpecialFunc(on_special);
-    glutSpecialUpFunc(on_special_up);
     glutCloseFunc(on_close);
 
     display_ = glXGetCurrentDisplay();
     x_window_ = glXGetCurrentDrawable();
-    x11::use_detectable_auto_repeat(display_);
     x11::set_size_hints(display_, x_window_, kPictureWidth, kPictureHeight, kMinimumWidth,
                         kMinimumHeight);
     x11::place_if_unmanaged(display_, x_window_);
-    lock_keys_.listen(DisplayString(display_), x_window_);
+    // Every key comes from the window's own X events on a connection of their own; GLUT keeps
+    // the window, its frames and the close request.
+    keys_.open(DisplayString(display_), x_window_);
     painter_.create_texture();
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.
     XSync(display_, False);
-    lock_keys_.drain([this](const WindowKeyEvent& key) { deliver(key); });
+    keys_.drain([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
     glutMainLoopEvent();
 }
 
@@ -127,7 +110,7 @@ void WindowThread::destroy_window() {
     glutDestroyWindow(window_id_);
     glutMainLoopEvent();
     XSync(display_, False);  // gone from the screen when the front end is
-    lock_keys_.close();
+    keys_.close();
     // GLUT stays initialised with its connection open: a later window on a fresh connection
     // could get the same X id as this one, and GL's drawable caches would mistake the two.
     active_ = nullptr;
@@ -180,7 +163,7 @@ void WindowThread::make_automatic_frame() {
 WindowThread::Woken WindowThread::sleep_until_needed() {
     XFlush(display_);
     // Events Xlib has already read would not wake poll.
-    if (XEventsQueued(display_, QueuedAlready) > 0 || lock_keys_.has_events()) {
+    if (XEventsQueued(display_, QueuedAlready) > 0 || keys_.has_events()) {
         return {true, true, true};
     }
     int timeout_ms = -1;  // manual presentation: only events and requests wake the thread
@@ -192,8 +175,8 @@ WindowThread::Woken WindowThread::sleep_until_needed() {
     }
     pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
                      {mailbox_.wake_fd(), POLLIN, 0},
-                     {lock_keys_.fd(), POLLIN, 0}};
-    if (::poll(fds, lock_keys_.fd() >= 0 ? 3 : 2, timeout_ms) < 0) return {true, true, true};
+                     {keys_.fd(), POLLIN, 0}};
+    if (::poll(fds, keys_.fd() >= 0 ? 3 : 2, timeout_ms) < 0) return {true, true, true};
     // A wake-up only for the next automatic frame touches neither X nor the requests: at
     // 30 wake-ups a second on a waiting screen, every call saved counts.
     return {fds[0].revents != 0, fds[1].revents != 0, fds[2].revents != 0};
@@ -210,22 +193,6 @@ void WindowThread::on_reshape(int width, int height) {
     active_->width_ = width;
     active_->height_ = height;
     glutPostRedisplay();
-}
-
-void WindowThread::on_key(unsigned char key, int, int) {
-    active_->deliver(key_event(WindowKeyEvent::Kind::Character, key, true));
-}
-
-void WindowThread::on_key_up(unsigned char key, int, int) {
-    active_->deliver(key_event(WindowKeyEvent::Kind::Character, key, false));
-}
-
-void WindowThread::on_special(int key, int, int) {
-    active_->deliver(key_event(WindowKeyEvent::Kind::Special, key, true));
-}
-
-void WindowThread::on_special_up(int key, int, int) {
-    active_->deliver(key_event(WindowKeyEvent::Kind::Special, key, false));
 }
 
 void WindowThread::on_close() {

@@ -11,15 +11,15 @@
 #include "screen/front_end.h"
 #include "screen/render/picture.h"
 #include "screen/window/frame_painter.h"
-#include "screen/window/glut_key_table.h"
 #include "screen/window/key_filter.h"
 #include "screen/window/window_mailbox.h"
 #include "screen/window/x11_extras.h"
+#include "screen/window/x_key_source.h"
 
 namespace screen {
 
 // The window's own thread: the FreeGLUT loop, its callbacks and every GLUT, GL and Xlib call.
-// It sleeps in poll() on the X connection, the mailbox's wake-up descriptor and the lock-key
+// It sleeps in poll() on the X connection, the mailbox's wake-up descriptor and the key
 // connection, and with automatic presentation on, until the next frame is due.
 class WindowThread {
   public:
@@ -46,26 +46,21 @@ class WindowThread {
     static bool glut_initialised_;
     static void on_display();
     static void on_reshape(int width, int height);
-    static void on_key(unsigned char key, int, int);
-    static void on_key_up(unsigned char key, int, int);
-    static void on_special(int key, int, int);
-    static void on_special_up(int key, int, int);
     static void on_close();
     static int on_display_lost(Display*);
-    static WindowKeyEvent key_event(WindowKeyEvent::Kind kind, int value, bool pressed);
 
     void run();
-    void deliver(const WindowKeyEvent& event);
+    void deliver(const KeyEvent& key, bool alt_held);
     void create_window();
     void destroy_window();
     bool take_requests();
     void show(std::unique_ptr<CellPage>& frame);
     void make_automatic_frame();
-    // What ended a sleep: work for GLUT, requests from the game thread, lock key events.
+    // What ended a sleep: work for GLUT, requests from the game thread, key events.
     struct Woken {
         bool window_events;
         bool requests;
-        bool lock_keys;
+        bool keys;
     };
     Woken sleep_until_needed();
 
@@ -82,8 +77,7 @@ class WindowThread {
     int width_ = kPictureWidth;
     int height_ = kPictureHeight;
     FramePainter painter_;
-    x11::LockKeyListener lock_keys_;
-    GlutKeyTable key_table_;
+    x11::XKeySource keys_;
     WindowKeyFilter key_filter_;
     x11::FullScreenSwitch full_screen_;
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();

@@ -3,7 +3,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 namespace screen::x11 {
 
@@ -98,68 +97,6 @@ void FullScreenSwitch::toggle(Display* display, Window window) {
 void use_detectable_auto_repeat(Display* display) {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
-}
-
-std::optional<LockKey> lock_key_of(unsigned long keysym) {
-    switch (keysym) {
-        case XK_Caps_Lock:
-            return LockKey::CapsLock;
-        case XK_Scroll_Lock:
-            return LockKey::ScrollLock;
-        case XK_Pause:
-            return LockKey::Pause;
-        case XK_Print:
-            return LockKey::PrintScreen;
-        case XK_Menu:
-            return LockKey::Menu;
-        default:
-            return std::nullopt;
-    }
-}
-
-LockKeyListener::~LockKeyListener() {
-    close();
-}
-
-void LockKeyListener::close() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-    display_ = nullptr;
-}
-
-bool LockKeyListener::listen(const char* display_name, Window window) {
-    display_ = XOpenDisplay(display_name);
-    if (display_ == nullptr) return false;
-    use_detectable_auto_repeat(display_);
-    XSelectInput(display_, window, KeyPressMask | KeyReleaseMask);
-    XFlush(display_);
-    return true;
-}
-
-int LockKeyListener::fd() const {
-    return display_ == nullptr ? -1 : ConnectionNumber(display_);
-}
-
-bool LockKeyListener::has_events() const {
-    return display_ != nullptr && XEventsQueued(display_, QueuedAlready) > 0;
-}
-
-void LockKeyListener::drain(const std::function<void(const WindowKeyEvent&)>& deliver) {
-    if (display_ == nullptr) return;
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type != KeyPress && event.type != KeyRelease) continue;
-        const std::optional<LockKey> key = lock_key_of(XLookupKeysym(&event.xkey, 0));
-        if (!key) continue;
-        WindowKeyEvent key_event;
-        key_event.kind = WindowKeyEvent::Kind::Lock;
-        key_event.value = static_cast<int>(*key);
-        key_event.shift = (event.xkey.state & ShiftMask) != 0;
-        key_event.ctrl = (event.xkey.state & ControlMask) != 0;
-        key_event.alt = (event.xkey.state & Mod1Mask) != 0;
-        key_event.pressed = event.type == KeyPress;
-        deliver(key_event);
-    }
 }
 
 }  // namespace screen::x11

@@ -3,11 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <vector>
-
-#include "screen/window/glut_key_table.h"
 
 // Window work FreeGLUT leaves out, done with plain Xlib on the window thread.
 namespace screen::x11 {
@@ -41,30 +37,5 @@ void place_if_unmanaged(Display* display, Window window);
 
 // Held keys repeat as further presses without the release X would otherwise put between them.
 void use_detectable_auto_repeat(Display* display);
-
-// The lock key an X key symbol stands for, if it is one GLUT stays silent about.
-std::optional<LockKey> lock_key_of(unsigned long keysym);
-
-// A second connection that listens to the window's own key events for the keys GLUT does not
-// report (Caps Lock, Scroll Lock, Pause, Print Screen, Menu).
-class LockKeyListener {
-  public:
-    LockKeyListener() = default;
-    LockKeyListener(const LockKeyListener&) = delete;
-    LockKeyListener& operator=(const LockKeyListener&) = delete;
-    ~LockKeyListener();
-
-    // Returns false when the second connection cannot be made; the game then runs without
-    // these keys.
-    bool listen(const char* display_name, Window window);
-    void close();
-    int fd() const;
-    bool has_events() const;
-    // Hands every waiting lock key event on.
-    void drain(const std::function<void(const WindowKeyEvent&)>& deliver);
-
-  private:
-    Display* display_ = nullptr;
-};
 
 }  // namespace screen::x11

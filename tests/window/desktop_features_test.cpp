@@ -15,7 +15,6 @@
 #include "screen/key_codes.h"
 #include "screen/key_queues.h"
 #include "screen/window/frame_painter.h"
-#include "screen/window/glut_key_table.h"
 #include "screen/window/key_filter.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
@@ -24,7 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using screen::PicturePlacement;
-using screen::WindowKeyEvent;
 using window_test::PixelRect;
 using window_test::Screenshot;
 using window_test::ScreenText;
@@ -64,35 +62,27 @@ TEST(PicturePlacementTest, WholeFactorsWhenTheyFitElseTheLargestFractionCentred)
 // ---------------------------------------------------------------------------------------------
 // The keys the window keeps for itself.
 
-WindowKeyEvent character(int c, bool pressed, bool alt = false) {
-    WindowKeyEvent event;
-    event.kind = WindowKeyEvent::Kind::Character;
-    event.value = c;
-    event.pressed = pressed;
-    event.alt = alt;
-    return event;
+// A key as the window's key source hands it on: the game's key event and whether Alt was held.
+struct WindowKey {
+    screen::KeyEvent key;
+    bool alt = false;
+};
+
+WindowKey character(int c, bool pressed, bool alt = false) {
+    return {{c, pressed, pressed ? std::string(1, static_cast<char>(c)) : std::string()}, alt};
 }
 
-WindowKeyEvent alt_key(bool pressed) {
-    WindowKeyEvent event;
-    event.kind = WindowKeyEvent::Kind::Special;
-    event.value = 116;  // GLUT_KEY_ALT_L
-    event.pressed = pressed;
-    event.alt = !pressed;
-    return event;
+WindowKey alt_key(bool pressed) {
+    return {{screen::key_code::kAltLeft, pressed, {}}, !pressed};
 }
 
-WindowKeyEvent pause_key(bool pressed) {
-    WindowKeyEvent event;
-    event.kind = WindowKeyEvent::Kind::Lock;
-    event.value = static_cast<int>(screen::LockKey::Pause);
-    event.pressed = pressed;
-    return event;
+WindowKey pause_key(bool pressed) {
+    return {{screen::key_code::kPause, pressed, {}}, false};
 }
 
 struct FilterCase {
     const char* name;
-    std::vector<WindowKeyEvent> events;
+    std::vector<WindowKey> events;
     std::vector<int> hits;
     std::vector<std::string> typed;
     int toggles;
@@ -184,15 +174,13 @@ TEST(WindowKeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
          false},
     };
     for (const auto& test : cases) {
-        screen::GlutKeyTable table;
         screen::WindowKeyFilter filter;
         screen::KeyboardInput keyboard;
         int toggles = 0;
         for (const auto& event : test.events) {
-            const screen::KeyEvent key = table.translate(event);
-            const screen::KeyVerdict verdict = filter.filter(key, event.alt);
+            const screen::KeyVerdict verdict = filter.filter(event.key, event.alt);
             toggles += verdict.toggle_full_screen;
-            if (verdict.deliver) keyboard.deliver(key);
+            if (verdict.deliver) keyboard.deliver(event.key);
         }
         std::vector<int> hits;
         while (const int hit = keyboard.next_key_hit()) hits.push_back(hit);

@@ -298,22 +298,14 @@ TEST_F(WindowFrontEndTest, TypedKeysReachBothQueues) {
               (std::vector<std::string>{"a", "B", "\r", std::string("\0H", 2), "\b"}));
 }
 
-TEST_F(WindowFrontEndTest, LockKeysComeFromTheWindowsOwnKeyEvents) {
+TEST_F(WindowFrontEndTest, LockKeysArriveInOrderWithTheKeysTheyChange) {
     open(filled(0));
     const std::uint64_t presses = keyboard_.press_count();
     using namespace screen::key_code;
-    // One key at a time: lock keys come over a connection of their own, so their order against
-    // keys pressed within the same moment is not kept.
-    const std::vector<std::pair<std::string, std::vector<int>>> keys = {
-        {"Caps_Lock", {kCapsLock, -kCapsLock}}, {"a", {65, -65}},  // Caps Lock is on
-        {"Caps_Lock", {kCapsLock, -kCapsLock}}, {"Scroll_Lock", {kScrollLock, -kScrollLock}},
-        {"Pause", {kPause, -kPause}},
-    };
-    for (const auto& [key, hits] : keys) {
-        xdotool({"key", key});
-        // Exactly one press and one release: GLUT must not report them a second time.
-        EXPECT_EQ(key_hits(2), hits) << key;
-    }
+    xdotool({"key", "--delay", "20", "Caps_Lock", "a", "Caps_Lock", "Scroll_Lock", "Pause"});
+    // Exactly one press and one release each, in the order they went.
+    EXPECT_EQ(key_hits(10), (std::vector<int>{kCapsLock, -kCapsLock, 65, -65, kCapsLock, -kCapsLock,
+                                              kScrollLock, -kScrollLock, kPause, -kPause}));
     EXPECT_EQ(keyboard_.press_count(), presses + 5) << "each press ends wait_key";
     EXPECT_EQ(typed_keys(), std::vector<std::string>{"A"});
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "screen/render/cell_renderer.h"
+#include "screen/window/window_class.h"
 #include "screen/window/window_icon.h"
 
 namespace screen {
@@ -109,6 +110,7 @@ void WindowThread::create_window() {
 
     display_ = glXGetCurrentDisplay();
     x_window_ = glXGetCurrentDrawable();
+    x11::set_window_class(display_, x_window_);
     x11::use_detectable_auto_repeat(display_);
     x11::set_size_hints(display_, x_window_, kPictureWidth, kPictureHeight, kMinimumWidth,
                         kMinimumHeight);

@@ -107,6 +107,7 @@ void WindowThread::create_window() {
     glutSpecialFunc(on_special);
     glutSpecialUpFunc(on_special_up);
     glutCloseFunc(on_close);
+    glutWindowStatusFunc(on_window_status);
 
     display_ = glXGetCurrentDisplay();
     x_window_ = glXGetCurrentDrawable();
@@ -164,6 +165,15 @@ void WindowThread::show(std::unique_ptr<CellPage>& frame) {
     if (has_shown_ && *frame == *shown_) return;  // the same picture again: nothing to draw
     std::swap(frame, shown_);
     has_shown_ = true;
+    if (hidden_) {
+        hidden_frame_waiting_ = true;
+        return;
+    }
+    draw_shown();
+}
+
+void WindowThread::draw_shown() {
+    hidden_frame_waiting_ = false;
     render_cells(*shown_, *picture_);
     painter_.upload(*picture_);
     painter_.draw(width_, height_);
@@ -203,6 +213,10 @@ WindowThread::Woken WindowThread::sleep_until_needed() {
 
 void WindowThread::on_display() {
     if (active_ == nullptr) return;
+    if (active_->hidden_frame_waiting_) {
+        active_->draw_shown();  // shown again: the latest frame, not the one from before
+        return;
+    }
     active_->painter_.draw(active_->width_, active_->height_);
     glutSwapBuffers();
 }
@@ -228,6 +242,12 @@ void WindowThread::on_special(int key, int, int) {
 
 void WindowThread::on_special_up(int key, int, int) {
     active_->deliver(key_event(WindowKeyEvent::Kind::Special, key, false));
+}
+
+void WindowThread::on_window_status(int status) {
+    if (active_ == nullptr) return;
+    active_->hidden_ = status == GLUT_HIDDEN;
+    if (!active_->hidden_ && active_->hidden_frame_waiting_) glutPostRedisplay();
 }
 
 void WindowThread::on_close() {

@@ -92,6 +92,16 @@ bool wait_for_size(GameWindow& game, int width, int height) {
     return true;
 }
 
+// The window manager sets WM_STATE a little after it has (un)mapped the window.
+bool wait_for_state(GameWindow& game, window_test::WmState state) {
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (window_test::wm_state(game.x(), game.window()) != state) {
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 // Reads the picture the window shows `factor` times enlarged from (x, y) until `wanted` holds.
 template <typename Wanted>
 bool wait_for_picture(GameWindow& game, int x, int y, int factor, Wanted wanted, ScreenText& last) {
@@ -200,7 +210,7 @@ TEST_F(WindowManagerTest, MinimisedItsCpuDoesNotRiseAndRestoredItShowsTheCurrent
     ASSERT_TRUE(countdown_before) << show(game_.last_text());
 
     minimise(game_.window());
-    EXPECT_EQ(window_test::wm_state(x(), game_.window()), window_test::WmState::Iconic);
+    ASSERT_TRUE(wait_for_state(game_, window_test::WmState::Iconic)) << "not minimised";
     const auto minimised_at = std::chrono::steady_clock::now();
     const double minimised = cpu_share();
     std::printf(
@@ -211,6 +221,7 @@ TEST_F(WindowManagerTest, MinimisedItsCpuDoesNotRiseAndRestoredItShowsTheCurrent
     RecordProperty("cpu_minimised_percent", std::to_string(minimised));
 
     restore(game_.window());
+    EXPECT_TRUE(wait_for_state(game_, window_test::WmState::Normal)) << "not restored";
     // The countdown as it stands now, not as it stood when the window went away.
     const auto away = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - minimised_at);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/emblem.h"
-#include "tools/png_writer.h"
+#include "tools/icon_png.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         const screen::IconImage icon = deepvaults::make_emblem_icon(size);
         const std::string path = directory + "/deepvaults-" + std::to_string(size) + ".png";
-        if (!tools::write_png(path, icon.size, icon.argb)) {
-            std::fprintf(stderr, "render_icons: cannot write %s\n", path.c_str());
+        std::string error;
+        if (!tools::write_icon_png(path, icon.size, icon.argb, error)) {
+            std::fprintf(stderr, "render_icons: cannot write %s: %s\n", path.c_str(),
+                         error.c_str());
             return 1;
         }
     }

@@ -41,7 +41,8 @@ class WindowFrontEnd final : public FrontEnd {
     void close() override;
 
     // New pictures put into the window so far; redraws after an expose do not count. A frame
-    // equal to the one on screen is never drawn again.
+    // equal to the one on screen is never drawn again, and a minimised window is not drawn
+    // into: it gets the latest frame when it shows again.
     std::uint64_t frames_drawn() const;
 
   private:

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "screen/render/cell_renderer.h"
+#include "screen/window/window_class.h"
 #include "screen/window/window_icon.h"
 
 namespace screen {
@@ -88,9 +89,11 @@ void WindowThread::create_window() {
     glutDisplayFunc(on_display);
     glutReshapeFunc(on_reshape);
     glutCloseFunc(on_close);
+    glutWindowStatusFunc(on_window_status);
 
     display_ = glXGetCurrentDisplay();
     x_window_ = glXGetCurrentDrawable();
+    x11::set_window_class(display_, x_window_);
     x11::set_size_hints(display_, x_window_, kPictureWidth, kPictureHeight, kMinimumWidth,
                         kMinimumHeight);
     x11::place_if_unmanaged(display_, x_window_);
@@ -145,6 +148,15 @@ void WindowThread::show(std::unique_ptr<CellPage>& frame) {
     if (has_shown_ && *frame == *shown_) return;  // the same picture again: nothing to draw
     std::swap(frame, shown_);
     has_shown_ = true;
+    if (hidden_) {
+        hidden_frame_waiting_ = true;
+        return;
+    }
+    draw_shown();
+}
+
+void WindowThread::draw_shown() {
+    hidden_frame_waiting_ = false;
     render_cells(*shown_, *picture_);
     painter_.upload(*picture_);
     painter_.draw(width_, height_);
@@ -184,6 +196,10 @@ WindowThread::Woken WindowThread::sleep_until_needed() {
 
 void WindowThread::on_display() {
     if (active_ == nullptr) return;
+    if (active_->hidden_frame_waiting_) {
+        active_->draw_shown();  // shown again: the latest frame, not the one from before
+        return;
+    }
     active_->painter_.draw(active_->width_, active_->height_);
     glutSwapBuffers();
 }
@@ -193,6 +209,12 @@ void WindowThread::on_reshape(int width, int height) {
     active_->width_ = width;
     active_->height_ = height;
     glutPostRedisplay();
+}
+
+void WindowThread::on_window_status(int status) {
+    if (active_ == nullptr) return;
+    active_->hidden_ = status == GLUT_HIDDEN;
+    if (!active_->hidden_ && active_->hidden_frame_waiting_) glutPostRedisplay();
 }
 
 void WindowThread::on_close() {

@@ -35,7 +35,8 @@ class WindowThread {
     void join();
 
     // New pictures put into the window so far (any thread); redraws after an expose do not
-    // count. A frame equal to the one on screen is never drawn again.
+    // count. A frame equal to the one on screen is never drawn again, and a minimised window is not
+    // drawn into: it gets the latest frame when it shows again.
     std::uint64_t frames_drawn() const { return frames_drawn_.load(std::memory_order_acquire); }
 
   private:
@@ -47,6 +48,7 @@ class WindowThread {
     static void on_display();
     static void on_reshape(int width, int height);
     static void on_close();
+    static void on_window_status(int status);
     static int on_display_lost(Display*);
 
     void run();
@@ -55,6 +57,7 @@ class WindowThread {
     void destroy_window();
     bool take_requests();
     void show(std::unique_ptr<CellPage>& frame);
+    void draw_shown();
     void make_automatic_frame();
     // What ended a sleep: work for GLUT, requests from the game thread, key events.
     struct Woken {
@@ -82,6 +85,10 @@ class WindowThread {
     x11::FullScreenSwitch full_screen_;
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
     bool has_shown_ = false;
+    // Minimised (unmapped), the window is not drawn into: the latest frame waits in `shown_`
+    // until the window shows again.
+    bool hidden_ = false;
+    bool hidden_frame_waiting_ = false;
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
     std::unique_ptr<CellPage> incoming_ = std::make_unique<CellPage>();
     std::unique_ptr<CellPage> automatic_frame_ = std::make_unique<CellPage>();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build and checks what it holds: the game, its
-# desktop entry, the icons at every size, and the run-time libraries it depends on.
+# Builds the Debian package from a finished build and checks it: what it holds (the game in
+# /usr/games, its manual page, desktop entry, AppStream metadata, icons, copyright and
+# changelog), the run-time libraries it depends on, its description, and that lintian,
+# desktop-file-validate and appstreamcli find nothing to complain about.
 set -euo pipefail
 build_dir="$1"
 out="$(mktemp -d)"
@@ -16,29 +18,67 @@ contents="$(dpkg-deb -c "$package" | awk '{print $6}')"
 echo "$contents"
 
 status=0
-expect() {
-    if ! grep -qx "$1" <<<"$contents"; then
-        echo "missing from the package: $1"
-        status=1
-    fi
+fail() {
+    echo "FAILED: $*"
+    status=1
 }
-expect ./usr/bin/deepvaults
+expect() {
+    grep -qx "$1" <<<"$contents" || fail "missing from the package: $1"
+}
+expect ./usr/games/deepvaults
+expect ./usr/share/man/man6/deepvaults.6.gz
 expect ./usr/share/applications/deepvaults.desktop
+expect ./usr/share/metainfo/invalid.deepvaults.deepvaults.metainfo.xml
+expect ./usr/share/doc/deepvaults/copyright
+expect ./usr/share/doc/deepvaults/changelog.Debian.gz
+expect ./usr/share/lintian/overrides/deepvaults
 for size in 16 32 48 64 128 256; do
     expect "./usr/share/icons/hicolor/${size}x${size}/apps/deepvaults.png"
 done
+if grep -q '^\./usr/bin/' <<<"$contents"; then fail "a program in /usr/bin of a games package"; fi
 
 depends="$(dpkg-deb -f "$package" Depends)"
 echo "Depends: $depends"
 for library in libglut libglx libx11 libstdc++; do
-    if ! grep -q "$library" <<<"$depends"; then
-        echo "the package does not depend on $library"
-        status=1
-    fi
+    grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
 done
+# libpng draws the icons at build time only.
+if grep -q libpng <<<"$depends"; then fail "the package depends on libpng"; fi
 
-if command -v desktop-file-validate >/dev/null; then
-    dpkg-deb -x "$package" "$out/root"
-    desktop-file-validate "$out/root/usr/share/applications/deepvaults.desktop" || status=1
+description="$(dpkg-deb -f "$package" Description)"
+echo "Description: $description"
+if grep -q ';' <<<"$description"; then fail "the description has list separators in it"; fi
+
+dpkg-deb -x "$package" "$out/root"
+if file "$out/root/usr/games/deepvaults" | grep -q 'not stripped'; then
+    fail "the game is not stripped"
 fi
+# Compressed for Debian: gzip -9 with no name or time stamp inside (bytes 4-7 are the time).
+for gz in usr/share/man/man6/deepvaults.6.gz usr/share/doc/deepvaults/changelog.Debian.gz; do
+    [ "$(od -An -tx1 -j4 -N4 "$out/root/$gz" | tr -d ' ')" = 00000000 ] ||
+        fail "$gz carries a time stamp"
+done
+# Every icon is compressed: the largest in a few kB, not its 256 KB of raw pixels.
+icon_bytes="$(stat -c %s "$out/root/usr/share/icons/hicolor/256x256/apps/deepvaults.png")"
+echo "256x256 icon: $icon_bytes bytes"
+[ "$icon_bytes" -lt 65536 ] || fail "the 256x256 icon is stored uncompressed ($icon_bytes bytes)"
+
+desktop-file-validate "$out/root/usr/share/applications/deepvaults.desktop" || fail "desktop entry"
+grep -qx 'StartupWMClass=Deepvaults' "$out/root/usr/share/applications/deepvaults.desktop" ||
+    fail "the desktop entry does not name the window class"
+
+# Infos are allowed (the placeholder domain .invalid is not a known top-level domain, which
+# appstreamcli notes as cid-maybe-not-rdns); errors and warnings are not.
+appstream="$(appstreamcli validate --no-net --no-color \
+    "$out/root/usr/share/metainfo/invalid.deepvaults.deepvaults.metainfo.xml" 2>&1)" || true
+echo "appstreamcli validate: $appstream"
+if grep -Eq '^[EW]:' <<<"$appstream" || ! grep -q 'Validation was successful' <<<"$appstream"; then
+    fail "appstreamcli validate"
+fi
+
+# lintian: any error or warning fails. The package's one override, with its reason, is in
+# packaging/lintian-overrides. (lintian's note that it runs as root is left out.)
+lintian_output="$(lintian --fail-on error,warning "$package" 2>&1)" || fail "lintian"
+lintian_output="$(grep -v 'running with root privileges' <<<"$lintian_output" || true)"
+echo "lintian: ${lintian_output:-(nothing to report)}"
 exit $status

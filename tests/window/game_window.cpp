@@ -34,8 +34,10 @@ std::string game_program() {
     return DEEPVAULTS_GAME_PROGRAM;
 }
 
-GameWindow::GameWindow(XvfbServer& server)
-    : server_(server), x_(std::make_unique<XClient>(server.display())) {
+GameWindow::GameWindow(XvfbServer& server) : GameWindow(server.display()) {}
+
+GameWindow::GameWindow(const std::string& display)
+    : display_(display), x_(std::make_unique<XClient>(display)) {
     char path[] = "/tmp/deepvaults-window-test-XXXXXX";
     output_fd_ = mkstemp(path);
     if (output_fd_ < 0) throw std::runtime_error("cannot make a file for the game's output");
@@ -49,30 +51,45 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::launch(const std::vector<std::string>& environment) {
-    std::vector<std::string> variables = {"DISPLAY=" + server_.display()};
+    std::vector<std::string> variables = {"DISPLAY=" + display_};
     variables.insert(variables.end(), environment.begin(), environment.end());
     process_.start({game_program()}, variables, output_fd_);
 }
 
 void GameWindow::start(const std::vector<std::string>& environment) {
     launch(environment);
-    const CommandResult found =
-        run_command({"xdotool", "search", "--sync", "--limit", "1", "--name", caption_pattern()},
-                    kWindowTimeout, {"DISPLAY=" + server_.display()});
-    if (found.timed_out || !found.status.exited || found.status.code != 0) {
-        throw std::runtime_error("the game's window did not appear: " + found.output +
-                                 "\ngame output: " + output());
+    // Under a window manager, windows come and go while xdotool walks the tree, which it does
+    // not survive: ask again until the window is there.
+    const auto give_up = std::chrono::steady_clock::now() + kWindowTimeout;
+    for (;;) {
+        const CommandResult found =
+            run_command({"xdotool", "search", "--limit", "1", "--name", caption_pattern()},
+                        kWindowTimeout, {"DISPLAY=" + display_});
+        if (!found.timed_out && found.status.exited && found.status.code == 0) {
+            window_ = static_cast<XWindow>(std::stoul(found.output));
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= give_up) {
+            throw std::runtime_error("the game's window did not appear: " + found.output +
+                                     "\ngame output: " + output());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    window_ = static_cast<XWindow>(std::stoul(found.output));
 }
 
 void GameWindow::xdotool(const std::vector<std::string>& arguments) {
-    // Without a window manager nothing gives the window the focus: take it first.
-    std::vector<std::string> command = {"xdotool", "windowfocus", "--sync",
-                                        std::to_string(window_)};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const CommandResult result =
-        run_command(command, kXdotoolTimeout, {"DISPLAY=" + server_.display()});
+    std::vector<std::string> command = {"xdotool"};
+    if (keys_sent_to_window_) {
+        // "key --window ID ...": xdotool sends the events to the window (XSendEvent).
+        command.push_back(arguments.front());
+        command.insert(command.end(), {"--window", std::to_string(window_)});
+        command.insert(command.end(), arguments.begin() + 1, arguments.end());
+    } else {
+        // Without a window manager nothing gives the window the focus: take it first.
+        command.insert(command.end(), {"windowfocus", "--sync", std::to_string(window_)});
+        command.insert(command.end(), arguments.begin(), arguments.end());
+    }
+    const CommandResult result = run_command(command, kXdotoolTimeout, {"DISPLAY=" + display_});
     if (result.timed_out || !result.status.exited || result.status.code != 0) {
         throw std::runtime_error("xdotool failed: " + result.output);
     }
@@ -154,6 +171,23 @@ long GameWindow::status_kb(const std::string& field) const {
         }
     }
     return -1;
+}
+
+double GameWindow::cpu_seconds() const {
+    std::ifstream in("/proc/" + std::to_string(process_.pid()) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // utime and stime are the 14th and 15th fields; the 2nd, the name, may hold spaces.
+    const auto name_end = stat.rfind(')');
+    if (name_end == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(name_end + 2));
+    std::string field;
+    for (int skipped = 3; skipped < 14 && fields >> field; ++skipped) {
+    }
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!(fields >> user >> system)) return -1;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string GameWindow::output() const {

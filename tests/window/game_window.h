@@ -26,6 +26,8 @@ using ScreenText = std::vector<std::string>;  // 30 rows of 80 characters
 class GameWindow {
   public:
     explicit GameWindow(XvfbServer& server = XvfbServer::shared());
+    // On any X display, e.g. XWayland's.
+    explicit GameWindow(const std::string& display);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -39,8 +41,13 @@ class GameWindow {
 
     XWindow window() const { return window_; }
     XClient& x() { return *x_; }
-    const std::string& display() const { return server_.display(); }
+    const std::string& display() const { return display_; }
     pid_t pid() const { return process_.pid(); }
+
+    // Keys go to the focused window, as a player types them; on a display where the test cannot
+    // give the window the focus (XWayland under a headless compositor with no keyboard of its
+    // own) they can be sent to the window as X key events instead.
+    void send_keys_to_window() { keys_sent_to_window_ = true; }
 
     // Types text (xdotool names for each character) or presses keys by name, e.g. "Return",
     // "space", "ctrl+c", "Up"; several names separated by spaces are pressed in turn.
@@ -68,18 +75,22 @@ class GameWindow {
     // A figure in kB from the game's /proc/PID/status, e.g. "VmRSS" or "VmHWM"; -1 if absent.
     long status_kb(const std::string& field) const;
 
+    // CPU time the game has used so far, user and system together, in seconds.
+    double cpu_seconds() const;
+
     // What the game printed on standard output and error.
     std::string output() const;
 
   private:
     void xdotool(const std::vector<std::string>& arguments);
 
-    XvfbServer& server_;
+    std::string display_;
     std::unique_ptr<XClient> x_;
     ChildProcess process_;
     std::string output_path_;
     int output_fd_ = -1;
     XWindow window_ = 0;
+    bool keys_sent_to_window_ = false;
     ScreenText last_text_;
     std::chrono::steady_clock::time_point close_sent_{};
     std::chrono::milliseconds close_to_exit_{-1};

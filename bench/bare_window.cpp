@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screen/page_model.h"

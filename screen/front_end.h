@@ -18,7 +18,8 @@ class PageSource {
     virtual bool copy_page0_if_changed(CellPage& out, std::uint64_t& version) = 0;
     // Where a front end that shows a text cursor puts it (screen readers and braille displays
     // follow it): after the typed text while a command is typed, else the game's cursor.
-    virtual CellPosition cursor_position() = 0;
+    // A source without a cursor of its own leaves it at the top left.
+    virtual CellPosition cursor_position() { return {}; }
 };
 
 // What shows the game and feeds it keys: the desktop window, a web canvas, a terminal, or the

@@ -48,8 +48,6 @@ class TestPage final : public screen::PageSource {
         return true;
     }
 
-    screen::CellPosition cursor_position() override { return {}; }
-
   private:
     std::mutex mutex_;
     CellPage page_;

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "screen/front_end.h"
+#include "screen/key_filter.h"
 #include "screen/render/picture.h"
 #include "screen/window/frame_painter.h"
 #include "screen/window/glut_key_table.h"
-#include "screen/window/key_filter.h"
 #include "screen/window/window_mailbox.h"
 #include "screen/window/x11_extras.h"
 
@@ -84,7 +84,7 @@ class WindowThread {
     FramePainter painter_;
     x11::LockKeyListener lock_keys_;
     GlutKeyTable key_table_;
-    WindowKeyFilter key_filter_;
+    KeyFilter key_filter_;
     x11::FullScreenSwitch full_screen_;
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
     bool has_shown_ = false;

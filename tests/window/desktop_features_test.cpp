@@ -16,7 +16,7 @@
 #include "screen/key_queues.h"
 #include "screen/window/frame_painter.h"
 #include "screen/window/glut_key_table.h"
-#include "screen/window/key_filter.h"
+#include "screen/key_filter.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
 
@@ -99,7 +99,7 @@ struct FilterCase {
     bool paused_at_end;
 };
 
-TEST(WindowKeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
+TEST(KeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
     using namespace screen::key_code;
     constexpr bool kDown = true;
     constexpr bool kUp = false;
@@ -185,7 +185,7 @@ TEST(WindowKeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
     };
     for (const auto& test : cases) {
         screen::GlutKeyTable table;
-        screen::WindowKeyFilter filter;
+        screen::KeyFilter filter;
         screen::KeyboardInput keyboard;
         int toggles = 0;
         for (const auto& event : test.events) {

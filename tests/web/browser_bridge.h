@@ -30,6 +30,9 @@ class BrowserBridge {
     std::string pending_;  // read past the last answer's end
 };
 
+// The exit status of a test program that had nothing to test (CTest's SKIP_RETURN_CODE).
+inline constexpr int kSkipStatus = 77;
+
 // Where the built site is (index.html and the game), or empty when it was not built.
 std::string built_site_dir();
 

@@ -37,21 +37,6 @@ std::vector<unsigned char> from_base64(const std::string& text) {
     return bytes;
 }
 
-// Without a built site there is nothing to play: every browser test says so and skips.
-class NeedsBuiltSite : public testing::Environment {
-  public:
-    void SetUp() override {
-        if (built_site_dir().empty()) {
-            GTEST_SKIP() << "the web site is not built (looked in " DEEPVAULTS_WEB_SITE
-                            "): build it with emcmake into build-web/ (scripts/play-web or "
-                            "scripts/test do)";
-        }
-    }
-};
-
-[[maybe_unused]] testing::Environment* const kNeedsBuiltSite =
-    testing::AddGlobalTestEnvironment(new NeedsBuiltSite);
-
 }  // namespace
 
 void WebPlayDriver::start() {

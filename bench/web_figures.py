@@ -140,7 +140,7 @@ def renderer_cpu(seconds):
 def screenshot(bridge, path):
     driver = bridge.driver
     bridge.handle("type", "examine lan")
-    time.sleep(0.3)
+    time.sleep(1.5)  # the reader takes one key event a pass
     driver.save_screenshot(path)
     print(f"screenshot: {path}")
 

@@ -13,6 +13,7 @@ namespace screen {
 namespace {
 
 constexpr double kAutomaticFrameMs = 32;
+constexpr double kFrameLatenessMs = 10;
 constexpr int kPlayAgainPollMs = 20;
 
 // The page's front end, for the key events and button presses the page hands over.
@@ -118,7 +119,10 @@ void WebFrontEnd::idle(int milliseconds) {
         }
         if (now >= until && !key_filter_.paused()) return;
         double wake = key_filter_.paused() ? now + kAutomaticFrameMs : until;
-        if (automatic_) wake = std::min(wake, next_automatic_frame_ms_);
+        // A frame due shortly before the wake-up waits for it: a wake-up fewer, a frame at most
+        // a few milliseconds later.
+        if (automatic_ && next_automatic_frame_ms_ + kFrameLatenessMs < wake)
+            wake = next_automatic_frame_ms_;
         // Gives the browser its turn: it draws, runs the key handlers and comes back.
         emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::ceil(wake - now))));
     }

@@ -7,6 +7,8 @@ through Selenium and answers one line per command read from standard input:
   start                     open the page with its time of day at 10:00 this morning  -> ok
   start_early KEY...        the same, with these keys typed before the game starts    -> ok
   type TEXT                 each character one key press and release                  -> ok
+  tap_type TEXT             taps the picture and types TEXT as an on-screen keyboard
+                            does: text put into the focused field, no key events      -> ok
   key NAME                  one key by its X keysym name (Return, space, BackSpace, a) -> ok
   prevented NAME            the same, and whether the page kept its keydown from the
                             browser (preventDefault)                                   -> 1 | 0
@@ -192,6 +194,9 @@ class Bridge:
         elif command == "type":
             for character in argument:
                 self.press(key_of_character(character))
+        elif command == "tap_type":
+            driver.find_element("id", "screen").click()
+            driver.execute_cdp_cmd("Input.insertText", {"text": argument})
         elif command == "key":
             self.press(self.named(argument))
         elif command == "prevented":

@@ -98,6 +98,15 @@ TEST(WebPage, PauseHoldsTheGameUntilTheNextKey) {
     })) << show(game.last_text());
 }
 
+TEST(WebPage, OnATouchScreenATapBringsUpTheKeyboard) {
+    WebPlayDriver game(built_site_dir());
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    game.tap_and_type("n");
+    EXPECT_TRUE(game.wait_for_screen([](const play::ScreenText& text) {
+        return play::any_row_is(text, "> N");
+    })) << show(game.last_text());
+}
+
 }  // namespace
 
 }  // namespace web_test

@@ -81,6 +81,10 @@ void WebPlayDriver::press_play_again() {
     bridge_.ask("play_again");
 }
 
+void WebPlayDriver::tap_and_type(const std::string& text) {
+    bridge_.ask("tap_type " + text);
+}
+
 std::string WebPlayDriver::title() {
     return bridge_.ask("title");
 }

@@ -24,6 +24,8 @@ class WebPlayDriver final : public play::PlayDriver {
 
     // What only the page has.
     void press_play_again();
+    // Taps the picture and types as a touch screen's on-screen keyboard does.
+    void tap_and_type(const std::string& text);
     std::string title();
     // Presses the key and says whether the page kept its keydown from the browser.
     bool key_kept_from_browser(const std::string& name);

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "screen/front_end.h"
+#include "screen/key_filter.h"
 #include "screen/render/picture.h"
 #include "screen/window/frame_painter.h"
-#include "screen/window/key_filter.h"
 #include "screen/window/window_mailbox.h"
 #include "screen/window/x11_extras.h"
 #include "screen/window/x_key_source.h"
@@ -81,7 +81,7 @@ class WindowThread {
     int height_ = kPictureHeight;
     FramePainter painter_;
     x11::XKeySource keys_;
-    WindowKeyFilter key_filter_;
+    KeyFilter key_filter_;
     x11::FullScreenSwitch full_screen_;
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
     bool has_shown_ = false;

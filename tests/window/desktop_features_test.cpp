@@ -15,7 +15,7 @@
 #include "screen/key_codes.h"
 #include "screen/key_queues.h"
 #include "screen/window/frame_painter.h"
-#include "screen/window/key_filter.h"
+#include "screen/key_filter.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
 
@@ -89,7 +89,7 @@ struct FilterCase {
     bool paused_at_end;
 };
 
-TEST(WindowKeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
+TEST(KeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
     using namespace screen::key_code;
     constexpr bool kDown = true;
     constexpr bool kUp = false;
@@ -174,7 +174,7 @@ TEST(WindowKeyFilterTest, AltEnterAndPauseKeepTheirKeysFromTheGame) {
          false},
     };
     for (const auto& test : cases) {
-        screen::WindowKeyFilter filter;
+        screen::KeyFilter filter;
         screen::KeyboardInput keyboard;
         int toggles = 0;
         for (const auto& event : test.events) {

@@ -1,4 +1,4 @@
-#include "screen/window/key_filter.h"
+#include "screen/key_filter.h"
 
 #include <algorithm>
 
@@ -6,11 +6,11 @@
 
 namespace screen {
 
-bool WindowKeyFilter::swallowing(int code) const {
+bool KeyFilter::swallowing(int code) const {
     return std::find(swallowed_down_.begin(), swallowed_down_.end(), code) != swallowed_down_.end();
 }
 
-KeyVerdict WindowKeyFilter::filter(const KeyEvent& key, bool alt_held) {
+KeyVerdict KeyFilter::filter(const KeyEvent& key, bool alt_held) {
     if (key.code == 0) return {};  // nothing the queues take anyway
     const bool press = key.pressed;
     const int code = key.code;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+namespace web_test {
+
+// The Python bridge (browser_bridge.py) that serves the site and plays it in headless
+// Chromium: one line per command, one line per answer.
+class BrowserBridge {
+  public:
+    explicit BrowserBridge(const std::string& site_dir);
+    ~BrowserBridge();
+    BrowserBridge(const BrowserBridge&) = delete;
+    BrowserBridge& operator=(const BrowserBridge&) = delete;
+
+    // The answer to one command; throws std::runtime_error when the bridge answers "error ..."
+    // or does not answer within `timeout`.
+    std::string ask(const std::string& command,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+  private:
+    std::string read_line(std::chrono::milliseconds timeout);
+
+    pid_t pid_ = -1;
+    int to_bridge_ = -1;
+    int from_bridge_ = -1;
+    std::string pending_;  // read past the last answer's end
+};
+
+// The exit status of a test program that had nothing to test (CTest's SKIP_RETURN_CODE).
+inline constexpr int kSkipStatus = 77;
+
+// Where the built site is (index.html and the game), or empty when it was not built.
+std::string built_site_dir();
+
+}  // namespace web_test

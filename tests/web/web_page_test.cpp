@@ -1,0 +1,112 @@
+// What only the web page has: "Play again", its title and icon, and keys that stay with the
+// page rather than scrolling or navigating it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/emblem.h"
+#include "screen_checks.h"
+#include "web_play_driver.h"
+
+namespace web_test {
+
+namespace {
+
+using namespace std::chrono_literals;
+using play::show;
+
+// Plays a short game to its end: begin, quit, one key at the end prompt.
+void play_to_the_end(WebPlayDriver& game) {
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    ASSERT_TRUE(play::command(game, "q")) << show(game.last_text());
+    ASSERT_TRUE(game.wait_for_screen(play::shows_end_prompt)) << show(game.last_text());
+    game.key("space");
+    ASSERT_EQ(game.wait_end(10s), 0);
+}
+
+// The new game starts from its prologue with a fresh countdown.
+void expect_a_new_game(WebPlayDriver& game) {
+    ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
+    EXPECT_FALSE(game.wait_end(0ms)) << "the button stays after the new game began";
+    game.key("space");
+    ASSERT_TRUE(game.wait_for_screen([](const play::ScreenText& text) {
+        return play::at_empty_prompt(text) && play::shows_room(text, "Narrow Entrance Hall");
+    })) << show(game.last_text());
+    const std::string left = play::countdown(game.last_text());
+    EXPECT_TRUE(left == " [   120: 0  ]" || left == " [   119:59  ]") << left;
+}
+
+TEST(WebPage, PlayAgainButtonStartsANewGameFromThePrologue) {
+    WebPlayDriver game(built_site_dir());
+    play_to_the_end(game);
+    EXPECT_TRUE(play::shows_end_prompt(game.screen_text()))
+        << "the page keeps the last screen" << show(game.screen_text());
+    game.press_play_again();
+    expect_a_new_game(game);
+}
+
+TEST(WebPage, AKeyPlaysAgainToo) {
+    WebPlayDriver game(built_site_dir());
+    play_to_the_end(game);
+    game.key("a");
+    expect_a_new_game(game);
+}
+
+TEST(WebPage, TitleIsTheCaptionAndTheIconIsTheEmblem) {
+    WebPlayDriver game(built_site_dir());
+    game.start();
+    ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
+    EXPECT_EQ(game.title(), "Deepvaults Of Morrowgrim - v1.0");
+
+    const WebPlayDriver::Icon icon = game.favicon();
+    const screen::IconImage emblem = deepvaults::make_emblem_icon();
+    ASSERT_EQ(icon.size, emblem.size);
+    ASSERT_EQ(icon.rgba.size(), emblem.argb.size() * 4);
+    int differing = 0;
+    for (std::size_t i = 0; i < emblem.argb.size(); ++i) {
+        const std::uint32_t argb = emblem.argb[i];
+        const unsigned alpha = argb >> 24;
+        const unsigned char* rgba = &icon.rgba[i * 4];
+        // Colours of see-through pixels come back rounded by the canvas; alpha exactly.
+        const bool same = rgba[3] == alpha && (alpha < 255 || (rgba[0] == ((argb >> 16) & 0xFF) &&
+                                                               rgba[1] == ((argb >> 8) & 0xFF) &&
+                                                               rgba[2] == (argb & 0xFF)));
+        if (!same) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(WebPage, KeysTheGameUsesStayWithThePage) {
+    WebPlayDriver game(built_site_dir());
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    for (const char* key : {"space", "Return", "BackSpace", "Tab", "Up", "Down", "Left", "Right",
+                            "Prior", "Next", "Home", "End", "F1", "F5", "F10", "Escape", "a"}) {
+        EXPECT_TRUE(game.key_kept_from_browser(key)) << key;
+    }
+    // Full screen stays the browser's.
+    EXPECT_FALSE(game.key_kept_from_browser("F11"));
+}
+
+TEST(WebPage, PauseHoldsTheGameUntilTheNextKey) {
+    WebPlayDriver game(built_site_dir());
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    game.key("Pause");
+    game.type("ns");  // n ends the pause and is not typed
+    EXPECT_TRUE(game.wait_for_screen([](const play::ScreenText& text) {
+        return play::any_row_is(text, "> S");
+    })) << show(game.last_text());
+}
+
+TEST(WebPage, OnATouchScreenATapBringsUpTheKeyboard) {
+    WebPlayDriver game(built_site_dir());
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    game.tap_and_type("n");
+    EXPECT_TRUE(game.wait_for_screen([](const play::ScreenText& text) {
+        return play::any_row_is(text, "> N");
+    })) << show(game.last_text());
+}
+
+}  // namespace
+
+}  // namespace web_test

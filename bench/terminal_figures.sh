@@ -45,7 +45,7 @@ echo "== figures of the game in a terminal: tmux $(tmux -V | cut -d' ' -f2), TER
 wait_for '^__Prologue__'
 tmux_ send-keys -t game Space
 wait_for '^__Narrow Entrance Hall__'
-wait_for '^> $'
+wait_for '^> ?$'
 
 # A whole location screen: from Enter after "N" to the next room at its prompt.
 tmux_ send-keys -t game -l n
@@ -54,7 +54,7 @@ sleep 0.3
 before=$(output_bytes)
 tmux_ send-keys -t game Enter
 wait_for '^__Twisting Passageway__'
-wait_for '^> $'
+wait_for '^> ?$'
 sleep 0.3
 echo "bytes to draw a whole location screen (a move north, with its first countdown): $(($(output_bytes) - before)) (reported)"
 
@@ -77,12 +77,16 @@ awk -v b=$((bytes_after - bytes_before)) -v s="$prompt_seconds" \
 awk -v t=$((ticks_after - ticks_before)) -v hz="$ticks" -v s="$prompt_seconds" \
     'BEGIN { printf "CPU at the prompt, %d s: %.2f%% of one core (goal: at most 1%%)\n", s, 100 * t / hz / s }'
 
-# Key press to echo: letters and Backspaces at a typist's irregular pace.
+# Key press to echo: letters and Backspaces at a typist's irregular pace. The game writes its
+# log a line at a time; the lines of this phase alone count.
+first_line=$(($(wc -l <"$work/echo.log") + 1))
 for i in $(seq "$echo_keys"); do
     if ((i % 2)); then tmux_ send-keys -t game -l a; else tmux_ send-keys -t game BSpace; fi
     sleep "0.$((RANDOM % 10 + 12))"
 done
 sleep 0.3
+last_line=$(wc -l <"$work/echo.log")
+sed -n "${first_line},${last_line}p" "$work/echo.log" >"$work/echo_phase.log"
 tmux_ send-keys -t game -l q
 wait_for '^> Q$'
 tmux_ send-keys -t game Enter
@@ -104,7 +108,7 @@ awk '
             while (j <= f && frames[j] < keys[i]) ++j
             if (j <= f) printf "%.3f\n", (frames[j] - keys[i]) / 1000
         }
-    }' "$work/echo.log" | sort -n >"$work/latency"
+    }' "$work/echo_phase.log" | sort -n >"$work/latency"
 awk '{ latency[NR] = $1 }
     END {
         n = NR

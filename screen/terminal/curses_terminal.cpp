@@ -19,6 +19,10 @@ constexpr int kEscapeDelayMs = 25;
 constexpr short kCursesColourOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// The game's colours: white (15) on black (0).
+constexpr int kWhite = 15;
+constexpr int kBlack = 0;
+
 SCREEN* g_screen = nullptr;
 
 Input key(SpecialKey which, int value = 0) {
@@ -107,6 +111,9 @@ std::string CursesTerminal::start() {
     if (has_colors() && start_color() == OK) {
         colours_ = true;
         colour_count_ = COLORS;
+        // White on black is the terminal's normal from now on, whatever its theme: the game's
+        // cells then need no colour changes at all, and anything blank is black too.
+        assume_default_colors(curses_colour(kWhite), curses_colour(kBlack));
     }
     return {};
 }
@@ -139,15 +146,18 @@ Input CursesTerminal::read_input() {
     }
 }
 
+short CursesTerminal::curses_colour(int index) const {
+    const short base = kCursesColourOf[index & 7];
+    return static_cast<short>(colour_count_ >= 16 && index >= 8 ? base + 8 : base);
+}
+
 int CursesTerminal::colour_pair(int foreground, int background) {
     if (!colours_) return 0;
+    if (curses_colour(foreground) == curses_colour(kWhite) &&
+        curses_colour(background) == curses_colour(kBlack))
+        return 0;  // the terminal's normal colours
     int& pair = pairs_[foreground & 15][background & 15];
     if (pair == 0 && next_pair_ < COLOR_PAIRS) {
-        const bool sixteen = colour_count_ >= 16;
-        const auto curses_colour = [sixteen](int index) {
-            const short base = kCursesColourOf[index & 7];
-            return static_cast<short>(sixteen && index >= 8 ? base + 8 : base);
-        };
         pair = next_pair_++;
         init_pair(static_cast<short>(pair), curses_colour(foreground), curses_colour(background));
     }

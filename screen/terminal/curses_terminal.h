@@ -65,15 +65,17 @@ class CursesTerminal {
     // Draws `count` characters from the 0-based cell (row, column) on, each one cell wide, in
     // palette colours (0-15) as the game draws them. Shown at the next `update`.
     void put(int row, int column, const wchar_t* text, int count, int foreground, int background);
-    // Puts text in the terminal's own colours.
+    // Puts text in the terminal's normal colours (white on black once started).
     void put_plain(int row, int column, const std::string& text);
-    // Blanks the whole terminal, in its own colours, and redraws it all at the next `update`.
+    // Blanks the whole terminal and redraws it all at the next `update`.
     void erase_all();
     void place_cursor(int row, int column);
     // Sends what changed to the terminal.
     void update();
 
   private:
+    // A palette index (0-15) as a curses colour; bright ones need a terminal of 16 colours.
+    short curses_colour(int index) const;
     int colour_pair(int foreground, int background);
 
     bool started_ = false;

@@ -18,6 +18,8 @@ long long now_us() {
 EchoTimingLog::EchoTimingLog() {
 #ifdef DEEPVAULTS_ECHO_TIMING
     if (const char* path = std::getenv("DEEPVAULTS_ECHO_LOG")) file_ = std::fopen(path, "w");
+    // A line at a time, so that whoever measures can read the log while the game runs.
+    if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOLBF, 0);
 #endif
 }
 

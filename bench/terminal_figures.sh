@@ -59,23 +59,17 @@ sleep 0.3
 echo "bytes to draw a whole location screen (a move north, with its first countdown): $(($(output_bytes) - before)) (reported)"
 
 # Waiting at the prompt: only the countdown changes, once a second.
-ticks=$(getconf CLK_TCK)
-cpu_ticks() {
-    local stat
-    stat=$(<"/proc/$game_pid/stat")
-    stat=${stat##*) }
-    read -r -a fields <<<"$stat"
-    echo $((fields[11] + fields[12]))
-}
+# CPU time of the game so far in nanoseconds, as the scheduler counts it.
+cpu_nanoseconds() { awk '{ printf "%d", $1 }' "/proc/$game_pid/schedstat"; }
 bytes_before=$(output_bytes)
-ticks_before=$(cpu_ticks)
+cpu_before=$(cpu_nanoseconds)
 sleep "$prompt_seconds"
 bytes_after=$(output_bytes)
-ticks_after=$(cpu_ticks)
+cpu_after=$(cpu_nanoseconds)
 awk -v b=$((bytes_after - bytes_before)) -v s="$prompt_seconds" \
     'BEGIN { printf "bytes written per second at the prompt, %d s: %.1f B/s (goal: at most 100 B/s)\n", s, b / s }'
-awk -v t=$((ticks_after - ticks_before)) -v hz="$ticks" -v s="$prompt_seconds" \
-    'BEGIN { printf "CPU at the prompt, %d s: %.2f%% of one core (goal: at most 1%%)\n", s, 100 * t / hz / s }'
+awk -v t=$((cpu_after - cpu_before)) -v s="$prompt_seconds" \
+    'BEGIN { printf "CPU at the prompt, %d s: %.2f%% of one core (goal: at most 1%%)\n", s, 100 * t / 1e9 / s }'
 
 # Key press to echo: letters and Backspaces at a typist's irregular pace. The game writes its
 # log a line at a time; the lines of this phase alone count.

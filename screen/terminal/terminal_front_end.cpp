@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 #include "screen/terminal/terminal_key_table.h"
@@ -13,6 +14,7 @@ namespace screen {
 namespace {
 
 constexpr auto kAutomaticFramePeriod = std::chrono::milliseconds(32);
+constexpr auto kInputCheckPeriod = std::chrono::milliseconds(32);
 // Enough for any burst of typing or a paste, while a flood still lets frames through.
 constexpr int kMostInputsPerRead = 1024;
 
@@ -76,6 +78,7 @@ void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboar
     // would in a window that was already open.
     read_terminal();
     next_automatic_frame_ = std::chrono::steady_clock::now();
+    next_input_check_ = next_automatic_frame_;
 }
 
 void TerminalFrontEnd::present(const CellPage& frame, bool /*wait_until_shown*/) {
@@ -97,26 +100,34 @@ void TerminalFrontEnd::idle(int milliseconds) {
     }
     const Instant until =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    bool input_waits = false;
     for (;;) {
-        const bool keys_arrived = read_terminal();
+        const Instant now = std::chrono::steady_clock::now();
+        // Asking ncurses costs a system call or two, and the game idles some 120 times a
+        // second: ask when the terminal sent something or a signal came, else every 32 ms,
+        // which is also how soon a change of size shows (ncurses reports it as input).
+        bool keys_arrived = false;
+        if (input_waits || now >= next_input_check_) {
+            keys_arrived = read_terminal();
+            next_input_check_ = now + kInputCheckPeriod;
+        }
         if (close_requested()) return;
-        Instant now = std::chrono::steady_clock::now();
         if (automatic_ && now >= next_automatic_frame_) {
             if (pages_->copy_page0_if_changed(*wanted_, page_version_)) draw();
             next_automatic_frame_ = now + kAutomaticFramePeriod;
         }
         // A key cuts the wait short: the game looks at it at once.
         if (keys_arrived || now >= until) return;
-        Instant wake = until;
+        Instant wake = std::min(until, next_input_check_);
         if (automatic_) wake = std::min(wake, next_automatic_frame_);
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
         pollfd input{terminal_.input_descriptor(), POLLIN, 0};
-        // A signal ends the poll early (EINTR), a change of size included: both are read above.
-        if (::poll(&input, 1, static_cast<int>(wait.count())) > 0 &&
-            (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        const int ready = ::poll(&input, 1, static_cast<int>(wait.count()));
+        if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             g_ending_signal = SIGHUP;  // the terminal is gone, whether or not SIGHUP came
             return;
         }
+        input_waits = ready > 0 || (ready < 0 && errno == EINTR);
     }
 }
 

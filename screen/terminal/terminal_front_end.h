@@ -70,6 +70,7 @@ class TerminalFrontEnd final : public FrontEnd {
     bool automatic_ = true;
     std::uint64_t page_version_ = 0;
     Instant next_automatic_frame_{};
+    Instant next_input_check_{};
     // The frame to show, and what the terminal shows of it (valid after a full draw).
     std::unique_ptr<CellPage> wanted_ = std::make_unique<CellPage>();
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();

@@ -42,10 +42,15 @@ game_pid=$(tmux_ display-message -p -t game '#{pane_pid}')
 
 echo "== figures of the game in a terminal: tmux $(tmux -V | cut -d' ' -f2), TERM=tmux-256color, 80x30 ($(git rev-parse --short HEAD 2>/dev/null || echo '?'))"
 
+# The first location screen, drawn over the whole prologue.
 wait_for '^__Prologue__'
+sleep 0.3
+before=$(output_bytes)
 tmux_ send-keys -t game Space
 wait_for '^__Narrow Entrance Hall__'
 wait_for '^> ?$'
+sleep 0.3
+echo "bytes to draw the first location screen over the prologue: $(($(output_bytes) - before)) (reported)"
 
 # A whole location screen: from Enter after "N" to the next room at its prompt.
 tmux_ send-keys -t game -l n

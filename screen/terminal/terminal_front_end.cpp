@@ -15,6 +15,8 @@ namespace {
 
 constexpr auto kAutomaticFramePeriod = std::chrono::milliseconds(32);
 constexpr auto kInputCheckPeriod = std::chrono::milliseconds(32);
+// How late an automatic frame may come rather than cut an idle short.
+constexpr auto kFrameLateness = std::chrono::milliseconds(10);
 // Enough for any burst of typing or a paste, while a flood still lets frames through.
 constexpr int kMostInputsPerRead = 1024;
 
@@ -104,8 +106,8 @@ void TerminalFrontEnd::idle(int milliseconds) {
     for (;;) {
         const Instant now = std::chrono::steady_clock::now();
         // Asking ncurses costs a system call or two, and the game idles some 120 times a
-        // second: ask when the terminal sent something or a signal came, else every 32 ms,
-        // which is also how soon a change of size shows (ncurses reports it as input).
+        // second: ask when the terminal sent something or a signal came, else every 32 ms or
+        // so, which is also how soon a change of size shows (ncurses reports it as input).
         bool keys_arrived = false;
         if (input_waits || now >= next_input_check_) {
             keys_arrived = read_terminal();
@@ -118,8 +120,11 @@ void TerminalFrontEnd::idle(int milliseconds) {
         }
         // A key cuts the wait short: the game looks at it at once.
         if (keys_arrived || now >= until) return;
-        Instant wake = std::min(until, next_input_check_);
-        if (automatic_) wake = std::min(wake, next_automatic_frame_);
+        // Every wake-up costs; the game's own short idles already come often enough for the
+        // input checks and the frames, so only a long idle wakes up early for a frame.
+        Instant wake = until;
+        if (automatic_ && next_automatic_frame_ + kFrameLateness < until)
+            wake = next_automatic_frame_;
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
         pollfd input{terminal_.input_descriptor(), POLLIN, 0};
         const int ready = ::poll(&input, 1, static_cast<int>(wait.count()));

@@ -92,7 +92,8 @@ std::string CursesTerminal::start() {
     g_screen = newterm(nullptr, stdout, stdin);
     if (g_screen == nullptr) {
         const char* type = std::getenv("TERM");
-        return std::string("the terminal type \"") + (type ? type : "") + "\" is not known";
+        if (type == nullptr || *type == '\0') return "the terminal type is not set (TERM)";
+        return std::string("the terminal type \"") + type + "\" is not known";
     }
     started_ = true;
     cbreak();

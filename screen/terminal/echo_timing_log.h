@@ -15,7 +15,6 @@ class EchoTimingLog {
     EchoTimingLog(const EchoTimingLog&) = delete;
     EchoTimingLog& operator=(const EchoTimingLog&) = delete;
 
-    bool active() const { return file_ != nullptr; }
     void key_arrived();
     // A frame just written to the terminal; bit r-1 of `changed_rows` set for each row changed.
     void frame_written(std::uint32_t changed_rows);

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Figures of the game in a terminal, measured in a tmux pane of 80x30 (a tmux server of its
+# own): bytes written to the terminal while the game waits at the prompt and to draw a whole
+# location screen (the pane's output through pipe-pane), CPU at the prompt, and key press to
+# echo measured inside the game (a build with DEEPVAULTS_ECHO_TIMING logs when each key
+# arrived and when each frame was written). Figures only: nothing fails on a missed goal.
+#
+#   bench/terminal_figures.sh        PROMPT_SECONDS (default 20) sets the wait at the prompt
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+prompt_seconds=${PROMPT_SECONDS:-20}
+echo_keys=${ECHO_KEYS:-60}
+build="build-bench-terminal"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TESTS=OFF \
+    -DDEEPVAULTS_BENCHMARKS=OFF -DDEEPVAULTS_ECHO_TIMING=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target deepvaults-terminal >/dev/null
+game="$PWD/$build/main/deepvaults-terminal"
+
+work=$(mktemp -d)
+tmux_() { tmux -u -S "$work/socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+printf 'set -g default-terminal tmux-256color\nset -g default-shell /bin/sh\n' >"$work/tmux.conf"
+
+screen_text() { tmux_ capture-pane -p -t game; }
+wait_for() {  # a pattern (grep -E) on the screen, up to 10 s
+    for _ in $(seq 500); do
+        if screen_text | grep -qE "$1"; then return 0; fi
+        sleep 0.02
+    done
+    echo "terminal figures: the screen never showed /$1/" >&2
+    screen_text >&2
+    exit 1
+}
+output_bytes() { stat -c %s "$work/output"; }
+
+tmux_ -f "$work/tmux.conf" new-session -d -s game -x 80 -y 30 \
+    "exec env LANG=C.UTF-8 DEEPVAULTS_ECHO_LOG=$work/echo.log $game"
+: >"$work/output"
+tmux_ pipe-pane -t game "cat >>$work/output"
+game_pid=$(tmux_ display-message -p -t game '#{pane_pid}')
+
+echo "== figures of the game in a terminal: tmux $(tmux -V | cut -d' ' -f2), TERM=tmux-256color, 80x30 ($(git rev-parse --short HEAD 2>/dev/null || echo '?'))"
+
+# The first location screen, drawn over the whole prologue.
+wait_for '^__Prologue__'
+sleep 0.3
+before=$(output_bytes)
+tmux_ send-keys -t game Space
+wait_for '^__Narrow Entrance Hall__'
+wait_for '^> ?$'
+sleep 0.3
+echo "bytes to draw the first location screen over the prologue: $(($(output_bytes) - before)) (reported)"
+
+# A whole location screen: from Enter after "N" to the next room at its prompt.
+tmux_ send-keys -t game -l n
+wait_for '^> N$'
+sleep 0.3
+before=$(output_bytes)
+tmux_ send-keys -t game Enter
+wait_for '^__Twisting Passageway__'
+wait_for '^> ?$'
+sleep 0.3
+echo "bytes to draw a whole location screen (a move north, with its first countdown): $(($(output_bytes) - before)) (reported)"
+
+# Waiting at the prompt: only the countdown changes, once a second.
+# CPU time of the game so far in nanoseconds, as the scheduler counts it.
+cpu_nanoseconds() { awk '{ printf "%d", $1 }' "/proc/$game_pid/schedstat"; }
+bytes_before=$(output_bytes)
+cpu_before=$(cpu_nanoseconds)
+sleep "$prompt_seconds"
+bytes_after=$(output_bytes)
+cpu_after=$(cpu_nanoseconds)
+awk -v b=$((bytes_after - bytes_before)) -v s="$prompt_seconds" \
+    'BEGIN { printf "bytes written per second at the prompt, %d s: %.1f B/s (goal: at most 100 B/s)\n", s, b / s }'
+awk -v t=$((cpu_after - cpu_before)) -v s="$prompt_seconds" \
+    'BEGIN { printf "CPU at the prompt, %d s: %.2f%% of one core (goal: at most 1%%)\n", s, 100 * t / 1e9 / s }'
+
+# Key press to echo: letters and Backspaces at a typist's irregular pace. The game writes its
+# log a line at a time; the lines of this phase alone count.
+first_line=$(($(wc -l <"$work/echo.log") + 1))
+for i in $(seq "$echo_keys"); do
+    if ((i % 2)); then tmux_ send-keys -t game -l a; else tmux_ send-keys -t game BSpace; fi
+    sleep "0.$((RANDOM % 10 + 12))"
+done
+sleep 0.3
+last_line=$(wc -l <"$work/echo.log")
+sed -n "${first_line},${last_line}p" "$work/echo.log" >"$work/echo_phase.log"
+tmux_ send-keys -t game -l q
+wait_for '^> Q$'
+tmux_ send-keys -t game Enter
+wait_for '^Press any key to continue'
+tmux_ send-keys -t game Space
+for _ in $(seq 250); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.02
+done
+
+# Each key's echo: the first frame after it that changed more than the countdown (row 2 alone
+# is the mask 2).
+awk '
+    $1 == "key" { keys[++k] = $2 }
+    $1 == "frame" && $3 != 2 { frames[++f] = $2 }
+    END {
+        j = 1
+        for (i = 1; i <= k; ++i) {
+            while (j <= f && frames[j] < keys[i]) ++j
+            if (j <= f) printf "%.3f\n", (frames[j] - keys[i]) / 1000
+        }
+    }' "$work/echo_phase.log" | sort -n >"$work/latency"
+awk '{ latency[NR] = $1 }
+    END {
+        n = NR
+        if (n == 0) { print "key press to echo: no keys logged"; exit }
+        printf "key press to echo inside the game, %d keys: median %.1f ms, 90th percentile %.1f ms, worst %.1f ms (goal: median at most 55 ms)\n",
+            n, latency[int((n + 1) / 2)], latency[int(n * 0.9 + 0.5)], latency[n]
+    }' "$work/latency"

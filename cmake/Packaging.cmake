@@ -58,7 +58,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time text adventure in seventy caver
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Deepvaults Of Morrowgrim is a single-player, real-time text adventure in a\n"
     "desktop window: explore seventy caverns with short typed commands and reach\n"
-    "the Altar of the Damned before the 120-minute countdown runs out.")
+    "the Altar of the Damned before the 120-minute countdown runs out.\n"
+    ".\n"
+    "The same game plays in a text terminal too (deepvaults-terminal), over SSH\n"
+    "or with a screen reader.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Debian revision 1: the package's changelog is then changelog.Debian.gz.

@@ -19,7 +19,9 @@ void BM_ReaderPass(benchmark::State& bench) {
     for (int row = 0; row < 23; ++row) screen.print_line("A line of the location screen.");
     screen.print_text("> ");
     deepvaults::GameState state;
-    state.deadline = screen.clock_seconds(0.1) + state.allowance_seconds;
+    const auto begin = screen.date_and_clock_seconds(0.1);
+    state.deadline = begin.seconds + state.allowance_seconds;
+    state.begin_day = begin.day;
     deepvaults::ReaderLine line{screen.cursor_row(), screen.cursor_column(), "GO NORTH"};
     screen.copy_page(0, 1);
     const std::int64_t start = clock.time_of_day_ms();

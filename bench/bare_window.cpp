@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
     glutInitWindowSize(640, 480);
+    glutInitWindowPosition(0, 0);  // wholly on the screen, as the game places itself
     const std::string caption = std::string(deepvaults::kGameTitle) +
                                 std::string(deepvaults::kTitleSeparator) +
                                 std::string(deepvaults::kVersion);

@@ -97,6 +97,7 @@ bool CharScreen::copy_page0_if_changed(CellPage& out, std::uint64_t& version) {
     if (version == page_version_) return false;
     out = model_.page(0);
     version = page_version_;
+    version_taken_ = page_version_;
     return true;
 }
 
@@ -124,6 +125,17 @@ void CharScreen::end_if_closed() {
 
 void CharScreen::idle(int milliseconds) {
     end_if_closed();
+    if (automatic_) {
+        // Whatever was drawn since the last frame is complete now that the game waits: no need
+        // to leave it unseen until the front end's next tick.
+        bool wanted = false;
+        {
+            std::lock_guard lock(page_mutex_);
+            wanted = version_taken_ != page_version_ && version_wanted_ != page_version_;
+            if (wanted) version_wanted_ = page_version_;
+        }
+        if (wanted) front_end_.frame_wanted();
+    }
     front_end_.idle(milliseconds);
     end_if_closed();
 }

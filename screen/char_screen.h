@@ -94,6 +94,8 @@ class CharScreen final : public PageSource {
     std::string title_;
     std::mutex page_mutex_;  // guards model_'s page 0 and page_version_
     std::uint64_t page_version_ = 1;
+    std::uint64_t version_taken_ = 0;   // the page a front end last took a frame of
+    std::uint64_t version_wanted_ = 0;  // the page the front end was last asked to show
     // Guarded by page_mutex_: the pinned cell, and the scroll count when it was pinned, so that
     // it moves up with the text when a line break scrolls the screen.
     std::optional<CellPosition> pinned_cursor_;

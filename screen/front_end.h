@@ -46,6 +46,9 @@ class FrontEnd {
     virtual void present(const CellPage& frame, bool wait_until_shown) = 0;
     // Back to automatic presentation: page 0 shows within about 32 ms.
     virtual void present_automatically() = 0;
+    // In automatic presentation: page 0 changed and the game is about to wait, so the screen is
+    // drawn complete. A front end may make its automatic frame now rather than at its next tick.
+    virtual void frame_wanted() {}
 
     // Lets about `milliseconds` pass: a thread that sleeps, a yield to the browser, a poll of
     // the terminal. It may return sooner (a key arrived); the game measures time itself. While

@@ -54,6 +54,10 @@ void WindowFrontEnd::present_automatically() {
     mailbox_->post_automatic();
 }
 
+void WindowFrontEnd::frame_wanted() {
+    mailbox_->post_frame_wanted();
+}
+
 void WindowFrontEnd::idle(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     mailbox_->hold_while_paused();

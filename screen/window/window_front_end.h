@@ -33,6 +33,7 @@ class WindowFrontEnd final : public FrontEnd {
     void set_icon(const IconImage& icon) override;
     void present(const CellPage& frame, bool wait_until_shown) override;
     void present_automatically() override;
+    void frame_wanted() override;
     void idle(int milliseconds) override;
     // The window ends the process itself when it is closed, so the game never sees it closed.
     bool close_requested() const override { return false; }

@@ -59,6 +59,14 @@ void WindowMailbox::post_automatic() {
     wake();
 }
 
+void WindowMailbox::post_frame_wanted() {
+    {
+        std::lock_guard lock(mutex_);
+        frame_wanted_ = true;
+    }
+    wake();
+}
+
 void WindowMailbox::post_stop() {
     {
         std::lock_guard lock(mutex_);
@@ -96,6 +104,8 @@ WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& 
     }
     requests.icon = std::move(icon_);
     icon_.reset();
+    requests.frame_wanted = frame_wanted_;
+    frame_wanted_ = false;
     if (automatic_changed_) {
         requests.automatic = automatic_;
         automatic_changed_ = false;

@@ -30,6 +30,8 @@ class WindowMailbox {
     // Returns the frame's serial number, for `wait_until_shown`.
     std::uint64_t post_frame(const CellPage& frame);
     void post_automatic();
+    // Page 0 is ready to show: an automatic frame now rather than at the next tick.
+    void post_frame_wanted();
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
@@ -43,7 +45,8 @@ class WindowMailbox {
         bool stop = false;
         std::optional<std::string> title;
         std::optional<IconImage> icon;
-        std::optional<bool> automatic;   // a change of presentation
+        std::optional<bool> automatic;  // a change of presentation
+        bool frame_wanted = false;
         std::uint64_t frame_serial = 0;  // a frame was swapped into `frame` (0: none)
     };
     // `frame` is swapped with the newest requested frame, if any.
@@ -67,6 +70,7 @@ class WindowMailbox {
     std::optional<IconImage> icon_;
     bool automatic_ = true;
     bool automatic_changed_ = false;
+    bool frame_wanted_ = false;
     std::unique_ptr<CellPage> frame_ = std::make_unique<CellPage>();
     bool frame_waiting_ = false;
     std::uint64_t frames_requested_ = 0;

@@ -132,6 +132,7 @@ bool WindowThread::take_requests() {
         show(incoming_);
         mailbox_.report_shown(requests.frame_serial);
     }
+    if (requests.frame_wanted) next_automatic_frame_ = Clock::now();
     if (requests.automatic) {
         automatic_ = *requests.automatic;
         if (automatic_) {

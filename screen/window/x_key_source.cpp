@@ -29,7 +29,6 @@ bool XKeySource::open(const char* display_name, Window window) {
     window_ = window;
     use_detectable_auto_repeat(display_);
     XSelectInput(display_, window, KeyPressMask | KeyReleaseMask | FocusChangeMask);
-    open_input_method();
     XFlush(display_);
     return true;
 }
@@ -39,8 +38,10 @@ void XKeySource::open_input_method() {
     // Compose sequences as the events come, in order. An input method server would answer
     // later, out of order with the key events, for text the game cannot show anyway.
     // The input method takes the character set of the locale it opens in; the game itself
-    // keeps the "C" locale, so it is set only for this moment, while the game thread waits for
-    // the window.
+    // keeps the "C" locale, so it is set only for this moment. Loading the compose rules takes
+    // a few tens of milliseconds, so it waits for the first event on this connection instead
+    // of holding up the first picture: until the first key the game thread only draws its
+    // prologue and waits, using no locale, and every key waits in X's queue meanwhile.
     const std::string game_locale = std::setlocale(LC_CTYPE, nullptr);
     const char* player_locale = std::setlocale(LC_CTYPE, "");
     const std::string_view name = player_locale == nullptr ? "C" : player_locale;
@@ -108,6 +109,10 @@ void XKeySource::press(unsigned keycode, const KeyEvent& key, bool alt_held,
 
 void XKeySource::drain(const std::function<void(const KeyEvent&, bool alt_held)>& deliver) {
     if (display_ == nullptr) return;
+    if (!input_method_tried_ && XPending(display_) > 0) {
+        input_method_tried_ = true;
+        open_input_method();
+    }
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);

@@ -48,6 +48,7 @@ class XKeySource {
 
     Display* display_ = nullptr;
     Window window_ = 0;
+    bool input_method_tried_ = false;
     XIM input_method_ = nullptr;
     XIC input_context_ = nullptr;
     std::array<HeldKey, 256> held_{};  // by X key code

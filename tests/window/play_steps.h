@@ -11,27 +11,24 @@
 
 #include "fake_time_of_day.h"
 #include "game_window.h"
+#include "screen_checks.h"
 
 namespace window_test::play {
 
-inline std::string padded(std::string_view row) {
-    std::string text(row);
-    text.resize(80, ' ');
-    return text;
-}
-
-// `row` counts from 1, as the game's screens do.
-inline bool row_starts(const ScreenText& text, int row, std::string_view start) {
-    return static_cast<int>(text.size()) >= row &&
-           std::string_view(text[static_cast<std::size_t>(row - 1)]).starts_with(start);
-}
-
-inline bool any_row_starts(const ScreenText& text, std::string_view start) {
-    for (const auto& row : text) {
-        if (std::string_view(row).starts_with(start)) return true;
-    }
-    return false;
-}
+// What the screens look like, shared with the play scenarios of every front end.
+using ::play::any_row_starts;
+using ::play::at_empty_prompt;
+using ::play::kWalkToAltar;
+using ::play::padded;
+using ::play::row_starts;
+using ::play::shows_countdown;
+using ::play::shows_end_prompt;
+using ::play::shows_farewell;
+using ::play::shows_game_over;
+using ::play::shows_help;
+using ::play::shows_lantern;
+using ::play::shows_prologue;
+using ::play::shows_victory;
 
 inline bool any_row_contains(const ScreenText& text, std::string_view part) {
     for (const auto& row : text) {
@@ -40,60 +37,10 @@ inline bool any_row_contains(const ScreenText& text, std::string_view part) {
     return false;
 }
 
-inline bool shows_prologue(const ScreenText& text) {
-    return row_starts(text, 5, "__Prologue__");
-}
-
-// The countdown " [  mmmm:ss  ]" on row 2, columns 32-45: only the command reader draws it.
-inline bool shows_countdown(const ScreenText& text) {
-    if (text.size() < 2) return false;
-    const std::string_view field = std::string_view(text[1]).substr(31, 14);
-    return field.starts_with(" [  ") && field[8] == ':' && field.ends_with("  ]");
-}
-
-// The command reader runs and nothing is typed yet.
-inline bool at_empty_prompt(const ScreenText& text) {
-    if (!shows_countdown(text)) return false;
-    for (const auto& row : text) {
-        if (row == padded("> ")) return true;
-    }
-    return false;
-}
-
-inline bool shows_end_prompt(const ScreenText& text) {
-    return text.size() == 30 && text[29] == padded("Press any key to continue");
-}
-
-inline bool shows_help(const ScreenText& text) {
-    return any_row_starts(text, "\\ Deepvaults Of Morrowgrim -- Basic Controls") &&
-           row_starts(text, 18, "PRESS ANY KEY...");
-}
-
 inline bool shows_inventory(const ScreenText& text) {
     return any_row_contains(text, "INVENTORY...") &&
            any_row_contains(text, "-An old dented tin Lantern to vanquish the darkness.");
 }
-
-inline bool shows_farewell(const ScreenText& text) {
-    return any_row_starts(
-        text, " Thank you for playing -Deepvaults Of Morrowgrim-. Until next time, the evil");
-}
-
-inline bool shows_victory(const ScreenText& text) {
-    return row_starts(text, 1, "__Congratulations!___");
-}
-
-inline bool shows_game_over(const ScreenText& text) {
-    return row_starts(text, 1, "__Game Over___");
-}
-
-inline bool shows_lantern(const ScreenText& text) {
-    return row_starts(text, 1, "__Lantern___");
-}
-
-// The shortest way from the entrance hall (room 1) to the altar room (70).
-inline constexpr std::array<const char*, 13> kWalkToAltar = {"n", "n", "w", "n", "n", "n", "w",
-                                                             "n", "n", "w", "n", "n", "w"};
 
 // Starts the game, waits for the prologue and begins: the entrance hall with its prompt.
 inline bool begin(GameWindow& game, const std::vector<std::string>& environment = {}) {

@@ -1,73 +1,81 @@
 #include "screen/web/dom_key_table.h"
 
+#include <optional>
 #include <string_view>
 
-#include "screen/key_codes.h"
+#include "screen/key_rules.h"
 
 namespace screen {
 
 namespace {
 
-constexpr int kScan = key_code::kScanCodeFactor;
-
-// Keys the DOM names rather than types, and their codes. `right` is the code of the right-hand
-// key of a pair (its DOM code ends in "Right"); 0 where there is no pair.
-struct NamedKey {
+// Keys the DOM names rather than types. `right` is the right-hand key of a pair (its DOM code
+// ends in "Right"), where there is a pair.
+struct DomNamedKey {
     std::string_view name;
-    int code;
-    int right;
-    bool types;  // cursor, editing and function keys type "\0" + scan code
+    NamedKey key;
+    std::optional<NamedKey> right = std::nullopt;
 };
 
-constexpr NamedKey kNamedKeys[] = {
-    {"Backspace", key_code::kBackspace, 0, true},
-    {"Tab", key_code::kTab, 0, true},
-    {"Enter", key_code::kEnter, 0, true},
-    {"Escape", key_code::kEscape, 0, true},
-    {"ArrowUp", key_code::kUp, 0, true},
-    {"ArrowDown", key_code::kDown, 0, true},
-    {"ArrowLeft", key_code::kLeft, 0, true},
-    {"ArrowRight", key_code::kRight, 0, true},
-    {"PageUp", 73 * kScan, 0, true},
-    {"PageDown", 81 * kScan, 0, true},
-    {"Home", 71 * kScan, 0, true},
-    {"End", 79 * kScan, 0, true},
-    {"Insert", 82 * kScan, 0, true},
-    {"Delete", key_code::kDelete, 0, true},
-    {"Clear", 76 * kScan, 0, true},  // keypad 5 without Num Lock
-    {"F1", 59 * kScan, 0, true},
-    {"F2", 60 * kScan, 0, true},
-    {"F3", 61 * kScan, 0, true},
-    {"F4", 62 * kScan, 0, true},
-    {"F5", 63 * kScan, 0, true},
-    {"F6", 64 * kScan, 0, true},
-    {"F7", 65 * kScan, 0, true},
-    {"F8", 66 * kScan, 0, true},
-    {"F9", 67 * kScan, 0, true},
-    {"F10", 68 * kScan, 0, true},
-    {"F11", 133 * kScan, 0, true},
-    {"F12", 134 * kScan, 0, true},
-    {"PrintScreen", 55 * kScan, 0, true},
-    {"ContextMenu", 93 * kScan, 0, true},
-    {"Shift", key_code::kShiftLeft, key_code::kShiftRight, false},
-    {"Control", key_code::kCtrlLeft, key_code::kCtrlRight, false},
-    {"Alt", key_code::kAltLeft, key_code::kAltRight, false},
-    {"AltGraph", key_code::kAltRight, 0, false},
-    {"Meta", key_code::kSuperLeft, key_code::kSuperRight, false},
-    {"OS", key_code::kSuperLeft, key_code::kSuperRight, false},
-    {"CapsLock", key_code::kCapsLock, 0, false},
-    {"NumLock", key_code::kNumLock, 0, false},
-    {"ScrollLock", key_code::kScrollLock, 0, false},
-    {"Pause", key_code::kPause, 0, false},
+const DomNamedKey kNamedKeys[] = {
+    {"Backspace", NamedKey::Backspace},
+    {"Tab", NamedKey::Tab},
+    {"Enter", NamedKey::Enter},
+    {"Escape", NamedKey::Escape},
+    {"ArrowUp", NamedKey::Up},
+    {"ArrowDown", NamedKey::Down},
+    {"ArrowLeft", NamedKey::Left},
+    {"ArrowRight", NamedKey::Right},
+    {"PageUp", NamedKey::PageUp},
+    {"PageDown", NamedKey::PageDown},
+    {"Home", NamedKey::Home},
+    {"End", NamedKey::End},
+    {"Insert", NamedKey::Insert},
+    {"Delete", NamedKey::Delete},
+    {"Clear", NamedKey::KeypadCentre},  // keypad 5 without Num Lock
+    {"F1", NamedKey::F1},
+    {"F2", NamedKey::F2},
+    {"F3", NamedKey::F3},
+    {"F4", NamedKey::F4},
+    {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},
+    {"F7", NamedKey::F7},
+    {"F8", NamedKey::F8},
+    {"F9", NamedKey::F9},
+    {"F10", NamedKey::F10},
+    {"F11", NamedKey::F11},
+    {"F12", NamedKey::F12},
+    {"PrintScreen", NamedKey::PrintScreen},
+    {"ContextMenu", NamedKey::Menu},
+    {"Shift", NamedKey::ShiftLeft, NamedKey::ShiftRight},
+    {"Control", NamedKey::CtrlLeft, NamedKey::CtrlRight},
+    {"Alt", NamedKey::AltLeft, NamedKey::AltRight},
+    {"AltGraph", NamedKey::AltRight},
+    {"Meta", NamedKey::SuperLeft, NamedKey::SuperRight},
+    {"OS", NamedKey::SuperLeft, NamedKey::SuperRight},
+    {"CapsLock", NamedKey::CapsLock},
+    {"NumLock", NamedKey::NumLock},
+    {"ScrollLock", NamedKey::ScrollLock},
+    {"Pause", NamedKey::Pause},
 };
 
-// Keys the browser keeps even without Ctrl: full screen and the developer tools.
-constexpr std::string_view kBrowserKeys[] = {"F11", "F12"};
-
-KeyEvent from_code(int code, bool types) {
-    if (!types) return {code, true, {}};
-    if (code >= kScan) return {code, true, std::string{'\0', static_cast<char>(code / kScan)}};
-    return {code, true, std::string(1, static_cast<char>(code))};
+// The one character a DOM `key` of one character holds (UTF-8), or 0.
+char32_t single_character(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 0;
+    if (length == 0 || text.size() != length) return 0;
+    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        character = character << 6 | (next & 0x3F);
+    }
+    return character;
 }
 
 // Virtual keyboards send presses without a physical key; those pair by what they type.
@@ -78,16 +86,15 @@ const std::string& identity_of(const DomKeyEvent& event) {
 }  // namespace
 
 KeyEvent DomKeyTable::translate_press(const DomKeyEvent& event) {
-    if (event.key.size() == 1) {
-        const auto c = static_cast<unsigned char>(event.key[0]);
-        // Letters, digits, punctuation and Space type themselves; beyond ASCII is no key we know.
-        if (c >= 32 && c <= 126) return from_code(c, true);
-        return {};
+    // Letters, digits, punctuation and Space type themselves, and so do the letters of other
+    // keyboards (ä, é) as the desktop has them.
+    if (const char32_t character = single_character(event.key)) {
+        return press_of_character(character);
     }
-    for (const NamedKey& named : kNamedKeys) {
+    for (const DomNamedKey& named : kNamedKeys) {
         if (event.key != named.name) continue;
-        const bool right_hand = named.right != 0 && event.code.ends_with("Right");
-        return from_code(right_hand ? named.right : named.code, named.types);
+        const bool right_hand = named.right && event.code.ends_with("Right");
+        return press_of_named_key(right_hand ? *named.right : named.key);
     }
     return {};  // "Dead", "Unidentified", "Process", media keys and the like
 }
@@ -107,6 +114,13 @@ KeyEvent DomKeyTable::translate(const DomKeyEvent& event) {
     code_while_down_.erase(down);
     return {code, false, {}};
 }
+
+namespace {
+
+// Keys the browser keeps even without Ctrl: full screen and the developer tools.
+constexpr std::string_view kBrowserKeys[] = {"F11", "F12"};
+
+}  // namespace
 
 bool browser_keeps(const DomKeyEvent& event) {
     if (event.ctrl || event.meta) return true;

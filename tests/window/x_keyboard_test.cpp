@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "key_queue_reading.h"
 #include "process.h"
 #include "screen/key_codes.h"
 #include "screen/key_queues.h"
@@ -257,27 +258,9 @@ class KeyboardWindow : public ::testing::Test {
     }
 
     std::vector<int> key_hits(std::size_t count) {
-        std::vector<int> hits;
-        const auto give_up = std::chrono::steady_clock::now() + 2s;
-        while (hits.size() < count && std::chrono::steady_clock::now() < give_up) {
-            if (const int hit = keyboard_.next_key_hit(); hit != 0) {
-                hits.push_back(hit);
-            } else {
-                std::this_thread::sleep_for(2ms);
-            }
-        }
-        std::this_thread::sleep_for(50ms);  // and any that should not have come
-        while (const int hit = keyboard_.next_key_hit()) hits.push_back(hit);
-        return hits;
+        return window_test::take_key_hits(keyboard_, count, 50ms);
     }
-
-    std::vector<std::string> typed_keys() {
-        std::vector<std::string> typed;
-        for (std::string key = keyboard_.read_key(); !key.empty(); key = keyboard_.read_key()) {
-            typed.push_back(key);
-        }
-        return typed;
-    }
+    std::vector<std::string> typed_keys() { return window_test::take_typed_keys(keyboard_); }
 
     XvfbServer& server_;
     std::unique_ptr<window_test::XClient> x_;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "screen/key_codes.h"
 #include "screen/render/cell_renderer.h"
 #include "screen/render/palette.h"
+#include "test_page.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
@@ -27,33 +27,9 @@ using screen::CellPage;
 using screen::Picture;
 using screen::WindowFrontEnd;
 using window_test::Screenshot;
+using window_test::TestPage;
 using window_test::XClient;
 using window_test::XvfbServer;
-
-// Page 0 as the game would hand it out: cells and a version that changes with each drawing
-// step, even a step that leaves the page as it was.
-class TestPage final : public screen::PageSource {
-  public:
-    explicit TestPage(const CellPage& page) : page_(page) {}
-
-    void draw(const CellPage& page) {
-        std::lock_guard lock(mutex_);
-        page_ = page;
-        ++version_;
-    }
-    bool copy_page0_if_changed(CellPage& out, std::uint64_t& version) override {
-        std::lock_guard lock(mutex_);
-        if (version == version_) return false;
-        out = page_;
-        version = version_;
-        return true;
-    }
-
-  private:
-    std::mutex mutex_;
-    CellPage page_;
-    std::uint64_t version_ = 1;
-};
 
 CellPage filled(int colour) {
     CellPage page;

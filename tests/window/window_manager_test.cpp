@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "game_window.h"
 #include "play_steps.h"
 #include "screen/window/window_front_end.h"
+#include "test_page.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
 
@@ -241,27 +241,6 @@ TEST_F(WindowManagerTest, MinimisedItsCpuDoesNotRiseAndRestoredItShowsTheCurrent
 // ---------------------------------------------------------------------------------------------
 // The window front end in this process, whose frame counter shows what is drawn.
 
-class FramePage final : public screen::PageSource {
-  public:
-    void draw(const screen::CellPage& page) {
-        std::lock_guard lock(mutex_);
-        page_ = page;
-        ++version_;
-    }
-    bool copy_page0_if_changed(screen::CellPage& out, std::uint64_t& version) override {
-        std::lock_guard lock(mutex_);
-        if (version == version_) return false;
-        out = page_;
-        version = version_;
-        return true;
-    }
-
-  private:
-    std::mutex mutex_;
-    screen::CellPage page_;
-    std::uint64_t version_ = 1;
-};
-
 // A page that says which frame it is on its first row.
 screen::CellPage numbered_page(int number) {
     screen::CellPage page;
@@ -277,7 +256,7 @@ screen::CellPage numbered_page(int number) {
 TEST(WindowManagerFrontEndTest, AMinimisedWindowDrawsNoFramesAndShowsTheLatestWhenRestored) {
     setenv("DISPLAY", desktop().server.display().c_str(), 1);
     window_test::XClient x(desktop().server.display());
-    FramePage pages;
+    window_test::TestPage pages;
     pages.draw(numbered_page(0));
     screen::KeyboardInput keyboard;
     auto front_end = std::make_unique<screen::WindowFrontEnd>();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "screen/page_model.h"
-#include "screen/render/cell_renderer.h"
-#include "screen/render/palette.h"
+#include "frontends/render/cell_renderer.h"
+#include "frontends/render/palette.h"
 #include "world/game_title.h"
 #include "world/prologue_text.h"
 

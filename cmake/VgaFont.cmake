@@ -46,7 +46,7 @@ function(generate_vga_font output_cpp)
     endforeach()
     file(WRITE "${output_cpp}.tmp"
 "// Generated from ${VGA_FONT_PSF} by cmake/VgaFont.cmake. Do not edit.
-#include \"screen/render/vga_font.h\"
+#include \"frontends/render/vga_font.h\"
 
 namespace screen {
 

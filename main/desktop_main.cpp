@@ -3,7 +3,7 @@
 
 #include "game/play.h"
 #include "screen/real_clock.h"
-#include "screen/window/window_front_end.h"
+#include "frontends/window/window_front_end.h"
 
 int main() {
     if (!screen::WindowFrontEnd::display_available()) {

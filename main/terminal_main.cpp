@@ -6,7 +6,7 @@
 
 #include "game/play.h"
 #include "screen/real_clock.h"
-#include "screen/terminal/terminal_front_end.h"
+#include "frontends/terminal/terminal_front_end.h"
 
 int main() {
     screen::TerminalFrontEnd terminal;

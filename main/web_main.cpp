@@ -1,8 +1,8 @@
 // The web game: a canvas in a browser page. When a game ends the page keeps its last screen
 // and offers "Play again"; closing the tab needs nothing.
 #include "game/play.h"
-#include "screen/web/web_clock.h"
-#include "screen/web/web_front_end.h"
+#include "frontends/web/web_clock.h"
+#include "frontends/web/web_front_end.h"
 
 int main() {
     screen::WebClock clock;

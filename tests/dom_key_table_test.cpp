@@ -1,5 +1,5 @@
 // The web page's keys: DOM key events into the same key codes the desktop window gives.
-#include "screen/web/dom_key_table.h"
+#include "frontends/web/dom_key_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-// The layers depend one way: screen/ <- world/ <- game/ <- main/. The character-screen service
-// knows nothing of the game, and the world is data and rules that neither draw nor wait.
+// The layers depend one way: screen/ <- world/ <- game/ <- main/, with the front ends beside
+// the service. The character-screen service knows nothing of the game or of any platform, the
+// world is data and rules that neither draw nor wait, and no front end leans on another.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,14 +14,26 @@ namespace {
 namespace fs = std::filesystem;
 
 struct LayerRule {
-    const char* layer;                   // a top folder of the source tree
-    std::vector<const char*> forbidden;  // folders its files must not include from
+    const char* folder;                // a folder of the source tree
+    std::vector<const char*> forbidden;  // include paths its files must not start with
+    std::vector<const char*> allowed;    // ...unless they start with one of these
 };
 
 const LayerRule kRules[] = {
-    {"screen", {"world/", "game/", "main/", "tests/"}},
-    {"world", {"screen/", "game/", "main/", "tests/"}},
-    {"game", {"main/", "tests/"}},
+    {"screen", {"world/", "game/", "main/", "tests/", "frontends/"}, {}},
+    {"world", {"screen/", "game/", "main/", "tests/", "frontends/"}, {}},
+    {"game", {"main/", "tests/", "frontends/"}, {}},
+    // The shared cell renderer is the one thing front ends may take from beside them.
+    {"frontends/render", {"world/", "game/", "main/", "tests/", "frontends/"}, {"frontends/render/"}},
+    {"frontends/window",
+     {"world/", "game/", "main/", "tests/", "frontends/"},
+     {"frontends/window/", "frontends/render/"}},
+    {"frontends/terminal",
+     {"world/", "game/", "main/", "tests/", "frontends/"},
+     {"frontends/terminal/", "frontends/render/"}},
+    {"frontends/web",
+     {"world/", "game/", "main/", "tests/", "frontends/"},
+     {"frontends/web/", "frontends/render/"}},
 };
 
 // Every `#include "..."` of a file, with its line number.
@@ -37,17 +50,23 @@ std::vector<std::pair<int, std::string>> quoted_includes(const fs::path& file) {
     return found;
 }
 
+bool starts_with_any(const std::string& text, const std::vector<const char*>& prefixes) {
+    for (const char* prefix : prefixes) {
+        if (text.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> violations_in(const fs::path& source_root, const LayerRule& rule) {
     std::vector<std::string> violations;
-    for (const auto& entry : fs::recursive_directory_iterator(source_root / rule.layer)) {
+    for (const auto& entry : fs::recursive_directory_iterator(source_root / rule.folder)) {
         const auto extension = entry.path().extension();
         if (extension != ".h" && extension != ".cpp") continue;
         for (const auto& [line, included] : quoted_includes(entry.path())) {
-            for (const char* folder : rule.forbidden) {
-                if (included.starts_with(folder)) {
-                    violations.push_back(fs::relative(entry.path(), source_root).string() + ":" +
-                                         std::to_string(line) + " includes \"" + included + "\"");
-                }
+            if (starts_with_any(included, rule.forbidden) &&
+                !starts_with_any(included, rule.allowed)) {
+                violations.push_back(fs::relative(entry.path(), source_root).string() + ":" +
+                                     std::to_string(line) + " includes \"" + included + "\"");
             }
         }
     }
@@ -57,10 +76,22 @@ std::vector<std::string> violations_in(const fs::path& source_root, const LayerR
 TEST(Layers, IncludesPointOneWay) {
     const fs::path source_root = DEEPVAULTS_SOURCE_DIR;
     for (const LayerRule& rule : kRules) {
-        ASSERT_TRUE(fs::is_directory(source_root / rule.layer)) << rule.layer;
+        ASSERT_TRUE(fs::is_directory(source_root / rule.folder)) << rule.folder;
         for (const std::string& violation : violations_in(source_root, rule)) {
             ADD_FAILURE() << violation;
         }
+    }
+}
+
+// Every folder of sources is under some rule, so a new front end cannot slip past the test.
+TEST(Layers, EveryFrontEndFolderHasARule) {
+    const fs::path source_root = DEEPVAULTS_SOURCE_DIR;
+    for (const auto& entry : fs::directory_iterator(source_root / "frontends")) {
+        if (!entry.is_directory()) continue;
+        const std::string folder = "frontends/" + entry.path().filename().string();
+        bool covered = false;
+        for (const LayerRule& rule : kRules) covered = covered || folder == rule.folder;
+        EXPECT_TRUE(covered) << folder << " has no layer rule";
     }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screen/page_text.h"
-#include "screen/render/cell_renderer.h"
+#include "frontends/render/cell_renderer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "screen/key_codes.h"
-#include "screen/terminal/cp437_unicode.h"
-#include "screen/terminal/terminal_key_table.h"
+#include "frontends/terminal/cp437_unicode.h"
+#include "frontends/terminal/terminal_key_table.h"
 
 namespace {
 

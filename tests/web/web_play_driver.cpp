@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "screen/render/picture.h"
-#include "screen/render/screen_reader.h"
+#include "frontends/render/picture.h"
+#include "frontends/render/screen_reader.h"
 
 namespace web_test {
 

@@ -14,7 +14,7 @@
 #include "game_window.h"
 #include "screen/key_codes.h"
 #include "screen/key_queues.h"
-#include "screen/window/frame_painter.h"
+#include "frontends/window/frame_painter.h"
 #include "screen/key_filter.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/emblem.h"
-#include "screen/window/window_icon.h"
+#include "frontends/window/window_icon.h"
 
 namespace {
 

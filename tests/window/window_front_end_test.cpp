@@ -1,6 +1,6 @@
 // The window front end on its own, in this process, against a private X server: what the window
 // shows and when, and which key events reach the queues.
-#include "screen/window/window_front_end.h"
+#include "frontends/window/window_front_end.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,8 +14,8 @@
 #include "game_window.h"
 #include "key_queue_reading.h"
 #include "screen/key_codes.h"
-#include "screen/render/cell_renderer.h"
-#include "screen/render/palette.h"
+#include "frontends/render/cell_renderer.h"
+#include "frontends/render/palette.h"
 #include "test_page.h"
 #include "x_client.h"
 #include "xvfb_server.h"

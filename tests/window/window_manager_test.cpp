@@ -16,7 +16,7 @@
 
 #include "game_window.h"
 #include "play_steps.h"
-#include "screen/window/window_front_end.h"
+#include "frontends/window/window_front_end.h"
 #include "test_page.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"

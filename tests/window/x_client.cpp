@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "screen/render/screen_reader.h"
+#include "frontends/render/screen_reader.h"
 
 namespace window_test {
 

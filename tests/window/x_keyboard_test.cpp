@@ -14,7 +14,7 @@
 #include "process.h"
 #include "screen/key_codes.h"
 #include "screen/key_queues.h"
-#include "screen/window/window_front_end.h"
+#include "frontends/window/window_front_end.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 

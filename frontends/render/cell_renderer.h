@@ -1,0 +1,12 @@
+#pragma once
+
+#include "screen/cell_page.h"
+#include "frontends/render/picture.h"
+
+namespace screen {
+
+// Draws every cell with its glyph from the VGA font: all 128 pixels of a cell, the glyph's in
+// the foreground colour and the rest in the background colour.
+void render_cells(const CellPage& page, Picture& out);
+
+}  // namespace screen

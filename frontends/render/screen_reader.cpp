@@ -1,0 +1,54 @@
+#include "frontends/render/screen_reader.h"
+
+#include <map>
+
+#include "frontends/render/vga_font.h"
+
+namespace screen {
+
+namespace {
+
+// Glyph bitmap to byte, built once; printable ASCII is entered last so it wins over
+// look-alike control and graphics bytes.
+const std::map<Glyph, char>& glyph_lookup() {
+    static const std::map<Glyph, char> lookup = [] {
+        std::map<Glyph, char> table;
+        for (int byte = 255; byte >= 0; --byte) {
+            const bool printable = byte >= 32 && byte <= 126;
+            if (!printable) table[kVgaFont[byte]] = static_cast<char>(byte);
+        }
+        for (int byte = 126; byte >= 32; --byte) table[kVgaFont[byte]] = static_cast<char>(byte);
+        return table;
+    }();
+    return lookup;
+}
+
+}  // namespace
+
+std::vector<std::string> read_screen_text(const std::function<bool(int x, int y)>& lit) {
+    const auto& lookup = glyph_lookup();
+    std::vector<std::string> lines(kRows, std::string(kColumns, ' '));
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            Glyph cell{};
+            for (int y = 0; y < kCellHeight; ++y) {
+                std::uint8_t bits = 0;
+                for (int x = 0; x < kCellWidth; ++x) {
+                    if (lit(column * kCellWidth + x, row * kCellHeight + y)) bits |= 0x80 >> x;
+                }
+                cell[y] = bits;
+            }
+            const auto found = lookup.find(cell);
+            lines[row][column] = found == lookup.end() ? kUnknownCell : found->second;
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> read_screen_text(const Picture& picture, int foreground) {
+    return read_screen_text([&](int x, int y) {
+        return picture[static_cast<std::size_t>(y) * kPictureWidth + x] == foreground;
+    });
+}
+
+}  // namespace screen

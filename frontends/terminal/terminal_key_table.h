@@ -1,0 +1,13 @@
+#pragma once
+
+#include "screen/key_event.h"
+#include "frontends/terminal/curses_terminal.h"
+
+namespace screen {
+
+// What a key read from the terminal is to the game: the press with the desktop's codes (code 0
+// for something to ignore). A terminal reports no releases and no modifier keys alone, so the
+// front end makes each release itself.
+KeyEvent translate_terminal_key(const curses_io::Input& input);
+
+}  // namespace screen

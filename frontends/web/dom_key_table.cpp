@@ -1,0 +1,133 @@
+#include "frontends/web/dom_key_table.h"
+
+#include <optional>
+#include <string_view>
+
+#include "screen/key_rules.h"
+
+namespace screen {
+
+namespace {
+
+// Keys the DOM names rather than types. `right` is the right-hand key of a pair (its DOM code
+// ends in "Right"), where there is a pair.
+struct DomNamedKey {
+    std::string_view name;
+    NamedKey key;
+    std::optional<NamedKey> right = std::nullopt;
+};
+
+const DomNamedKey kNamedKeys[] = {
+    {"Backspace", NamedKey::Backspace},
+    {"Tab", NamedKey::Tab},
+    {"Enter", NamedKey::Enter},
+    {"Escape", NamedKey::Escape},
+    {"ArrowUp", NamedKey::Up},
+    {"ArrowDown", NamedKey::Down},
+    {"ArrowLeft", NamedKey::Left},
+    {"ArrowRight", NamedKey::Right},
+    {"PageUp", NamedKey::PageUp},
+    {"PageDown", NamedKey::PageDown},
+    {"Home", NamedKey::Home},
+    {"End", NamedKey::End},
+    {"Insert", NamedKey::Insert},
+    {"Delete", NamedKey::Delete},
+    {"Clear", NamedKey::KeypadCentre},  // keypad 5 without Num Lock
+    {"F1", NamedKey::F1},
+    {"F2", NamedKey::F2},
+    {"F3", NamedKey::F3},
+    {"F4", NamedKey::F4},
+    {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},
+    {"F7", NamedKey::F7},
+    {"F8", NamedKey::F8},
+    {"F9", NamedKey::F9},
+    {"F10", NamedKey::F10},
+    {"F11", NamedKey::F11},
+    {"F12", NamedKey::F12},
+    {"PrintScreen", NamedKey::PrintScreen},
+    {"ContextMenu", NamedKey::Menu},
+    {"Shift", NamedKey::ShiftLeft, NamedKey::ShiftRight},
+    {"Control", NamedKey::CtrlLeft, NamedKey::CtrlRight},
+    {"Alt", NamedKey::AltLeft, NamedKey::AltRight},
+    {"AltGraph", NamedKey::AltRight},
+    {"Meta", NamedKey::SuperLeft, NamedKey::SuperRight},
+    {"OS", NamedKey::SuperLeft, NamedKey::SuperRight},
+    {"CapsLock", NamedKey::CapsLock},
+    {"NumLock", NamedKey::NumLock},
+    {"ScrollLock", NamedKey::ScrollLock},
+    {"Pause", NamedKey::Pause},
+};
+
+// The one character a DOM `key` of one character holds (UTF-8), or 0.
+char32_t single_character(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 0;
+    if (length == 0 || text.size() != length) return 0;
+    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        character = character << 6 | (next & 0x3F);
+    }
+    return character;
+}
+
+// Virtual keyboards send presses without a physical key; those pair by what they type.
+const std::string& identity_of(const DomKeyEvent& event) {
+    return event.code.empty() ? event.key : event.code;
+}
+
+}  // namespace
+
+KeyEvent DomKeyTable::translate_press(const DomKeyEvent& event) {
+    // Letters, digits, punctuation and Space type themselves, and so do the letters of other
+    // keyboards (ä, é) as the desktop has them.
+    if (const char32_t character = single_character(event.key)) {
+        return press_of_character(character);
+    }
+    for (const DomNamedKey& named : kNamedKeys) {
+        if (event.key != named.name) continue;
+        const bool right_hand = named.right && event.code.ends_with("Right");
+        return press_of_named_key(right_hand ? *named.right : named.key);
+    }
+    return {};  // "Dead", "Unidentified", "Process", media keys and the like
+}
+
+KeyEvent DomKeyTable::translate(const DomKeyEvent& event) {
+    const std::string& identity = identity_of(event);
+    if (event.pressed) {
+        KeyEvent press = translate_press(event);
+        if (press.code != 0) code_while_down_[identity] = press.code;
+        return press;
+    }
+    const auto down = code_while_down_.find(identity);
+    if (down == code_while_down_.end()) {
+        return {translate_press(event).code, false, {}};  // a release we never saw pressed
+    }
+    const int code = down->second;
+    code_while_down_.erase(down);
+    return {code, false, {}};
+}
+
+namespace {
+
+// Keys the browser keeps even without Ctrl: full screen and the developer tools.
+constexpr std::string_view kBrowserKeys[] = {"F11", "F12"};
+
+}  // namespace
+
+bool browser_keeps(const DomKeyEvent& event) {
+    if (event.ctrl || event.meta) return true;
+    for (const std::string_view key : kBrowserKeys) {
+        if (event.key == key) return true;
+    }
+    return DomKeyTable::translate_press(event).code == 0;
+}
+
+}  // namespace screen

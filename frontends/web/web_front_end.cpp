@@ -1,0 +1,219 @@
+#include "frontends/web/web_front_end.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontends/render/cell_renderer.h"
+#include "frontends/render/palette.h"
+
+namespace screen {
+
+namespace {
+
+constexpr double kAutomaticFrameMs = 32;
+constexpr double kFrameLatenessMs = 10;
+constexpr int kPlayAgainPollMs = 20;
+
+// The page's front end, for the key events and button presses the page hands over.
+WebFrontEnd* page_front_end = nullptr;
+
+// The page's own parts (index.html): the canvas "screen", the button "play-again". The
+// `deepvaultsOnFrame` hook lets a measuring script see each frame as it is drawn.
+EM_JS(void, page_attach, (), { Module.deepvaultsAttach(); });
+
+EM_JS(void, page_draw_picture, (const void* rgba, int width, int height), {
+    const canvas = document.getElementById('screen');
+    if (!Module.screenContext) Module.screenContext = canvas.getContext('2d', {alpha : false});
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    Module.screenContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+    if (window.deepvaultsOnFrame) window.deepvaultsOnFrame();
+});
+
+EM_JS(void, page_set_title, (const char* title), { document.title = UTF8ToString(title); });
+
+EM_JS(void, page_set_icon, (const void* rgba, int size), {
+    const canvas = document.createElement('canvas');
+    canvas.width = size;
+    canvas.height = size;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, size * size * 4).slice();
+    canvas.getContext('2d').putImageData(new ImageData(pixels, size, size), 0, 0);
+    document.getElementById('icon').href = canvas.toDataURL('image/png');
+});
+
+EM_JS(void, page_toggle_full_screen, (), { Module.deepvaultsToggleFullScreen(); });
+
+EM_JS(void, page_show_play_again, (int shown, int exit_status), {
+    const button = document.getElementById('play-again');
+    button.dataset.exitStatus = exit_status;
+    button.hidden = !shown;
+    if (shown) button.focus({preventScroll : true});
+});
+
+std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
+    return colour.red | (colour.green << 8) | (colour.blue << 16) | (alpha << 24);
+}
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd() : rgba_(kPixelCount) {
+    page_front_end = this;
+    page_attach();  // keys pressed while the page loaded come in now
+}
+
+WebFrontEnd::~WebFrontEnd() {
+    if (page_front_end == this) page_front_end = nullptr;
+}
+
+void WebFrontEnd::open(const std::string& title, KeyboardInput& keyboard, PageSource& pages) {
+    set_title(title);
+    keyboard_ = &keyboard;
+    pages_ = &pages;
+    automatic_ = true;
+    page_version_ = 0;
+    next_automatic_frame_ms_ = emscripten_get_now();
+    for (const KeyEvent& key : early_keys_) keyboard.deliver(key);
+    early_keys_.clear();
+}
+
+void WebFrontEnd::close() {
+    keyboard_ = nullptr;
+    pages_ = nullptr;
+}
+
+void WebFrontEnd::set_title(const std::string& title) {
+    page_set_title(title.c_str());
+}
+
+void WebFrontEnd::set_icon(const IconImage& icon) {
+    std::vector<std::uint32_t> rgba(icon.argb.size());
+    std::transform(icon.argb.begin(), icon.argb.end(), rgba.begin(), [](std::uint32_t argb) {
+        const Rgb colour{static_cast<std::uint8_t>(argb >> 16),
+                         static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)};
+        return rgba_of(colour, argb >> 24);
+    });
+    page_set_icon(rgba.data(), icon.size);
+}
+
+void WebFrontEnd::present(const CellPage& frame, bool /*drawn at once, always*/) {
+    automatic_ = false;
+    if (anything_shown_ && frame == *shown_)
+        return;  // the reader repeats its frame 30 times a second
+    draw(frame);
+}
+
+void WebFrontEnd::present_automatically() {
+    automatic_ = true;
+    page_version_ = 0;  // page 0 shows again even if it did not change under the manual frames
+    next_automatic_frame_ms_ = emscripten_get_now();
+}
+
+void WebFrontEnd::idle(int milliseconds) {
+    const double until = emscripten_get_now() + milliseconds;
+    for (;;) {
+        double now = emscripten_get_now();
+        if (automatic_ && now >= next_automatic_frame_ms_) {
+            make_automatic_frame();
+            now = emscripten_get_now();
+        }
+        if (now >= until && !key_filter_.paused()) return;
+        double wake = key_filter_.paused() ? now + kAutomaticFrameMs : until;
+        // A frame due shortly before the wake-up waits for it: a wake-up fewer, a frame at most
+        // a few milliseconds later.
+        if (automatic_ && next_automatic_frame_ms_ + kFrameLatenessMs < wake)
+            wake = next_automatic_frame_ms_;
+        // Gives the browser its turn: it draws, runs the key handlers and comes back.
+        emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::ceil(wake - now))));
+    }
+}
+
+void WebFrontEnd::make_automatic_frame() {
+    next_automatic_frame_ms_ = emscripten_get_now() + kAutomaticFrameMs;
+    if (pages_ != nullptr && pages_->copy_page0_if_changed(*automatic_page_, page_version_))
+        draw(*automatic_page_);
+}
+
+void WebFrontEnd::draw(const CellPage& frame) {
+    *shown_ = frame;
+    anything_shown_ = true;
+    render_cells(frame, *picture_);
+    static const auto palette = [] {
+        std::array<std::uint32_t, 16> rgba{};
+        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = rgba_of(kVgaPalette[i]);
+        return rgba;
+    }();
+    std::transform(picture_->begin(), picture_->end(), rgba_.begin(),
+                   [](std::uint8_t index) { return palette[index & 15]; });
+    page_draw_picture(rgba_.data(), kPictureWidth, kPictureHeight);
+}
+
+bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
+    const KeyEvent key = key_table_.translate(event);
+    if (key.code == 0) return false;
+    const bool page_takes = !browser_keeps(event);
+    if (waiting_for_play_again_) {
+        if (key.pressed && !repeat) play_again_requested_ = true;
+        return page_takes;
+    }
+    const KeyVerdict verdict = key_filter_.filter(key, event.alt);
+    if (verdict.toggle_full_screen) page_toggle_full_screen();
+    if (verdict.deliver) deliver(key);
+    return page_takes || verdict.toggle_full_screen;
+}
+
+void WebFrontEnd::deliver(const KeyEvent& key) {
+    if (keyboard_ != nullptr) {
+        keyboard_->deliver(key);
+        return;
+    }
+    // Between games: a press waits for the next game; a release only if its press does.
+    const bool press_waits =
+        std::any_of(early_keys_.begin(), early_keys_.end(),
+                    [&](const KeyEvent& early) { return early.code == key.code; });
+    if (key.pressed || press_waits) early_keys_.push_back(key);
+}
+
+void WebFrontEnd::wait_for_play_again(int exit_status) {
+    early_keys_.clear();
+    waiting_for_play_again_ = true;
+    play_again_requested_ = false;
+    page_show_play_again(1, exit_status);
+    while (!play_again_requested_) emscripten_sleep(kPlayAgainPollMs);
+    page_show_play_again(0, exit_status);
+    waiting_for_play_again_ = false;
+}
+
+}  // namespace screen
+
+namespace {
+// Where the page writes the DOM code and key of an event before it calls deepvaults_key: two
+// NUL-terminated texts. (ccall's own strings would do, but ccall takes a call made while the
+// game sleeps in Asyncify for an asynchronous one and returns a promise.)
+constexpr int kKeyTextSize = 64;
+char key_texts[2 * kKeyTextSize];
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* deepvaults_key_texts() {
+    return key_texts;
+}
+
+// Called by the page for each keydown and keyup, with its code and key in the texts above:
+// returns 1 when the page keeps the key from the browser (preventDefault).
+extern "C" EMSCRIPTEN_KEEPALIVE int deepvaults_key(int pressed, int repeat, int modifiers) {
+    if (screen::page_front_end == nullptr) return 0;
+    key_texts[kKeyTextSize - 1] = '\0';
+    key_texts[2 * kKeyTextSize - 1] = '\0';
+    screen::DomKeyEvent event;
+    event.code = key_texts;
+    event.key = key_texts + kKeyTextSize;
+    event.pressed = pressed != 0;
+    event.ctrl = (modifiers & 1) != 0;
+    event.alt = (modifiers & 2) != 0;
+    event.meta = (modifiers & 4) != 0;
+    return screen::page_front_end->handle_key(event, repeat != 0) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void deepvaults_play_again() {
+    if (screen::page_front_end != nullptr) screen::page_front_end->request_play_again();
+}

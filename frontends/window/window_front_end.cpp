@@ -1,0 +1,76 @@
+#include "frontends/window/window_front_end.h"
+
+#include <GL/glx.h>
+
+#include <chrono>
+#include <thread>
+
+#include "frontends/window/window_mailbox.h"
+#include "frontends/window/window_thread.h"
+
+namespace screen {
+
+WindowFrontEnd::WindowFrontEnd()
+    : mailbox_(std::make_unique<WindowMailbox>()),
+      thread_(std::make_unique<WindowThread>(*mailbox_)) {}
+
+WindowFrontEnd::~WindowFrontEnd() {
+    close();
+}
+
+bool WindowFrontEnd::display_available() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    int error_base = 0;
+    int event_base = 0;
+    const bool has_gl = glXQueryExtension(display, &error_base, &event_base);
+    XCloseDisplay(display);
+    return has_gl;
+}
+
+void WindowFrontEnd::open(const std::string& title, KeyboardInput& keyboard, PageSource& pages) {
+    mailbox_->post_title(title);
+    thread_->start(keyboard, pages);
+}
+
+void WindowFrontEnd::set_title(const std::string& title) {
+    mailbox_->post_title(title);
+}
+
+void WindowFrontEnd::set_icon(const IconImage& icon) {
+    mailbox_->post_icon(icon);
+}
+
+void WindowFrontEnd::present(const CellPage& frame, bool wait_until_shown) {
+    if (presenting_manually_ && !wait_until_shown && frame == *last_presented_) return;
+    *last_presented_ = frame;
+    presenting_manually_ = true;
+    const std::uint64_t serial = mailbox_->post_frame(frame);
+    if (wait_until_shown && thread_->running()) mailbox_->wait_until_shown(serial);
+}
+
+void WindowFrontEnd::present_automatically() {
+    presenting_manually_ = false;
+    mailbox_->post_automatic();
+}
+
+void WindowFrontEnd::frame_wanted() {
+    mailbox_->post_frame_wanted();
+}
+
+void WindowFrontEnd::idle(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    mailbox_->hold_while_paused();
+}
+
+std::uint64_t WindowFrontEnd::frames_drawn() const {
+    return thread_->frames_drawn();
+}
+
+void WindowFrontEnd::close() {
+    if (!thread_->running()) return;
+    mailbox_->post_stop();
+    thread_->join();
+}
+
+}  // namespace screen

@@ -1,0 +1,160 @@
+#include "frontends/window/window_mailbox.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace screen {
+
+WindowMailbox::WindowMailbox() : wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WindowMailbox::~WindowMailbox() {
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void WindowMailbox::wake() {
+    if (wake_fd_ < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+}
+
+void WindowMailbox::post_title(const std::string& title) {
+    {
+        std::lock_guard lock(mutex_);
+        title_ = title;
+        title_changed_ = true;
+    }
+    wake();
+}
+
+void WindowMailbox::post_icon(const IconImage& icon) {
+    {
+        std::lock_guard lock(mutex_);
+        icon_ = icon;
+    }
+    wake();
+}
+
+std::uint64_t WindowMailbox::post_frame(const CellPage& frame) {
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(mutex_);
+        *frame_ = frame;
+        frame_waiting_ = true;
+        if (automatic_) automatic_changed_ = true;
+        automatic_ = false;
+        serial = ++frames_requested_;
+    }
+    wake();
+    return serial;
+}
+
+void WindowMailbox::post_automatic() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!automatic_) automatic_changed_ = true;
+        automatic_ = true;
+    }
+    wake();
+}
+
+void WindowMailbox::post_frame_wanted() {
+    {
+        std::lock_guard lock(mutex_);
+        frame_wanted_ = true;
+    }
+    wake();
+}
+
+void WindowMailbox::post_stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    answered_.notify_all();
+    wake();
+}
+
+void WindowMailbox::wait_until_ready() {
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return ready_; });
+}
+
+void WindowMailbox::wait_until_shown(std::uint64_t serial) {
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [&] { return frames_shown_ >= serial || stop_; });
+}
+
+void WindowMailbox::hold_while_paused() {
+    if (!paused_flag_.load(std::memory_order_acquire)) return;
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return !paused_ || stop_; });
+}
+
+WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& frame) {
+    std::uint64_t wakes = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wake_fd_, &wakes, sizeof wakes);
+    Requests requests;
+    std::lock_guard lock(mutex_);
+    requests.stop = stop_;
+    if (title_changed_) {
+        requests.title = title_;
+        title_changed_ = false;
+    }
+    requests.icon = std::move(icon_);
+    icon_.reset();
+    requests.frame_wanted = frame_wanted_;
+    frame_wanted_ = false;
+    if (automatic_changed_) {
+        requests.automatic = automatic_;
+        automatic_changed_ = false;
+    }
+    if (frame_waiting_) {
+        std::swap(frame, frame_);
+        frame_waiting_ = false;
+        requests.frame_serial = frames_requested_;
+    }
+    return requests;
+}
+
+std::string WindowMailbox::title() {
+    std::lock_guard lock(mutex_);
+    title_changed_ = false;
+    return title_;
+}
+
+void WindowMailbox::report_ready() {
+    {
+        std::lock_guard lock(mutex_);
+        ready_ = true;
+    }
+    answered_.notify_all();
+}
+
+void WindowMailbox::report_shown(std::uint64_t serial) {
+    {
+        std::lock_guard lock(mutex_);
+        frames_shown_ = std::max(frames_shown_, serial);
+    }
+    answered_.notify_all();
+}
+
+void WindowMailbox::report_all_shown() {
+    {
+        std::lock_guard lock(mutex_);
+        frames_shown_ = frames_requested_;
+    }
+    answered_.notify_all();
+}
+
+void WindowMailbox::report_paused(bool paused) {
+    {
+        std::lock_guard lock(mutex_);
+        paused_ = paused;
+        paused_flag_.store(paused, std::memory_order_release);
+    }
+    answered_.notify_all();
+}
+
+}  // namespace screen

@@ -1,0 +1,237 @@
+#include "frontends/window/window_thread.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "frontends/render/cell_renderer.h"
+#include "frontends/window/window_class.h"
+#include "frontends/window/window_icon.h"
+
+namespace screen {
+
+namespace {
+
+constexpr auto kAutomaticFramePeriod = std::chrono::milliseconds(32);
+// The window may be made smaller than the picture, which then shrinks with it, but not so small
+// that the text can no longer be told apart.
+constexpr int kMinimumWidth = kPictureWidth / 2;
+constexpr int kMinimumHeight = kPictureHeight / 2;
+constexpr int kLargeIconSize = 32;
+constexpr int kSmallIconSize = 16;
+
+}  // namespace
+
+WindowThread* WindowThread::active_ = nullptr;
+bool WindowThread::glut_initialised_ = false;
+
+void WindowThread::start(KeyboardInput& keyboard, PageSource& pages) {
+    if (thread_.joinable()) return;
+    keyboard_ = &keyboard;
+    pages_ = &pages;
+    thread_ = std::thread([this] { run(); });
+    // The window exists when `open` returns, so the icon and the close flag apply to it.
+    mailbox_.wait_until_ready();
+}
+
+void WindowThread::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
+    const KeyVerdict verdict = key_filter_.filter(key, alt_held);
+    if (verdict.pause_changed) mailbox_.report_paused(key_filter_.paused());
+    if (verdict.toggle_full_screen) full_screen_.toggle(display_, x_window_);
+    if (verdict.deliver) keyboard_->deliver(key);
+}
+
+void WindowThread::run() {
+    create_window();
+    mailbox_.report_ready();
+    next_automatic_frame_ = Clock::now();
+
+    Woken woken{true, true, true};
+    for (;;) {
+        if (woken.requests && !take_requests()) break;
+        if (woken.keys) keys_.drain([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+        if (woken.window_events) glutMainLoopEvent();
+        if (automatic_ && Clock::now() >= next_automatic_frame_) make_automatic_frame();
+        woken = sleep_until_needed();
+    }
+
+    destroy_window();
+    mailbox_.report_all_shown();
+}
+
+void WindowThread::create_window() {
+    const std::string title = mailbox_.title();
+    assert(active_ == nullptr && "only one game window at a time");
+    active_ = this;
+
+    if (!glut_initialised_) {
+        int argc = 1;
+        char program_name[] = "deepvaults";
+        char* argv[] = {program_name, nullptr};
+        glutInit(&argc, argv);
+        glut_initialised_ = true;
+        XSetIOErrorHandler(on_display_lost);
+    }
+    // Closing must reach our close callback instead of ending the process inside GLUT.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
+    glutInitWindowSize(kPictureWidth, kPictureHeight);
+    window_id_ = glutCreateWindow(title.c_str());
+    glutDisplayFunc(on_display);
+    glutReshapeFunc(on_reshape);
+    glutCloseFunc(on_close);
+    glutWindowStatusFunc(on_window_status);
+
+    display_ = glXGetCurrentDisplay();
+    x_window_ = glXGetCurrentDrawable();
+    x11::set_window_class(display_, x_window_);
+    x11::set_size_hints(display_, x_window_, kPictureWidth, kPictureHeight, kMinimumWidth,
+                        kMinimumHeight);
+    x11::place_if_unmanaged(display_, x_window_);
+    // Every key comes from the window's own X events on a connection of their own; GLUT keeps
+    // the window, its frames and the close request.
+    keys_.open(DisplayString(display_), x_window_);
+    painter_.create_texture();
+    // Keys that reached the window before the game gets it are typed before anything the game
+    // draws next, so its key waits can tell them from later ones.
+    XSync(display_, False);
+    keys_.drain([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+    glutMainLoopEvent();
+}
+
+void WindowThread::destroy_window() {
+    closing_down_ = true;  // destroying the window calls the close callback too
+    glutDestroyWindow(window_id_);
+    glutMainLoopEvent();
+    XSync(display_, False);  // gone from the screen when the front end is
+    keys_.close();
+    // GLUT stays initialised with its connection open: a later window on a fresh connection
+    // could get the same X id as this one, and GL's drawable caches would mistake the two.
+    active_ = nullptr;
+}
+
+bool WindowThread::take_requests() {
+    WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
+    if (requests.stop) return false;
+    if (requests.title) glutSetWindowTitle(requests.title->c_str());
+    if (requests.icon) {
+        x11::set_net_wm_icon(display_, x_window_,
+                             net_wm_icon_data({scale_icon(*requests.icon, kLargeIconSize),
+                                               scale_icon(*requests.icon, kSmallIconSize)}));
+    }
+    if (requests.frame_serial != 0) {
+        show(incoming_);
+        mailbox_.report_shown(requests.frame_serial);
+    }
+    if (requests.frame_wanted) next_automatic_frame_ = Clock::now();
+    if (requests.automatic) {
+        automatic_ = *requests.automatic;
+        if (automatic_) {
+            // Page 0 may differ from the manual frame on screen even if it did not change
+            // since the last automatic frame: take it afresh, now.
+            page_version_ = 0;
+            next_automatic_frame_ = Clock::now();
+        }
+    }
+    return true;
+}
+
+void WindowThread::show(std::unique_ptr<CellPage>& frame) {
+    if (has_shown_ && *frame == *shown_) return;  // the same picture again: nothing to draw
+    std::swap(frame, shown_);
+    has_shown_ = true;
+    if (hidden_) {
+        hidden_frame_waiting_ = true;
+        return;
+    }
+    draw_shown();
+}
+
+void WindowThread::draw_shown() {
+    hidden_frame_waiting_ = false;
+    render_cells(*shown_, *picture_);
+    painter_.upload(*picture_);
+    painter_.draw(width_, height_);
+    glutSwapBuffers();
+    XSync(display_, False);  // on screen, not only queued, when show_frame returns
+    frames_drawn_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void WindowThread::make_automatic_frame() {
+    const Clock::time_point now = Clock::now();
+    next_automatic_frame_ += kAutomaticFramePeriod;
+    if (next_automatic_frame_ <= now) next_automatic_frame_ = now + kAutomaticFramePeriod;
+    if (pages_->copy_page0_if_changed(*automatic_frame_, page_version_)) show(automatic_frame_);
+}
+
+WindowThread::Woken WindowThread::sleep_until_needed() {
+    XFlush(display_);
+    // Events Xlib has already read would not wake poll.
+    if (XEventsQueued(display_, QueuedAlready) > 0 || keys_.has_events()) {
+        return {true, true, true};
+    }
+    int timeout_ms = -1;  // manual presentation: only events and requests wake the thread
+    if (automatic_) {
+        const auto until_frame =
+            std::chrono::ceil<std::chrono::milliseconds>(next_automatic_frame_ - Clock::now());
+        timeout_ms =
+            static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, until_frame.count()));
+    }
+    pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
+                     {mailbox_.wake_fd(), POLLIN, 0},
+                     {keys_.fd(), POLLIN, 0}};
+    if (::poll(fds, keys_.fd() >= 0 ? 3 : 2, timeout_ms) < 0) return {true, true, true};
+    // A wake-up only for the next automatic frame touches neither X nor the requests: at
+    // 30 wake-ups a second on a waiting screen, every call saved counts.
+    return {fds[0].revents != 0, fds[1].revents != 0, fds[2].revents != 0};
+}
+
+void WindowThread::on_display() {
+    if (active_ == nullptr) return;
+    if (active_->hidden_frame_waiting_) {
+        active_->draw_shown();  // shown again: the latest frame, not the one from before
+        return;
+    }
+    active_->painter_.draw(active_->width_, active_->height_);
+    glutSwapBuffers();
+}
+
+void WindowThread::on_reshape(int width, int height) {
+    if (active_ == nullptr) return;
+    active_->width_ = width;
+    active_->height_ = height;
+    glutPostRedisplay();
+}
+
+void WindowThread::on_window_status(int status) {
+    if (active_ == nullptr) return;
+    active_->hidden_ = status == GLUT_HIDDEN;
+    if (!active_->hidden_ && active_->hidden_frame_waiting_) glutPostRedisplay();
+}
+
+void WindowThread::on_close() {
+    if (active_ == nullptr || active_->closing_down_) return;
+    // The player closed the window: the game ends here and now, whatever it is doing, and
+    // nothing is left to save.
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+int WindowThread::on_display_lost(Display*) {
+    // Xlib's own handler would exit() under the running game thread; with the display gone
+    // there is nothing left to show, so end here.
+    std::fputs("The connection to the X display was lost.\n", stderr);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+}  // namespace screen

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "screen/front_end.h"
+#include "screen/key_filter.h"
+#include "frontends/render/picture.h"
+#include "frontends/window/frame_painter.h"
+#include "frontends/window/window_mailbox.h"
+#include "frontends/window/x11_extras.h"
+#include "frontends/window/x_key_source.h"
+
+namespace screen {
+
+// The window's own thread: the FreeGLUT loop, its callbacks and every GLUT, GL and Xlib call.
+// It sleeps in poll() on the X connection, the mailbox's wake-up descriptor and the key
+// connection, and with automatic presentation on, until the next frame is due.
+class WindowThread {
+  public:
+    explicit WindowThread(WindowMailbox& mailbox) : mailbox_(mailbox) {}
+    ~WindowThread() { join(); }
+    WindowThread(const WindowThread&) = delete;
+    WindowThread& operator=(const WindowThread&) = delete;
+
+    // Starts the thread; the window exists when this returns.
+    void start(KeyboardInput& keyboard, PageSource& pages);
+    bool running() const { return thread_.joinable(); }
+    // Waits for the thread to end (after the mailbox's stop request).
+    void join();
+
+    // New pictures put into the window so far (any thread); redraws after an expose do not
+    // count. A frame equal to the one on screen is never drawn again, and a minimised window is not
+    // drawn into: it gets the latest frame when it shows again.
+    std::uint64_t frames_drawn() const { return frames_drawn_.load(std::memory_order_acquire); }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    // GLUT callbacks carry no context; there is only ever one window.
+    static WindowThread* active_;
+    static bool glut_initialised_;
+    static void on_display();
+    static void on_reshape(int width, int height);
+    static void on_close();
+    static void on_window_status(int status);
+    static int on_display_lost(Display*);
+
+    void run();
+    void deliver(const KeyEvent& key, bool alt_held);
+    void create_window();
+    void destroy_window();
+    bool take_requests();
+    void show(std::unique_ptr<CellPage>& frame);
+    void draw_shown();
+    void make_automatic_frame();
+    // What ended a sleep: work for GLUT, requests from the game thread, key events.
+    struct Woken {
+        bool window_events;
+        bool requests;
+        bool keys;
+    };
+    Woken sleep_until_needed();
+
+    WindowMailbox& mailbox_;
+    std::thread thread_;
+    KeyboardInput* keyboard_ = nullptr;
+    PageSource* pages_ = nullptr;
+    std::atomic<std::uint64_t> frames_drawn_{0};
+
+    // Everything below belongs to the window thread.
+    int window_id_ = 0;
+    Display* display_ = nullptr;
+    Window x_window_ = 0;
+    int width_ = kPictureWidth;
+    int height_ = kPictureHeight;
+    FramePainter painter_;
+    x11::XKeySource keys_;
+    KeyFilter key_filter_;
+    x11::FullScreenSwitch full_screen_;
+    std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
+    bool has_shown_ = false;
+    // Minimised (unmapped), the window is not drawn into: the latest frame waits in `shown_`
+    // until the window shows again.
+    bool hidden_ = false;
+    bool hidden_frame_waiting_ = false;
+    std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+    std::unique_ptr<CellPage> incoming_ = std::make_unique<CellPage>();
+    std::unique_ptr<CellPage> automatic_frame_ = std::make_unique<CellPage>();
+    std::uint64_t page_version_ = 0;
+    bool automatic_ = true;
+    Clock::time_point next_automatic_frame_{};
+    bool closing_down_ = false;
+};
+
+}  // namespace screen

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game_driver.h"
 #include "game_screens.h"
+#include "support/screen_words_checks.h"
 #include "world/examine_texts.h"
 #include "world/menu_texts.h"
 #include "world/prologue_text.h"
@@ -21,24 +20,12 @@ namespace {
 
 using deepvaults::RoomId;
 using test_support::GameDriver;
-using Lines = std::vector<std::string>;
-
-const std::string kWaysOn = "Ways on: ";
-const std::string kHint = "If you are stuck just type HELP.";
-const std::string kEndPrompt = "Press any key to continue";
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-Lines lines_of(const std::string& words) {
-    Lines lines;
-    std::istringstream in(words);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::kEndPromptWords;
+using test_support::lines_of;
+using test_support::room_words;
+using test_support::text_screen_words;
+using test_support::trimmed;
+using test_support::WordLines;
 
 std::vector<std::string> screen_words_heard(const GameDriver& driver) {
     std::vector<std::string> heard;
@@ -48,59 +35,9 @@ std::vector<std::string> screen_words_heard(const GameDriver& driver) {
     return heard;
 }
 
-// What a room's location screen should say, from the world's own tables. The ways-on line's
-// directions are listed from the neighbour table, in the table's order.
-Lines room_lines(RoomId room) {
-    const deepvaults::RoomEntry& entry = deepvaults::room_entry(room);
-    Lines lines{std::string(entry.name)};
-    for (int i = 0; i < entry.line_count(); ++i) lines.push_back(trimmed(entry.description[i]));
-    const char* names[] = {"north", "east", "south", "west"};
-    std::string ways = kWaysOn;
-    for (const auto direction : deepvaults::kDirections) {
-        if (!deepvaults::neighbour_of(room, direction)) continue;
-        if (ways != kWaysOn) ways += ", ";
-        ways += names[static_cast<int>(direction)];
-    }
-    lines.push_back(ways);
-    lines.push_back(kHint);
-    return lines;
-}
-
-// A text screen's heading and lines.
-Lines text_lines(std::string heading, std::span<const std::string_view> body) {
-    Lines lines{std::move(heading)};
-    for (const std::string_view line : body) lines.push_back(trimmed(line));
-    return lines;
-}
-
-std::set<std::string> directions_of(const std::string& ways_line) {
-    std::set<std::string> words;
-    std::istringstream in(ways_line.substr(kWaysOn.size()));
-    for (std::string word; std::getline(in, word, ',');) words.insert(trimmed(word));
-    return words;
-}
-
-// The ways-on line names the open directions in whatever order the exit label gives them.
-void expect_words(const std::string& heard, const Lines& expected, const std::string& step) {
-    const Lines lines = lines_of(heard);
-    ASSERT_EQ(lines.size(), expected.size()) << step << "\n" << heard;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (expected[i].starts_with(kWaysOn)) {
-            ASSERT_TRUE(lines[i].starts_with(kWaysOn)) << step << ": " << lines[i];
-            EXPECT_EQ(directions_of(lines[i]), directions_of(expected[i])) << step;
-        } else {
-            EXPECT_EQ(lines[i], expected[i]) << step << ", line " << i;
-        }
-    }
-    // No decoration: bars, frames, the compass drawing, the title box.
-    for (const char* decoration : {"__", "\\", "][", "+-", "  ", "Deepvaults Of Morrowgrim  "}) {
-        EXPECT_EQ(heard.find(decoration), std::string::npos) << step << ": " << decoration;
-    }
-}
-
 struct Step {
     std::string keys;
-    std::vector<Lines> screens;  // the screens whose words this step brings, in order
+    std::vector<WordLines> screens;  // the screens whose words this step brings, in order
 };
 
 // Plays the steps one by one, the last of which ends at the end prompt, and checks after each
@@ -115,7 +52,9 @@ void play_and_check(const std::vector<Step>& steps) {
         const std::string name = "step " + std::to_string(index) + " \"" + step.keys + "\"";
         ASSERT_EQ(heard.size() - heard_before, step.screens.size()) << name;
         for (std::size_t i = 0; i < step.screens.size(); ++i) {
-            expect_words(heard[heard_before + i], step.screens[i], name);
+            EXPECT_TRUE(
+                test_support::words_match(lines_of(heard[heard_before + i]), step.screens[i]))
+                << name;
         }
         heard_before = heard.size();
     };
@@ -139,7 +78,7 @@ std::vector<Step> walk(RoomId from, RoomId to) {
     for (const std::string& move : test_support::walk_commands(from, to)) {
         const std::string words = "NESW";
         room = *deepvaults::neighbour_of(room, deepvaults::kDirections[words.find(move[0])]);
-        steps.push_back({move + "\r", {room_lines(room)}});
+        steps.push_back({move + "\r", {room_words(room)}});
     }
     return steps;
 }
@@ -148,64 +87,66 @@ TEST(ScreenWords, PrologueSaysItsTextWithTheHeadingAndTheBeginPrompt) {
     GameDriver driver;
     driver.type(" ").command("q").type("x");
     EXPECT_EQ(driver.run(), 0);
-    const Lines prologue = lines_of(screen_words_heard(driver).at(0));
+    const WordLines prologue = lines_of(screen_words_heard(driver).at(0));
     ASSERT_FALSE(prologue.empty());
     EXPECT_EQ(prologue.front(), "Prologue");
     EXPECT_EQ(prologue.back(), trimmed(deepvaults::kPrologueRows[24]));
     // Every narrative row of the world's text, in order, and nothing else.
-    Lines expected{"Prologue"};
+    WordLines expected{"Prologue"};
     for (std::size_t row = 6; row < deepvaults::kPrologueRows.size(); ++row) {
         if (!trimmed(deepvaults::kPrologueRows[row]).empty())
             expected.push_back(trimmed(deepvaults::kPrologueRows[row]));
     }
-    expect_words(screen_words_heard(driver).at(0), expected, "prologue");
+    EXPECT_TRUE(test_support::words_match(prologue, expected));
 }
 
 TEST(ScreenWords, EveryMoveAndCommandTellsTheWordsOfTheScreenItBrings) {
-    const Lines help{"Deepvaults Of Morrowgrim -- Basic Controls",
-                     "North, South, East, or West - Move in available location",
-                     "Examine - Item or Object - Allows the player to examine an item or object",
-                     "Use - Item - Use and item",
-                     "Take - Item - Take or move an Item",
-                     "Talk - Talk to another character",
-                     "inventory - View your inventory",
-                     "Help - Brings up this screen",
-                     "End - End's game",
-                     "*Everything from items, characters, and objects have a capital letter.*",
-                     std::string(deepvaults::kPressAnyKey)};
-    const Lines inventory{std::string(deepvaults::kInventoryHeading),
-                          std::string(deepvaults::kLanternItem), std::string(deepvaults::kOrbItem),
-                          std::string(deepvaults::kPressAnyKey)};
+    const WordLines help{
+        "Deepvaults Of Morrowgrim -- Basic Controls",
+        "North, South, East, or West - Move in available location",
+        "Examine - Item or Object - Allows the player to examine an item or object",
+        "Use - Item - Use and item",
+        "Take - Item - Take or move an Item",
+        "Talk - Talk to another character",
+        "inventory - View your inventory",
+        "Help - Brings up this screen",
+        "End - End's game",
+        "*Everything from items, characters, and objects have a capital letter.*",
+        std::string(deepvaults::kPressAnyKey)};
+    const WordLines inventory{
+        std::string(deepvaults::kInventoryHeading), std::string(deepvaults::kLanternItem),
+        std::string(deepvaults::kOrbItem), std::string(deepvaults::kPressAnyKey)};
     std::vector<Step> steps{
-        {" ", {room_lines(1)}},
-        {"n\r", {room_lines(2)}},
-        {"go north\r", {room_lines(3)}},
-        {"examine bats\r", {text_lines("Bats", deepvaults::kBatsRoom3Lines)}},
-        {"x", {room_lines(3)}},
-        {"e\r", {room_lines(4)}},
-        {"w\r", {room_lines(3)}},
-        {"look around\r", {room_lines(3)}},  // matches nothing: the same room again
+        {" ", {room_words(1)}},
+        {"n\r", {room_words(2)}},
+        {"go north\r", {room_words(3)}},
+        {"examine bats\r", {text_screen_words("Bats", deepvaults::kBatsRoom3Lines)}},
+        {"x", {room_words(3)}},
+        {"e\r", {room_words(4)}},
+        {"w\r", {room_words(3)}},
+        {"look around\r", {room_words(3)}},  // matches nothing: the same room again
         {"help\r", {help}},
         {"x", {}},  // the help screen's first key only ends its pause
-        {"x", {room_lines(3)}},
+        {"x", {room_words(3)}},
         {"inventory\r", {inventory}},
-        {"x", {room_lines(3)}},
-        {"examine lantern\r", {text_lines("Lantern", deepvaults::kLanternLines)}},
-        {"x", {room_lines(3)}},
+        {"x", {room_words(3)}},
+        {"examine lantern\r", {text_screen_words("Lantern", deepvaults::kLanternLines)}},
+        {"x", {room_words(3)}},
     };
     for (const Step& step : walk(3, 5)) steps.push_back(step);
     const std::vector<Step> at_the_mole{
         {"examine mole monster\r",
-         {text_lines("Mole Monster", deepvaults::kMoleMonsterRoom5Lines)}},
-        {"x", {room_lines(5)}},
+         {text_screen_words("Mole Monster", deepvaults::kMoleMonsterRoom5Lines)}},
+        {"x", {room_words(5)}},
         {"talk to mole monster\r", {{"Mole Monster", trimmed(deepvaults::kTalkReply)}}},
-        {"x", {room_lines(5)}},
-        {"examine orb of virtue\r", {text_lines("Orb Of Virtue", deepvaults::kOrbOfVirtueLines)}},
-        {"x", {room_lines(5)}},
+        {"x", {room_words(5)}},
+        {"examine orb of virtue\r",
+         {text_screen_words("Orb Of Virtue", deepvaults::kOrbOfVirtueLines)}},
+        {"x", {room_words(5)}},
         {"q\r",
          {{"Thank you for playing -Deepvaults Of Morrowgrim-. Until next time, the evil",
            "shall return."},
-          {kEndPrompt}}},
+          {kEndPromptWords}}},
     };
     steps.insert(steps.end(), at_the_mole.begin(), at_the_mole.end());
     play_and_check(steps);
@@ -238,8 +179,8 @@ TEST(ScreenWords, VictoryAndGameOverSayTheirTextsAndTheEndPrompt) {
         EXPECT_EQ(driver.run(), 0) << c.name;
         const std::vector<std::string> heard = screen_words_heard(driver);
         ASSERT_GE(heard.size(), 2u) << c.name;
-        EXPECT_EQ(heard.back(), kEndPrompt) << c.name;
-        const Lines text = lines_of(heard[heard.size() - 2]);
+        EXPECT_EQ(heard.back(), kEndPromptWords) << c.name;
+        const WordLines text = lines_of(heard[heard.size() - 2]);
         ASSERT_GE(text.size(), 2u) << c.name;
         EXPECT_EQ(text.front(), c.heading) << c.name;
         EXPECT_EQ(text.back(), c.last_line) << c.name;

@@ -12,8 +12,9 @@
 (() => {
   const field = document.getElementById("touch-keys");
   const canvas = document.getElementById("screen");
-  // A notice that does not match the line expected is taken as the game's word after this long
-  // without an edit here (a key the game took otherwise, such as one that ended a pause).
+  // A line from the game that does not match the line expected is taken as the game's word
+  // after this long without an edit here (a key the game took otherwise, such as one that only
+  // ended a pause).
   const kSettleMs = 1500;
 
   let expected = "";          // the game's line once every key sent so far has been taken
@@ -27,9 +28,21 @@
     if (field.value !== text) field.value = text;
   }
 
+  // The game's word stands once it has had time to take every key sent.
+  function takeGameLine() {
+    if (composing) return;
+    expected = gameLine;
+    showLine(gameLine);
+  }
+
+  let edits = 0;
   function expect(text) {
     expected = text;
     lastEdit = performance.now();
+    const edit = ++edits;
+    setTimeout(() => {
+      if (edit === edits && expected !== gameLine) takeGameLine();
+    }, kSettleMs);
   }
 
   // A press and release as the page's own key events, so they take the page's one way to the
@@ -120,9 +133,10 @@
     } else if (notice.kind === "typed_line") {
       atPrompt = true;
       gameLine = notice.text;
-      if (!composing && (gameLine === expected || performance.now() - lastEdit > kSettleMs)) {
-        expected = gameLine;
-        showLine(gameLine);
+      if (gameLine === expected) {
+        if (!composing) showLine(gameLine);
+      } else if (performance.now() - lastEdit >= kSettleMs) {
+        takeGameLine();
       }
       keepFocus();
     }

@@ -351,6 +351,20 @@ TEST(WebAccess, CompositionTypesEachLetterOnceAndTheFieldTakesBackspaceAndEnter)
     EXPECT_EQ(page.script("return document.activeElement.id;"), "touch-keys");
 }
 
+// A key that ends the Pause is not typed: the field shows what the game made of the keys, not
+// what they would have made.
+TEST(WebAccess, TheFieldComesBackToTheGamesLineWhenAKeyWasNotTyped) {
+    AccessiblePage page;
+    ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
+    page.game.key("Pause");
+    page.game.type("ns");
+    ASSERT_TRUE(page.game.wait_for_screen([](const play::ScreenText& text) {
+        return play::any_row_is(text, "> S");
+    })) << show(page.game.last_text());
+    ASSERT_TRUE(page.wait_for_script("document.getElementById('touch-keys').value === 'S'"));
+    EXPECT_EQ(page.command_field_value(), "S");
+}
+
 }  // namespace
 
 }  // namespace web_test

@@ -87,8 +87,11 @@
     sendDifference();
     if (gameLine === expected) showLine(gameLine);
   });
-  field.addEventListener("input", () => {
-    if (!clearAfterComposing) sendDifference();
+  field.addEventListener("input", (event) => {
+    // Some browsers commit a composition by deleting the word and inserting it again: the word
+    // stays with the game in between.
+    if (event.inputType === "deleteCompositionText" || clearAfterComposing) return;
+    sendDifference();
   });
   // Some on-screen keyboards send Enter as a line break rather than as a key.
   field.addEventListener("beforeinput", (event) => {

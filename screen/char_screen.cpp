@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kEndPromptRow = 30;
 constexpr int kEndPromptPollMs = 100;
+constexpr std::string_view kEndPrompt = "Press any key to continue";
 [[maybe_unused]] constexpr double kLongestPeriodMs = 60000.0;
 constexpr double kPacingSlackMs = 32.0;
 constexpr int kLongestPacingSleepMs = 9;
@@ -182,8 +183,9 @@ void CharScreen::end_with_prompt() {
         model.set_scroll_area(kEndPromptRow, kEndPromptRow);
         model.locate(kEndPromptRow, 1);
         model.new_line();
-        model.print_text("Press any key to continue");
+        model.print_text(kEndPrompt);
     });
+    tell({Notice::Kind::screen_words, std::string(kEndPrompt)});
     discard_typed_keys();
     auto_present();
     while (keyboard_.typed().size() == 0) idle(kEndPromptPollMs);

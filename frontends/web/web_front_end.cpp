@@ -51,6 +51,29 @@ EM_JS(void, page_show_play_again, (int shown, int exit_status), {
     if (shown) button.focus({preventScroll : true});
 });
 
+// The game's words beside the cells, for whichever of the page's scripts has a use for them
+// (main/web/accessible_view.js, main/web/command_field.js): a "deepvaults-notice" event on the
+// document with {kind, text, seconds}.
+EM_JS(void, page_hear, (const char* kind, const char* text, double seconds), {
+    document.dispatchEvent(new CustomEvent(
+        "deepvaults-notice",
+        {detail : {kind : UTF8ToString(kind), text : UTF8ToString(text), seconds : seconds}}));
+});
+
+const char* kind_name(Notice::Kind kind) {
+    switch (kind) {
+        case Notice::Kind::screen_words:
+            return "screen_words";
+        case Notice::Kind::typed_line:
+            return "typed_line";
+        case Notice::Kind::countdown:
+            return "countdown";
+        case Notice::Kind::resume_state:
+            return "resume_state";
+    }
+    return "";
+}
+
 std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
     return colour.red | (colour.green << 8) | (colour.blue << 16) | (alpha << 24);
 }
@@ -95,6 +118,10 @@ void WebFrontEnd::show(const Frame& frame, bool /*drawn at once, always*/) {
     // The reader repeats its frame 30 times a second; the canvas has no text cursor.
     if (anything_shown_ && frame.cells == *shown_) return;
     draw(frame.cells);
+}
+
+void WebFrontEnd::hear(const Notice& notice) {
+    page_hear(kind_name(notice.kind), notice.text.c_str(), notice.seconds);
 }
 
 void WebFrontEnd::idle(int milliseconds) {

@@ -30,6 +30,8 @@ class WebFrontEnd final : public FrontEnd {
     void set_title(const std::string& title) override;
     void set_icon(const IconImage& icon) override;
     void show(const Frame& frame, bool wait_until_shown) override;
+    // Hands every notice to the page's scripts as a "deepvaults-notice" event.
+    void hear(const Notice& notice) override;
     void idle(int milliseconds) override;
     // Closing the tab ends everything at once; the game never sees it.
     bool close_requested() const override { return false; }

@@ -93,10 +93,12 @@ Input key_of_sequence(char32_t introducer, std::u32string_view parameters, bool 
         }
         return ignored();
     }
-    // A number before the final is only ever 1 ("\x1b[1;5A"): the modifiers follow it.
-    if (!parameters.empty() &&
-        !(parameters[0] == '1' && (parameters.size() == 1 || parameters[1] == ';')))
-        return ignored();
+    // Before a CSI key's final the first number is only ever 1, the modifiers following it
+    // ("\x1b[1;5A"); an SS3 key may carry the modifiers alone ("\x1bO5A").
+    const bool modifiers_only =
+        parameters.empty() ||
+        (parameters[0] == '1' && (parameters.size() == 1 || parameters[1] == ';'));
+    if (introducer == '[' && !modifiers_only) return ignored();
     for (const FinalKey& final_key : kFinalKeys) {
         if (final_key.final == final) return key(final_key.key, final_key.value);
     }

@@ -202,6 +202,8 @@ TEST(TerminalKeyTable, RawEscapeSequencesAreTheirKeysOrNothing) {
         {"Alt+Insert", "\x1b[2;3~", {kInsert}},
         {"Ctrl+Delete", "\x1b[3;5~", {kDelete}},
         {"Up in application mode", "\x1bOA", {kUp}},
+        {"Ctrl+Up of older terminals", "\x1bO5A", {kUp}},
+        {"cursor up five: no key", "\x1b[5A", {}},
         {"Shift+Tab", "\x1b[Z", {9}},
         {"Ctrl+F5", "\x1b[15;5~", {kF5}},
         {"Ctrl+F2 (xterm)", "\x1b[1;5Q", {kF2}},

@@ -84,6 +84,10 @@ void TerminalFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
     draw();
 }
 
+void TerminalFrontEnd::hear(const Notice& notice) {
+    if (screen_reader_) countdown_hold_.hear(notice);
+}
+
 void TerminalFrontEnd::idle(int milliseconds) {
     if (!opened_ || !terminal_.started()) {
         ::usleep(static_cast<useconds_t>(std::max(milliseconds, 0)) * 1000);
@@ -165,8 +169,10 @@ void TerminalFrontEnd::show_size_line() {
 
 void TerminalFrontEnd::draw() {
     if (!fits_ || !terminal_.started() || !anything_wanted_) return;
-    const CellPage& cells = wanted_->cells;
-    const CellPosition cursor = wanted_->cursor;
+    *to_draw_ = *wanted_;
+    if (screen_reader_) countdown_hold_.apply(*to_draw_, *shown_, cursor_shown_, shown_valid_);
+    const CellPage& cells = to_draw_->cells;
+    const CellPosition cursor = to_draw_->cursor;
     std::uint32_t changed_rows = 0;
     wchar_t run[kColumns];
     for (int row = 1; row <= kRows; ++row) {

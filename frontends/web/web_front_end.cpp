@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "frontends/render/cell_renderer.h"
 #include "frontends/render/palette.h"
@@ -19,16 +20,27 @@ constexpr double kPausedPollMs = 32;
 // The page's front end, for the key events and button presses the page hands over.
 WebFrontEnd* page_front_end = nullptr;
 
-// The page's own parts (index.html): the canvas "screen", the button "play-again". The
-// `deepvaultsOnFrame` hook lets a measuring script see each frame as it is drawn.
+// The page's own parts (index.html and its scripts): the canvas, the button "play-again",
+// the picture's scaling (screen_fit.js) and the saved game (saved_state.js).
 EM_JS(void, page_attach, (), { Module.deepvaultsAttach(); });
 
 EM_JS(void, page_draw_picture, (const void* rgba, int width, int height), {
-    const canvas = document.getElementById('screen');
-    if (!Module.screenContext) Module.screenContext = canvas.getContext('2d', {alpha : false});
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    Module.screenContext.putImageData(new ImageData(pixels, width, height), 0, 0);
-    if (window.deepvaultsOnFrame) window.deepvaultsOnFrame();
+    Module.deepvaultsDrawPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                 width, height);
+});
+
+EM_JS(int, page_hidden, (), { return Module.deepvaultsPageHidden() ? 1 : 0; });
+
+EM_JS(void, page_keep_state, (const char* text),
+      { Module.deepvaultsKeepState(UTF8ToString(text)); });
+
+// The stored text, in memory the caller frees.
+EM_JS(char*, page_stored_state, (), {
+    const text = Module.deepvaultsStoredState();
+    const size = lengthBytesUTF8(text) + 1;
+    const memory = _malloc(size);
+    stringToUTF8(text, memory, size);
+    return memory;
 });
 
 EM_JS(void, page_set_title, (const char* title), { document.title = UTF8ToString(title); });
@@ -94,7 +106,33 @@ void WebFrontEnd::set_icon(const IconImage& icon) {
 void WebFrontEnd::show(const Frame& frame, bool /*drawn at once, always*/) {
     // The reader repeats its frame 30 times a second; the canvas has no text cursor.
     if (anything_shown_ && frame.cells == *shown_) return;
-    draw(frame.cells);
+    *shown_ = frame.cells;
+    anything_shown_ = true;
+    // A hidden page draws nothing: the latest frame waits for the page to show again.
+    drawn_ = page_hidden() == 0;
+    if (drawn_) draw(*shown_);
+}
+
+void WebFrontEnd::page_shown() {
+    if (anything_shown_ && !drawn_) {
+        drawn_ = true;
+        draw(*shown_);
+    }
+}
+
+void WebFrontEnd::hear(const Notice& notice) {
+    if (notice.kind == Notice::Kind::resume_state) page_keep_state(notice.text.c_str());
+}
+
+std::string WebFrontEnd::stored_resume_state() {
+    char* text = page_stored_state();
+    std::string kept(text);
+    std::free(text);
+    return kept;
+}
+
+void WebFrontEnd::forget_resume_state() {
+    page_keep_state("");
 }
 
 void WebFrontEnd::idle(int milliseconds) {
@@ -109,8 +147,6 @@ void WebFrontEnd::idle(int milliseconds) {
 }
 
 void WebFrontEnd::draw(const CellPage& frame) {
-    *shown_ = frame;
-    anything_shown_ = true;
     render_cells(frame, *picture_);
     static const auto palette = [] {
         std::array<std::uint32_t, 16> rgba{};
@@ -190,4 +226,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int deepvaults_key(int pressed, int repeat, int 
 
 extern "C" EMSCRIPTEN_KEEPALIVE void deepvaults_play_again() {
     if (screen::page_front_end != nullptr) screen::page_front_end->request_play_again();
+}
+
+// The page shows again after it was hidden: the latest frame is drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE void deepvaults_page_shown() {
+    if (screen::page_front_end != nullptr) screen::page_front_end->page_shown();
 }

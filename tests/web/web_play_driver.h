@@ -35,6 +35,8 @@ class WebPlayDriver final : public play::PlayDriver {
         std::vector<unsigned char> rgba;
     };
     Icon favicon();
+    // Any other command of the bridge (browser_bridge.py, phone_bridge.py), with its answer.
+    std::string ask(const std::string& command) { return bridge_.ask(command); }
 
   private:
     BrowserBridge bridge_;

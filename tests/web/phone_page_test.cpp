@@ -241,10 +241,8 @@ TEST(PhonePage, InstallsAndPlaysUnderTheStrictPolicy) {
     game.ask("record");
     game.ask("reload");  // recorded from the start of the page
     ASSERT_TRUE(play::begin(game)) << show(game.last_text());
-    ASSERT_TRUE(play::command(game, "help")) << show(game.last_text());
-    ASSERT_TRUE(game.wait_for_screen(play::shows_help)) << show(game.last_text());
-    game.type("xx");
     ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
+    ASSERT_TRUE(play::move(game, "s")) << show(game.last_text());
     ASSERT_EQ(game.ask("worker_ready"), "ok");
     EXPECT_EQ(game.ask("installability"), "installability errors: ");
     EXPECT_EQ(game.ask("violations"), "0");

@@ -24,9 +24,10 @@ WebFrontEnd* page_front_end = nullptr;
 // the picture's scaling (screen_fit.js) and the saved game (saved_state.js).
 EM_JS(void, page_attach, (), { Module.deepvaultsAttach(); });
 
-EM_JS(void, page_draw_picture, (const void* rgba, int width, int height), {
+// A band of the picture: `height` pixel rows from row `top`.
+EM_JS(void, page_draw_picture, (const void* rgba, int width, int height, int top), {
     Module.deepvaultsDrawPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                                 width, height);
+                                 width, height, top);
 });
 
 EM_JS(int, page_hidden, (), { return Module.deepvaultsPageHidden() ? 1 : 0; });
@@ -147,15 +148,35 @@ void WebFrontEnd::idle(int milliseconds) {
 }
 
 void WebFrontEnd::draw(const CellPage& frame) {
+    // Only the rows that changed go to the canvas: at the prompt that is the countdown's row,
+    // once a second.
+    int first_row = 0;
+    int last_row = kRows - 1;
+    if (anything_drawn_) {
+        const auto row_differs = [&](int row) {
+            const auto begin = static_cast<std::ptrdiff_t>(row * kColumns);
+            return !std::equal(frame.begin() + begin, frame.begin() + begin + kColumns,
+                               drawn_cells_->begin() + begin);
+        };
+        while (first_row < kRows && !row_differs(first_row)) ++first_row;
+        if (first_row == kRows) return;
+        while (!row_differs(last_row)) --last_row;
+    }
+    *drawn_cells_ = frame;
+    anything_drawn_ = true;
     render_cells(frame, *picture_);
     static const auto palette = [] {
         std::array<std::uint32_t, 16> rgba{};
         for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = rgba_of(kVgaPalette[i]);
         return rgba;
     }();
-    std::transform(picture_->begin(), picture_->end(), rgba_.begin(),
+    const auto band_begin = static_cast<std::ptrdiff_t>(first_row * kCellHeight * kPictureWidth);
+    const auto band_end = static_cast<std::ptrdiff_t>((last_row + 1) * kCellHeight * kPictureWidth);
+    std::transform(picture_->begin() + band_begin, picture_->begin() + band_end,
+                   rgba_.begin() + band_begin,
                    [](std::uint8_t index) { return palette[index & 15]; });
-    page_draw_picture(rgba_.data(), kPictureWidth, kPictureHeight);
+    page_draw_picture(rgba_.data() + band_begin, kPictureWidth,
+                      (last_row + 1 - first_row) * kCellHeight, first_row * kCellHeight);
 }
 
 bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {

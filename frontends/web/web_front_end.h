@@ -67,6 +67,9 @@ class WebFrontEnd final : public FrontEnd {
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
     bool anything_shown_ = false;
     bool drawn_ = false;  // whether the canvas shows `shown_`
+    // What the canvas shows, to send it only the rows that change.
+    std::unique_ptr<CellPage> drawn_cells_ = std::make_unique<CellPage>();
+    bool anything_drawn_ = false;
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
     std::vector<std::uint32_t> rgba_;
 };

@@ -13,11 +13,21 @@
   const pictureContext = picture.getContext("2d", {alpha: false});
   const screenContext = screen.getContext("2d", {alpha: false});
 
-  function copyPicture() {
+  // Copies the picture's rows from `top` (all when not given) into the screen canvas.
+  function copyPicture(top = 0, height = kHeight) {
     // Below one device pixel per picture pixel some rows must go: blend them instead.
     screenContext.imageSmoothingEnabled = screen.width < kWidth;
     screenContext.imageSmoothingQuality = "high";
+    // The whole picture is scaled, so every row lands where it always does, but only the
+    // device rows of the band are painted.
+    const from = Math.max(0, Math.floor((top * screen.height) / kHeight) - 1);
+    const to = Math.min(screen.height, Math.ceil(((top + height) * screen.height) / kHeight) + 1);
+    screenContext.save();
+    screenContext.beginPath();
+    screenContext.rect(0, from, screen.width, to - from);
+    screenContext.clip();
     screenContext.drawImage(picture, 0, 0, screen.width, screen.height);
+    screenContext.restore();
   }
 
   function fit() {
@@ -54,11 +64,11 @@
   }
   fit();
 
-  // A frame of the game, RGBA pixels. The `deepvaultsOnFrame` hook lets a measuring script
-  // see each frame as it is drawn.
-  Module.deepvaultsDrawPicture = (pixels, width, height) => {
-    pictureContext.putImageData(new ImageData(pixels, width, height), 0, 0);
-    copyPicture();
+  // A band of a frame of the game: RGBA pixels, `height` rows from row `top`. The
+  // `deepvaultsOnFrame` hook lets a measuring script see each frame as it is drawn.
+  Module.deepvaultsDrawPicture = (pixels, width, height, top) => {
+    pictureContext.putImageData(new ImageData(pixels, width, height), 0, top);
+    copyPicture(top, height);
     if (window.deepvaultsOnFrame) window.deepvaultsOnFrame();
   };
 

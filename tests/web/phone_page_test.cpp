@@ -84,6 +84,14 @@ TEST(PhonePage, PictureFitsTheVisibleAreaAtPhoneSizes) {
         EXPECT_EQ(game.ask("rows_intact"), "1") << what << ": a pixel row of the picture is lost";
     }
     EXPECT_TRUE(play::shows_prologue(game.screen_text())) << "the game went on meanwhile";
+    // At the prompt only the rows that change are painted again: the countdown's, each second.
+    game.key("space");
+    ASSERT_TRUE(game.wait_for_screen(play::at_empty_prompt)) << show(game.last_text());
+    const std::string countdown = play::countdown(game.last_text());
+    ASSERT_TRUE(game.wait_for_screen([&](const play::ScreenText& text) {
+        return play::at_empty_prompt(text) && play::countdown(text) != countdown;
+    })) << show(game.last_text());
+    EXPECT_EQ(game.ask("rows_intact"), "1") << "after the countdown changed";
 }
 
 TEST(PhonePage, AnUprightPhoneKeepsThePictureAtTheTopWhenTheKeyboardComesUp) {

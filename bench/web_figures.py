@@ -4,8 +4,8 @@ nothing here fails on a missed goal.
 
   bench/web_figures.py [SITE_DIR] [--screenshot PNG] [--phone-screenshot PNG]
 
-SITE_DIR defaults to build-web/site (scripts/build-web makes it). CPU_SECONDS (default 20) sets
-the length of the CPU measurements. The site is served gzip-compressed, as a web host would,
+SITE_DIR defaults to build-web/site (scripts/build-web makes it). CPU_SECONDS (default 40) sets
+the length of each page's CPU measurement, taken in four turns. The site is served gzip-compressed, as a web host would,
 with the page's content security policy.
 """
 import base64
@@ -236,38 +236,73 @@ def cpu_ticks(pid):
         return 0
 
 
+def thread_ticks(pid):
+    """CPU ticks of each thread of a process, by thread name."""
+    ticks = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return ticks
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as file:
+                name = file.read().strip()
+            with open(f"/proc/{pid}/task/{task}/stat") as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+            ticks[name] = ticks.get(name, 0) + int(fields[11]) + int(fields[12])
+        except OSError:
+            continue
+    return ticks
+
+
 def busiest_renderer_cpu(seconds):
-    """Percent of one core used by the busiest renderer process (the page's) over `seconds`."""
+    """Percent of one core used by the busiest renderer process (the page's) over `seconds`, and
+    the same per thread name."""
     pids = renderer_pids()
-    before = {pid: cpu_ticks(pid) for pid in pids}
+    before = {pid: (cpu_ticks(pid), thread_ticks(pid)) for pid in pids}
     time.sleep(seconds)
     per_tick = 100.0 / os.sysconf("SC_CLK_TCK") / seconds
-    return max((cpu_ticks(pid) - before[pid]) * per_tick for pid in pids)
+    used = {pid: (cpu_ticks(pid) - before[pid][0]) * per_tick for pid in pids}
+    pid = max(used, key=used.get)
+    threads = thread_ticks(pid)
+    by_thread = {name: (ticks - before[pid][1].get(name, 0)) * per_tick
+                 for name, ticks in threads.items()}
+    return used[pid], by_thread
 
 
-def renderer_cpu(bridge, seconds):
+def renderer_cpu(bridge, seconds, turns=4):
     """The game's renderer at the prompt against a bare page with the reader's timers, in turns
     in the same tab: the game comes back at its prompt after each visit of the bare page (the
     tab keeps it)."""
     driver = bridge.driver
     game_url = driver.current_url
     measured = {"game": [], "bare": []}
+    threads = {"game": {}, "bare": {}}
     rates = {"game": [], "bare": []}
-    for _ in range(2):
+    for _ in range(turns):
         for page, url in (("game", game_url), ("bare", bridge.url + "bench-bare.html")):
             if driver.current_url != url:
                 driver.get(url)
                 time.sleep(2)
             timers = driver.execute_script("return window.figures.timers")
-            measured[page].append(busiest_renderer_cpu(seconds / 2))
+            share, by_thread = busiest_renderer_cpu(seconds / turns)
+            measured[page].append(share)
+            for name, value in by_thread.items():
+                threads[page][name] = threads[page].get(name, 0) + value / turns
             rates[page].append((driver.execute_script("return window.figures.timers") - timers) /
-                               (seconds / 2))
-    game, bare = (sum(measured[page]) / 2 for page in ("game", "bare"))
-    game_rate, bare_rate = (sum(rates[page]) / 2 for page in ("game", "bare"))
-    print(f"CPU of the renderer process at the prompt over {seconds} s: {game:.2f}% of one core "
-          f"({game_rate:.0f} timers a second); a bare page running the reader's timers (sleeps of "
-          f"1-9 ms, {bare_rate:.0f} a second): {bare:.2f}%; ratio {game / bare:.2f}x "
-          f"(goal: at most 1.3x); runs {measured}")
+                               (seconds / turns))
+    game, bare = (sum(measured[page]) / turns for page in ("game", "bare"))
+    game_rate, bare_rate = (sum(rates[page]) / turns for page in ("game", "bare"))
+    ratios = sorted(g / b for g, b in zip(measured["game"], measured["bare"]) if b > 0)
+    print(f"CPU of the renderer process at the prompt, {turns} turns of {seconds / turns:.0f} s: "
+          f"{game:.2f}% of one core ({game_rate:.0f} timers a second); a bare page running the "
+          f"reader's timers (sleeps of 1-9 ms, {bare_rate:.0f} a second): {bare:.2f}%; ratio "
+          f"{game / bare:.2f}x, per turn {', '.join(f'{r:.2f}' for r in ratios)} "
+          f"(goal: at most 1.3x)")
+    for page in ("game", "bare"):
+        busiest = sorted(threads[page].items(), key=lambda item: -item[1])[:5]
+        print(f"  {page} page by thread: " +
+              ", ".join(f"{name} {value:.2f}%" for name, value in busiest))
     driver.get(game_url)
 
 
@@ -353,7 +388,7 @@ def main():
         echo_latency(bridge)
         hidden_frames(bridge)
         cpu_profile(bridge)
-        renderer_cpu(bridge, int(os.environ.get("CPU_SECONDS", "20")))
+        renderer_cpu(bridge, int(os.environ.get("CPU_SECONDS", "40")))
         if "--screenshot" in shots:
             screenshot(bridge, shots["--screenshot"])
         if "--phone-screenshot" in shots:

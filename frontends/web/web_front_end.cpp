@@ -137,12 +137,18 @@ void WebFrontEnd::forget_resume_state() {
 }
 
 void WebFrontEnd::idle(int milliseconds) {
+    // Gives the browser its turn: it draws, runs the key handlers and comes back. A browser
+    // timer never fires early, so one sleep does (the reader sleeps about 120 times a second:
+    // no clock reads around it).
+    if (!key_filter_.paused()) {
+        emscripten_sleep(static_cast<unsigned>(std::max(0, milliseconds)));
+        if (!key_filter_.paused()) return;
+    }
     const double until = emscripten_get_now() + milliseconds;
     for (;;) {
         const double now = emscripten_get_now();
         if (now >= until && !key_filter_.paused()) return;
         const double wake = key_filter_.paused() ? now + kPausedPollMs : until;
-        // Gives the browser its turn: it draws, runs the key handlers and comes back.
         emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::ceil(wake - now))));
     }
 }

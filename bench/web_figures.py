@@ -2,36 +2,46 @@
 """Figures of the web game in headless Chromium, one a line, each with its goal. Figures only:
 nothing here fails on a missed goal.
 
-  bench/web_figures.py [SITE_DIR] [--screenshot PNG]
+  bench/web_figures.py [SITE_DIR] [--screenshot PNG] [--phone-screenshot PNG]
 
-SITE_DIR defaults to build-web/site (scripts/build-web makes it). CPU_SECONDS (default 20) sets
-the length of the CPU measurement.
+SITE_DIR defaults to build-web/site (scripts/build-web makes it). CPU_SECONDS (default 40) sets
+the length of each page's CPU measurement, taken in four turns. The site is served gzip-compressed, as a web host would,
+with the page's content security policy.
 """
+import base64
+import functools
 import gzip
+import http.server
 import os
+import threading
 import random
 import statistics
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser_bridge import Bridge  # noqa: E402
+from browser_bridge import Bridge, QuietHandler  # noqa: E402
 
 # Watches the frames the page draws: when the prologue's last row shows, and how long after a
 # key press its letter shows at the prompt (room 1: row 24, column 3).
 MEASURE = """
 (() => {
   const lit = (x, y, w, h) => {
-    const pixels = document.getElementById('screen').getContext('2d').getImageData(x, y, w, h).data;
+    const pixels = document.getElementById('picture').getContext('2d').getImageData(x, y, w, h).data;
     for (let p = 0; p < pixels.length; p += 4) if (pixels[p] === 255) return true;
     return false;
   };
-  window.figures = {prologue: null, echoes: [], pending: null, letterShown: false};
+  window.figures = {prologue: null, echoes: [], pending: null, letterShown: false, frames: 0,
+                    hiddenFrames: 0, timers: 0};
+  const setTimer = window.setTimeout;
+  window.setTimeout = (...args) => { window.figures.timers += 1; return setTimer(...args); };
   addEventListener('keydown', (event) => {
     if (event.key.length === 1 && event.key !== ' ') window.figures.pending = event.timeStamp;
   }, true);
   window.deepvaultsOnFrame = () => {
     const f = window.figures;
+    f.frames += 1;
+    if (document.hidden) f.hiddenFrames += 1;
     if (f.prologue === null && lit(0, 24 * 16, 640, 16)) f.prologue = performance.now();
     f.letterShown = lit(2 * 8, 23 * 16, 8, 16);
     if (f.pending !== null && f.letterShown) {
@@ -54,15 +64,113 @@ def wait_for(driver, script, timeout=15):
         time.sleep(0.01)
 
 
+def site_files(site):
+    """Every file a first visit loads: the page's own and those its service worker keeps."""
+    return sorted(name for name in os.listdir(site) if os.path.isfile(os.path.join(site, name)))
+
+
 def transfer_size(site):
     total = 0
     parts = []
-    for name in ("index.html", "deepvaults.js", "deepvaults.wasm"):
+    for name in site_files(site):
         with open(os.path.join(site, name), "rb") as file:
             size = len(gzip.compress(file.read(), 9))
         parts.append(f"{name} {size / 1024:.1f}")
         total += size
-    print(f"transfer size (gzip -9): {total / 1024:.1f} KB ({', '.join(parts)}) (goal: at most 150 KB)")
+    print(f"transfer size of the whole site, worker, manifest and icons included (gzip -9): "
+          f"{total / 1024:.1f} KB ({', '.join(parts)}) (goal: at most 150 KB)")
+
+
+# A bare page for the CPU floor: the reader's pattern of timers and nothing else. The pacing
+# makes 30 passes a second and sleeps at most 9 ms at a time, so about 120 sleeps a second.
+BARE_PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
+<body><script src="bench-bare.js"></script></body></html>"""
+BARE_SCRIPT = b"""
+let next = performance.now() + 1000 / 30;
+function sleepOnce() {
+  const now = performance.now();
+  if (now >= next) next = Math.max(next + 1000 / 30, now);
+  setTimeout(sleepOnce, Math.max(1, Math.min(9, Math.ceil(next - now))));
+}
+sleepOnce();
+"""
+
+
+class FiguresHandler(QuietHandler):
+    """Serves the site gzip-compressed where the browser takes it, and the bare page."""
+
+    def send_head(self):
+        extra = {"/bench-bare.html": (BARE_PAGE, "text/html"),
+                 "/bench-bare.js": (BARE_SCRIPT, "text/javascript")}
+        path = self.path.split("?")[0]
+        if path in extra:
+            body, kind = extra[path]
+        else:
+            local = self.translate_path(path)
+            if os.path.isdir(local):
+                local = os.path.join(local, "index.html")
+            if not os.path.isfile(local) or "gzip" not in self.headers.get("Accept-Encoding", ""):
+                return super().send_head()
+            with open(local, "rb") as file:
+                body = file.read()
+            kind = self.guess_type(local)
+        packed = gzip.compress(body, 9)
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(packed)))
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(packed)
+        return None
+
+
+def serve_compressed(bridge, site):
+    bridge.server.shutdown()
+    handler = functools.partial(FiguresHandler, site=lambda: site)
+    bridge.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=bridge.server.serve_forever, daemon=True).start()
+    bridge.url = f"http://127.0.0.1:{bridge.server.server_address[1]}/"
+
+
+def first_frame(driver, url):
+    driver.get("about:blank")
+    driver.get(url)
+    return wait_for(driver, "return window.figures.prologue", timeout=60)
+
+
+SLOW_MOBILE = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
+               "uploadThroughput": 0.75e6 / 8}
+NO_THROTTLE = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+
+
+def slow_network_and_offline(bridge, runs=5):
+    """The first frame on a first visit over a slow mobile network (no cache, no worker), then
+    from the worker's cache with the network cut off."""
+    driver = bridge.browser()
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_MOBILE)
+    times = [first_frame(driver, bridge.url) for _ in range(runs)]
+    print(f"first frame (the complete prologue) on a first visit over a slow mobile network "
+          f"(1.6 Mbit/s down, 150 ms latency, no cache, no worker): median "
+          f"{statistics.median(times):.0f} ms of {runs} ({', '.join(f'{t:.0f}' for t in times)}) "
+          f"(goal: at most 1500 ms)")
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", NO_THROTTLE)
+    driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
+    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
+    first_frame(driver, bridge.url)
+    driver.set_script_timeout(30)
+    driver.execute_async_script(
+        "const done = arguments[0]; navigator.serviceWorker.ready.then(() => done(1));")
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {**NO_THROTTLE, "offline": True})
+    times = [first_frame(driver, bridge.url) for _ in range(runs)]
+    print(f"first frame from the service worker's cache, network offline: median "
+          f"{statistics.median(times):.0f} ms of {runs} ({', '.join(f'{t:.0f}' for t in times)}) "
+          f"(goal: at most 500 ms)")
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", NO_THROTTLE)
 
 
 def loaded_resources(driver):
@@ -74,6 +182,7 @@ def loaded_resources(driver):
 def start_up(bridge, runs=5):
     driver = bridge.browser()
     driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
     times = []
     for _ in range(runs):
         driver.get("about:blank")
@@ -81,8 +190,9 @@ def start_up(bridge, runs=5):
         times.append(wait_for(driver, "return window.figures.prologue"))
     shown = ", ".join(f"{t:.0f}" for t in times)
     print(f"navigation to the prologue on the canvas: median {statistics.median(times):.0f} ms "
-          f"of {runs} ({shown}) (goal: under 500 ms)")
+          f"of {runs} ({shown}), cache off, no worker (goal: under 500 ms)")
     loaded_resources(driver)
+    driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
 
 
 def echo_latency(bridge, samples=30):
@@ -126,15 +236,116 @@ def cpu_ticks(pid):
         return 0
 
 
-def renderer_cpu(seconds):
-    # The page's renderer is the busiest one (others are spare or extension renderers).
+def thread_ticks(pid):
+    """CPU ticks of each thread of a process, by thread name."""
+    ticks = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return ticks
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as file:
+                name = file.read().strip()
+            with open(f"/proc/{pid}/task/{task}/stat") as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+            ticks[name] = ticks.get(name, 0) + int(fields[11]) + int(fields[12])
+        except OSError:
+            continue
+    return ticks
+
+
+def busiest_renderer_cpu(seconds):
+    """Percent of one core used by the busiest renderer process (the page's) over `seconds`, and
+    the same per thread name."""
     pids = renderer_pids()
-    before = {pid: cpu_ticks(pid) for pid in pids}
+    before = {pid: (cpu_ticks(pid), thread_ticks(pid)) for pid in pids}
     time.sleep(seconds)
     per_tick = 100.0 / os.sysconf("SC_CLK_TCK") / seconds
-    used = max((cpu_ticks(pid) - before[pid]) * per_tick for pid in pids)
-    print(f"CPU of the renderer process at the prompt over {seconds} s: {used:.1f}% of one core "
-          f"(goal: at most 3%)")
+    used = {pid: (cpu_ticks(pid) - before[pid][0]) * per_tick for pid in pids}
+    pid = max(used, key=used.get)
+    threads = thread_ticks(pid)
+    by_thread = {name: (ticks - before[pid][1].get(name, 0)) * per_tick
+                 for name, ticks in threads.items()}
+    return used[pid], by_thread
+
+
+def renderer_cpu(bridge, seconds, turns=4):
+    """The game's renderer at the prompt against a bare page with the reader's timers, in turns
+    in the same tab: the game comes back at its prompt after each visit of the bare page (the
+    tab keeps it)."""
+    driver = bridge.driver
+    game_url = driver.current_url
+    measured = {"game": [], "bare": []}
+    threads = {"game": {}, "bare": {}}
+    rates = {"game": [], "bare": []}
+    for _ in range(turns):
+        for page, url in (("game", game_url), ("bare", bridge.url + "bench-bare.html")):
+            if driver.current_url != url:
+                driver.get(url)
+                time.sleep(2)
+            timers = driver.execute_script("return window.figures.timers")
+            share, by_thread = busiest_renderer_cpu(seconds / turns)
+            measured[page].append(share)
+            for name, value in by_thread.items():
+                threads[page][name] = threads[page].get(name, 0) + value / turns
+            rates[page].append((driver.execute_script("return window.figures.timers") - timers) /
+                               (seconds / turns))
+    game, bare = (sum(measured[page]) / turns for page in ("game", "bare"))
+    game_rate, bare_rate = (sum(rates[page]) / turns for page in ("game", "bare"))
+    ratios = sorted(g / b for g, b in zip(measured["game"], measured["bare"]) if b > 0)
+    print(f"CPU of the renderer process at the prompt, {turns} turns of {seconds / turns:.0f} s: "
+          f"{game:.2f}% of one core ({game_rate:.0f} timers a second); a bare page running the "
+          f"reader's timers (sleeps of 1-9 ms, {bare_rate:.0f} a second): {bare:.2f}%; ratio "
+          f"{game / bare:.2f}x, per turn {', '.join(f'{r:.2f}' for r in ratios)} "
+          f"(goal: at most 1.3x)")
+    for page in ("game", "bare"):
+        busiest = sorted(threads[page].items(), key=lambda item: -item[1])[:5]
+        print(f"  {page} page by thread: " +
+              ", ".join(f"{name} {value:.2f}%" for name, value in busiest))
+    driver.get(game_url)
+
+
+def hidden_frames(bridge, seconds=3):
+    """While another tab is in front the page draws nothing, though the countdown runs on."""
+    driver = bridge.driver
+    before = driver.execute_script("return window.figures.frames")
+    page = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    time.sleep(seconds)
+    driver.close()
+    driver.switch_to.window(page)
+    hidden = driver.execute_script("return window.figures.hiddenFrames")
+    time.sleep(1.2)
+    after = driver.execute_script("return window.figures.frames")
+    print(f"frames drawn while the tab was hidden for {seconds} s at the prompt: {hidden} "
+          f"(goal: none); frames drawn from hiding to 1.2 s after showing again: {after - before}")
+
+
+def cpu_profile(bridge, seconds=10, top=12):
+    """A sampling profile of the page at the prompt: where its own time goes."""
+    driver = bridge.driver
+    driver.execute_cdp_cmd("Profiler.enable", {})
+    driver.execute_cdp_cmd("Profiler.setSamplingInterval", {"interval": 200})
+    driver.execute_cdp_cmd("Profiler.start", {})
+    time.sleep(seconds)
+    profile = driver.execute_cdp_cmd("Profiler.stop", {})["profile"]
+    driver.execute_cdp_cmd("Profiler.disable", {})
+    hits = {}
+    total = 0
+    for node in profile["nodes"]:
+        frame = node["callFrame"]
+        name = frame["functionName"] or "(anonymous)"
+        where = frame["url"].split("/")[-1]
+        key = f"{name} {where}".strip()
+        hits[key] = hits.get(key, 0) + node.get("hitCount", 0)
+        total += node.get("hitCount", 0)
+    busy = total - hits.get("(idle)", 0)
+    print(f"sampling profile at the prompt, {seconds} s, {total} samples, {busy} not idle "
+          f"({100 * busy / max(total, 1):.1f}% of the main thread); self time of the busiest:")
+    for key, count in sorted(hits.items(), key=lambda item: -item[1])[:top]:
+        if key != "(idle)":
+            print(f"  {100 * count / max(total, 1):5.2f}%  {key}")
 
 
 def screenshot(bridge, path):
@@ -145,23 +356,43 @@ def screenshot(bridge, path):
     print(f"screenshot: {path}")
 
 
+def phone_screenshot(bridge, path):
+    """An upright phone, 390x844 CSS pixels at 3 device pixels each, a command half typed."""
+    driver = bridge.driver
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+    time.sleep(0.5)
+    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+    with open(path, "wb") as file:
+        file.write(base64.b64decode(shot["data"]))
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    print(f"phone screenshot: {path}")
+
+
 def main():
     arguments = sys.argv[1:]
-    shot = None
-    if "--screenshot" in arguments:
-        at = arguments.index("--screenshot")
-        shot = arguments[at + 1]
-        del arguments[at:at + 2]
+    shots = {}
+    for option in ("--screenshot", "--phone-screenshot"):
+        if option in arguments:
+            at = arguments.index(option)
+            shots[option] = arguments[at + 1]
+            del arguments[at:at + 2]
     site = arguments[0] if arguments else "build-web/site"
     transfer_size(site)
     bridge = Bridge(site)
+    serve_compressed(bridge, site)
     try:
         bridge.browser().execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": MEASURE})
+        slow_network_and_offline(bridge)
         start_up(bridge)
         echo_latency(bridge)
-        renderer_cpu(int(os.environ.get("CPU_SECONDS", "20")))
-        if shot:
-            screenshot(bridge, shot)
+        hidden_frames(bridge)
+        cpu_profile(bridge)
+        renderer_cpu(bridge, int(os.environ.get("CPU_SECONDS", "40")))
+        if "--screenshot" in shots:
+            screenshot(bridge, shots["--screenshot"])
+        if "--phone-screenshot" in shots:
+            phone_screenshot(bridge, shots["--phone-screenshot"])
     finally:
         bridge.close()
 

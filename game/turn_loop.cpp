@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/command_interpreter.h"
+#include "game/resume.h"
 #include "game/room_text.h"
 #include "game/screen_words.h"
 #include "screen/char_screen.h"
@@ -75,6 +76,7 @@ void draw_location_header(const GameState& state, screen::CharScreen& screen) {
 
 void run_turn_loop(GameState& state, screen::CharScreen& screen) {
     for (;;) {
+        tell_resume_state(state, screen);  // a reloaded page comes back here
         draw_location_header(state, screen);
         print_room_text(screen, state.current_room);
         tell_screen_words(screen, location_words(state.current_room, kHintLine));

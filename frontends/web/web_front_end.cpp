@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "frontends/render/cell_renderer.h"
 #include "frontends/render/palette.h"
@@ -19,16 +20,28 @@ constexpr double kPausedPollMs = 32;
 // The page's front end, for the key events and button presses the page hands over.
 WebFrontEnd* page_front_end = nullptr;
 
-// The page's own parts (index.html): the canvas "screen", the button "play-again". The
-// `deepvaultsOnFrame` hook lets a measuring script see each frame as it is drawn.
+// The page's own parts (index.html and its scripts): the canvas, the button "play-again",
+// the picture's scaling (screen_fit.js) and the saved game (saved_state.js).
 EM_JS(void, page_attach, (), { Module.deepvaultsAttach(); });
 
-EM_JS(void, page_draw_picture, (const void* rgba, int width, int height), {
-    const canvas = document.getElementById('screen');
-    if (!Module.screenContext) Module.screenContext = canvas.getContext('2d', {alpha : false});
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    Module.screenContext.putImageData(new ImageData(pixels, width, height), 0, 0);
-    if (window.deepvaultsOnFrame) window.deepvaultsOnFrame();
+// A band of the picture: `height` pixel rows from row `top`.
+EM_JS(void, page_draw_picture, (const void* rgba, int width, int height, int top), {
+    Module.deepvaultsDrawPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                 width, height, top);
+});
+
+EM_JS(int, page_hidden, (), { return Module.deepvaultsPageHidden() ? 1 : 0; });
+
+EM_JS(void, page_keep_state, (const char* text),
+      { Module.deepvaultsKeepState(UTF8ToString(text)); });
+
+// The stored text, in memory the caller frees.
+EM_JS(char*, page_stored_state, (), {
+    const text = Module.deepvaultsStoredState();
+    const size = lengthBytesUTF8(text) + 1;
+    const memory = _malloc(size);
+    stringToUTF8(text, memory, size);
+    return memory;
 });
 
 EM_JS(void, page_set_title, (const char* title), { document.title = UTF8ToString(title); });
@@ -117,36 +130,88 @@ void WebFrontEnd::set_icon(const IconImage& icon) {
 void WebFrontEnd::show(const Frame& frame, bool /*drawn at once, always*/) {
     // The reader repeats its frame 30 times a second; the canvas has no text cursor.
     if (anything_shown_ && frame.cells == *shown_) return;
-    draw(frame.cells);
+    *shown_ = frame.cells;
+    anything_shown_ = true;
+    // A hidden page draws nothing: the latest frame waits for the page to show again.
+    drawn_ = page_hidden() == 0;
+    if (drawn_) draw(*shown_);
+}
+
+void WebFrontEnd::page_shown() {
+    if (anything_shown_ && !drawn_) {
+        drawn_ = true;
+        draw(*shown_);
+    }
 }
 
 void WebFrontEnd::hear(const Notice& notice) {
+    // The state to come back to stays in the tab; every other notice goes to the page's
+    // scripts (the accessible layer and the command field) as a "deepvaults-notice" event.
+    if (notice.kind == Notice::Kind::resume_state) {
+        page_keep_state(notice.text.c_str());
+        return;
+    }
     page_hear(kind_name(notice.kind), notice.text.c_str(), notice.seconds);
 }
 
+std::string WebFrontEnd::stored_resume_state() {
+    char* text = page_stored_state();
+    std::string kept(text);
+    std::free(text);
+    return kept;
+}
+
+void WebFrontEnd::forget_resume_state() {
+    page_keep_state("");
+}
+
 void WebFrontEnd::idle(int milliseconds) {
+    // Gives the browser its turn: it draws, runs the key handlers and comes back. A browser
+    // timer never fires early, so one sleep does (the reader sleeps about 120 times a second:
+    // no clock reads around it).
+    if (!key_filter_.paused()) {
+        emscripten_sleep(static_cast<unsigned>(std::max(0, milliseconds)));
+        if (!key_filter_.paused()) return;
+    }
     const double until = emscripten_get_now() + milliseconds;
     for (;;) {
         const double now = emscripten_get_now();
         if (now >= until && !key_filter_.paused()) return;
         const double wake = key_filter_.paused() ? now + kPausedPollMs : until;
-        // Gives the browser its turn: it draws, runs the key handlers and comes back.
         emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::ceil(wake - now))));
     }
 }
 
 void WebFrontEnd::draw(const CellPage& frame) {
-    *shown_ = frame;
-    anything_shown_ = true;
+    // Only the rows that changed go to the canvas: at the prompt that is the countdown's row,
+    // once a second.
+    int first_row = 0;
+    int last_row = kRows - 1;
+    if (anything_drawn_) {
+        const auto row_differs = [&](int row) {
+            const auto begin = static_cast<std::ptrdiff_t>(row * kColumns);
+            return !std::equal(frame.begin() + begin, frame.begin() + begin + kColumns,
+                               drawn_cells_->begin() + begin);
+        };
+        while (first_row < kRows && !row_differs(first_row)) ++first_row;
+        if (first_row == kRows) return;
+        while (!row_differs(last_row)) --last_row;
+    }
+    *drawn_cells_ = frame;
+    anything_drawn_ = true;
     render_cells(frame, *picture_);
     static const auto palette = [] {
         std::array<std::uint32_t, 16> rgba{};
         for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = rgba_of(kVgaPalette[i]);
         return rgba;
     }();
-    std::transform(picture_->begin(), picture_->end(), rgba_.begin(),
+    const auto band_begin = static_cast<std::ptrdiff_t>(first_row * kCellHeight * kPictureWidth);
+    const auto band_end = static_cast<std::ptrdiff_t>((last_row + 1) * kCellHeight * kPictureWidth);
+    std::transform(picture_->begin() + band_begin, picture_->begin() + band_end,
+                   rgba_.begin() + band_begin,
                    [](std::uint8_t index) { return palette[index & 15]; });
-    page_draw_picture(rgba_.data(), kPictureWidth, kPictureHeight);
+    page_draw_picture(rgba_.data() + band_begin, kPictureWidth,
+                      (last_row + 1 - first_row) * kCellHeight, first_row * kCellHeight);
 }
 
 bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
@@ -217,4 +282,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int deepvaults_key(int pressed, int repeat, int 
 
 extern "C" EMSCRIPTEN_KEEPALIVE void deepvaults_play_again() {
     if (screen::page_front_end != nullptr) screen::page_front_end->request_play_again();
+}
+
+// The page shows again after it was hidden: the latest frame is drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE void deepvaults_page_shown() {
+    if (screen::page_front_end != nullptr) screen::page_front_end->page_shown();
 }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/front_end.h"
-#include "screen/key_filter.h"
 #include "frontends/render/picture.h"
 #include "frontends/web/dom_key_table.h"
+#include "screen/front_end.h"
+#include "screen/key_filter.h"
 
 namespace screen {
 
@@ -30,7 +30,8 @@ class WebFrontEnd final : public FrontEnd {
     void set_title(const std::string& title) override;
     void set_icon(const IconImage& icon) override;
     void show(const Frame& frame, bool wait_until_shown) override;
-    // Hands every notice to the page's scripts as a "deepvaults-notice" event.
+    // Keeps the state to come back to (resume_state) in the tab, for a reload, and hands every
+    // other notice to the page's scripts as a "deepvaults-notice" event.
     void hear(const Notice& notice) override;
     void idle(int milliseconds) override;
     // Closing the tab ends everything at once; the game never sees it.
@@ -39,6 +40,12 @@ class WebFrontEnd final : public FrontEnd {
 
     // One key event of the page; returns whether the page keeps it from the browser.
     bool handle_key(const DomKeyEvent& event, bool repeat);
+    // The page shows again after it was hidden: draws the frame it held back.
+    void page_shown();
+    // The state the tab kept for a reload (empty when there is none), and forgetting it.
+    std::string stored_resume_state();
+    void forget_resume_state();
+
     // The "Play again" button was pressed.
     void request_play_again() { play_again_requested_ = true; }
 
@@ -60,6 +67,10 @@ class WebFrontEnd final : public FrontEnd {
 
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
     bool anything_shown_ = false;
+    bool drawn_ = false;  // whether the canvas shows `shown_`
+    // What the canvas shows, to send it only the rows that change.
+    std::unique_ptr<CellPage> drawn_cells_ = std::make_unique<CellPage>();
+    bool anything_drawn_ = false;
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
     std::vector<std::uint32_t> rgba_;
 };

@@ -18,6 +18,7 @@ through Selenium and answers one line per command read from standard input:
   play_again                presses the "Play again" button                           -> ok
   title                     the page's title                                          -> TEXT
   favicon                   the page's icon as decoded pixels                         -> SIZE HEX(RGBA)
+  (more in phone_bridge.py: phone sizes, reloads, the kept game, offline, the page's policy)
   quit
 
 and the accessibility tests' commands (accessibility_bridge.py). Failures answer "error MESSAGE".
@@ -30,6 +31,7 @@ import sys
 import threading
 import time
 
+import phone_bridge
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
@@ -57,7 +59,7 @@ FAKE_CLOCK = """
 HOLD_START = "window.deepvaultsHoldStart = true;"
 
 READ_CANVAS = """
-const canvas = document.getElementById('screen');
+const canvas = document.getElementById('picture');
 const pixels = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
 const bits = new Uint8Array(640 * 480 / 8);
 for (let i = 0, p = 0; i < 640 * 480; ++i, p += 4) {
@@ -131,14 +133,31 @@ def key_of_character(character):
     return (character, PUNCTUATION_CODES.get(character, ""), 0, character)
 
 
+# The policy the README gives to people who host the site: the page must play under it.
+CONTENT_SECURITY_POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+                           "img-src 'self' data:")
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
+                      ".js": "text/javascript"}
+
+    def __init__(self, *args, site, **kwargs):
+        super().__init__(*args, directory=site(), **kwargs)
+
+    def end_headers(self):
+        self.send_header("Content-Security-Policy", CONTENT_SECURITY_POLICY)
+        super().end_headers()
+
     def log_message(self, *args):
         pass
 
 
 class Bridge:
     def __init__(self, site):
-        handler = functools.partial(QuietHandler, directory=site)
+        self.site = site  # the directory served; a test may swap in another build
+        handler = functools.partial(QuietHandler, site=lambda: self.site)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
@@ -231,7 +250,7 @@ class Bridge:
         elif command in accessibility_bridge.COMMANDS:
             return accessibility_bridge.COMMANDS[command](driver, argument)
         else:
-            return f"error unknown command {command}"
+            return phone_bridge.handle(self, command, argument)
         return "ok"
 
     def close(self):

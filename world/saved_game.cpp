@@ -1,0 +1,173 @@
+#include "world/saved_game.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "world/game_state.h"
+
+namespace deepvaults {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+// Far beyond any real game: only keeps damaged numbers from overflowing the checks.
+constexpr int kMostAllowanceMinutes = 100'000;
+constexpr std::int64_t kMostDays = 100'000'000;
+
+constexpr std::string_view kStageLocation = "location";
+
+// The text's lines after the version line, as name and value.
+struct Field {
+    std::string_view name;
+    std::string_view value;
+};
+
+std::optional<std::vector<Field>> split_fields(std::string_view text) {
+    if (!text.starts_with(kSavedGameVersionLine)) return std::nullopt;
+    text.remove_prefix(kSavedGameVersionLine.size());
+    if (!text.starts_with('\n')) return std::nullopt;
+    text.remove_prefix(1);
+    std::vector<Field> fields;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;  // a cut-off last line
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        const auto space = line.find(' ');
+        if (space == std::string_view::npos) return std::nullopt;
+        fields.push_back({line.substr(0, space), line.substr(space + 1)});
+    }
+    return fields;
+}
+
+template <typename Integer>
+std::optional<Integer> whole_number(std::string_view text, Integer least, Integer most) {
+    Integer value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (value < least || value > most) return std::nullopt;
+    return value;
+}
+
+// Digits with at most one decimal point inside them, as `to_text` writes a deadline.
+std::optional<double> decimal_number(std::string_view text) {
+    if (text.empty() || text.front() == '.' || text.back() == '.') return std::nullopt;
+    int points = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            ++points;
+        } else if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    if (points > 1 || text.size() > 40) return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (;;) {
+        const auto space = text.find(' ');
+        words.push_back(text.substr(0, space));
+        if (space == std::string_view::npos) return words;
+        text.remove_prefix(space + 1);
+    }
+}
+
+bool read_allowance(std::string_view value, SavedGame& saved) {
+    const auto words = words_of(value);
+    if (words.size() != 3) return false;
+    const auto minutes = whole_number(words[0], 0, kMostAllowanceMinutes);
+    const auto extra = whole_number(words[1], 0, 59);
+    const auto seconds = whole_number(words[2], 0, kMostAllowanceMinutes * 60 + 59);
+    if (!minutes || !extra || !seconds || *seconds != *extra + *minutes * 60) return false;
+    saved.allowance_minutes = *minutes;
+    saved.allowance_extra_seconds = *extra;
+    saved.allowance_seconds = *seconds;
+    return true;
+}
+
+}  // namespace
+
+SavedGame saved_game_of(const GameState& state) {
+    SavedGame saved;
+    saved.room = state.current_room;
+    saved.lantern_held = state.lantern_held;
+    saved.orb_held = state.orb_held;
+    saved.allowance_minutes = state.allowance_minutes;
+    saved.allowance_extra_seconds = state.allowance_extra_seconds;
+    saved.allowance_seconds = state.allowance_seconds;
+    saved.deadline = state.deadline;
+    saved.begin_day = state.begin_day;
+    return saved;
+}
+
+void restore_game_state(const SavedGame& saved, GameState& state) {
+    state.current_room = saved.room;
+    state.lantern_held = saved.lantern_held;
+    state.orb_held = saved.orb_held;
+    state.allowance_minutes = saved.allowance_minutes;
+    state.allowance_extra_seconds = saved.allowance_extra_seconds;
+    state.allowance_seconds = saved.allowance_seconds;
+    state.deadline = saved.deadline;
+    state.begin_day = saved.begin_day;
+    state.command_text.clear();
+}
+
+std::string to_text(const SavedGame& saved) {
+    char deadline[64];
+    // Seventeen digits bring back the very same double.
+    std::snprintf(deadline, sizeof deadline, "%.17g", saved.deadline);
+    std::string text(kSavedGameVersionLine);
+    text += "\nstage ";
+    text += kStageLocation;
+    text += "\nroom " + std::to_string(saved.room);
+    text += "\nlantern " + std::to_string(saved.lantern_held);
+    text += "\norb " + std::to_string(saved.orb_held);
+    text += "\nallowance " + std::to_string(saved.allowance_minutes) + ' ' +
+            std::to_string(saved.allowance_extra_seconds) + ' ' +
+            std::to_string(saved.allowance_seconds);
+    text += "\ndeadline ";
+    text += deadline;
+    text += "\nbegin-day " + std::to_string(saved.begin_day) + '\n';
+    return text;
+}
+
+std::optional<SavedGame> parse_saved_game(std::string_view text) {
+    const auto fields = split_fields(text);
+    static constexpr std::string_view kNames[] = {"stage",     "room",     "lantern",  "orb",
+                                                  "allowance", "deadline", "begin-day"};
+    if (!fields || fields->size() != std::size(kNames)) return std::nullopt;
+    for (std::size_t i = 0; i < fields->size(); ++i) {
+        if ((*fields)[i].name != kNames[i]) return std::nullopt;
+    }
+    const auto value = [&](std::size_t i) { return (*fields)[i].value; };
+
+    SavedGame saved;
+    if (value(0) != kStageLocation) return std::nullopt;
+    const auto room = whole_number<RoomId>(value(1), 1, kRoomCount);
+    const auto lantern = whole_number(value(2), 0, 1);
+    const auto orb = whole_number(value(3), 0, 1);
+    if (!room || !lantern || !orb || !read_allowance(value(4), saved)) return std::nullopt;
+    const auto deadline = decimal_number(value(5));
+    const auto begin_day = whole_number<std::int64_t>(value(6), 0, kMostDays);
+    if (!deadline || !begin_day) return std::nullopt;
+    // The begin key was pressed at a time of day: the deadline lies one allowance after it.
+    const double began = *deadline - saved.allowance_seconds;
+    if (began < 0 || began >= kSecondsPerDay) return std::nullopt;
+    saved.room = *room;
+    saved.lantern_held = *lantern;
+    saved.orb_held = *orb;
+    saved.deadline = *deadline;
+    saved.begin_day = *begin_day;
+    return saved;
+}
+
+}  // namespace deepvaults

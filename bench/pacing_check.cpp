@@ -14,11 +14,10 @@ namespace {
 // Shows nothing and takes no keys; its waits are real sleeps, as on the desktop.
 class SleepingFrontEnd final : public screen::FrontEnd {
   public:
-    void open(const std::string&, screen::KeyboardInput&, screen::PageSource&) override {}
+    void open(const std::string&, screen::KeyboardInput&) override {}
     void set_title(const std::string&) override {}
     void set_icon(const screen::IconImage&) override {}
-    void present(const screen::CellPage&, bool) override {}
-    void present_automatically() override {}
+    void show(const screen::Frame&, bool) override {}
     void idle(int milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }

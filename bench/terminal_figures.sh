@@ -5,11 +5,13 @@
 # echo measured inside the game (a build with DEEPVAULTS_ECHO_TIMING logs when each key
 # arrived and when each frame was written). Figures only: nothing fails on a missed goal.
 #
-#   bench/terminal_figures.sh        PROMPT_SECONDS (default 20) sets the wait at the prompt
+#   bench/terminal_figures.sh        PROMPT_SECONDS (default 20) sets the wait at the prompt;
+#                                    GAME_OPTIONS (say --screen-reader) go to the game
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 prompt_seconds=${PROMPT_SECONDS:-20}
+game_options=${GAME_OPTIONS:-}
 echo_keys=${ECHO_KEYS:-60}
 build="build-bench-terminal"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TESTS=OFF \
@@ -36,12 +38,12 @@ wait_for() {  # a pattern (grep -E) on the screen, up to 10 s
 output_bytes() { stat -c %s "$work/output"; }
 
 tmux_ -f "$work/tmux.conf" new-session -d -s game -x 80 -y 30 \
-    "exec env LANG=C.UTF-8 DEEPVAULTS_ECHO_LOG=$work/echo.log $game"
+    "exec env LANG=C.UTF-8 DEEPVAULTS_ECHO_LOG=$work/echo.log $game $game_options"
 : >"$work/output"
 tmux_ pipe-pane -t game "cat >>$work/output"
 game_pid=$(tmux_ display-message -p -t game '#{pane_pid}')
 
-echo "== figures of the game in a terminal: tmux $(tmux -V | cut -d' ' -f2), TERM=tmux-256color, 80x30 ($(git rev-parse --short HEAD 2>/dev/null || echo '?'))"
+echo "== figures of the game in a terminal: tmux $(tmux -V | cut -d' ' -f2), TERM=tmux-256color, 80x30${game_options:+, $game_options} ($(git rev-parse --short HEAD 2>/dev/null || echo '?'))"
 
 # The first location screen, drawn over the whole prologue.
 wait_for '^__Prologue__'

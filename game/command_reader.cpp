@@ -1,6 +1,7 @@
 #include "game/command_reader.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "game/countdown.h"
 #include "game/game_over.h"
@@ -37,6 +38,21 @@ void apply_key(std::string& typed, int code) {
     for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
+// Tells the front ends what changed in words: the typed line, and the countdown once a second.
+void tell_changes(screen::CharScreen& screen, ReaderLine& line, const std::string& countdown,
+                  double remaining) {
+    if (!line.told_anything || line.typed != line.typed_told) {
+        screen.tell({screen::Notice::Kind::typed_line, line.typed});
+        line.typed_told = line.typed;
+    }
+    if (!line.told_anything || countdown != line.countdown_told) {
+        screen.tell({screen::Notice::Kind::countdown, {}, std::nearbyint(remaining),
+                     {kCountdownRow, kCountdownColumn}, static_cast<int>(countdown.size())});
+        line.countdown_told = countdown;
+    }
+    line.told_anything = true;
+}
+
 }  // namespace
 
 int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLine& line) {
@@ -49,8 +65,10 @@ int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLi
     apply_key(line.typed, code);  // shows in the next pass: this one is drawn already
 
     const double remaining = remaining_seconds(state, screen);
+    const std::string countdown = countdown_text(remaining);
     screen.locate(kCountdownRow, kCountdownColumn);
-    screen.print_line(countdown_text(remaining));
+    screen.print_line(countdown);
+    tell_changes(screen, line, countdown, remaining);
     if (remaining <= 0) {
         screen.unpin_input_cursor();
         show_game_over(screen);

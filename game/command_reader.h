@@ -19,6 +19,10 @@ struct ReaderLine {
     int saved_row = 1;
     int saved_column = 1;
     std::string typed;
+    // What the front ends were last told, so that they hear of a change once.
+    std::string typed_told;
+    std::string countdown_told;
+    bool told_anything = false;
 };
 
 // One pass of the reader without its pacing: redraw from the saved page, take one key event,

@@ -8,7 +8,7 @@ namespace deepvaults {
 
 void show_game_over(screen::CharScreen& screen) {
     screen.clear_screen();
-    print_rows(screen, kGameOverRows);
+    print_screen_rows(screen, kGameOverRows);
     screen.show_frame();
     screen.end_with_prompt();
 }

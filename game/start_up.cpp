@@ -15,7 +15,7 @@
 namespace deepvaults {
 
 void show_prologue(screen::CharScreen& screen) {
-    print_rows(screen, kPrologueRows);
+    print_screen_rows(screen, kPrologueRows);
     flush_and_wait_key(screen);
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/command_interpreter.h"
 #include "game/room_text.h"
+#include "game/screen_words.h"
 #include "screen/char_screen.h"
 #include "world/game_state.h"
 #include "world/game_title.h"
@@ -76,6 +77,7 @@ void run_turn_loop(GameState& state, screen::CharScreen& screen) {
     for (;;) {
         draw_location_header(state, screen);
         print_room_text(screen, state.current_room);
+        tell_screen_words(screen, location_words(state.current_room, kHintLine));
         run_command(state, screen);
     }
 }

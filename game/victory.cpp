@@ -10,7 +10,7 @@ namespace deepvaults {
 void show_victory(screen::CharScreen& screen) {
     screen.set_color(15, 0);
     screen.clear_screen();
-    print_rows(screen, kVictoryRows);
+    print_screen_rows(screen, kVictoryRows);
     // No flush: the keys typed for the winning command still wait, so this ends at once.
     take_typed_key(screen);
     screen.end_with_prompt();

@@ -4,12 +4,33 @@
 #include <cstdio>
 #include <string>
 
-#include "game/play.h"
-#include "screen/real_clock.h"
 #include "frontends/terminal/terminal_front_end.h"
+#include "game/play.h"
+#include "main/program_options.h"
+#include "screen/real_clock.h"
 
-int main() {
+namespace {
+
+constexpr char kScreenReader[] = "--screen-reader";
+
+constexpr deepvaults::ProgramOption kOptions[] = {
+    {kScreenReader,
+     "redraw the countdown only when its minutes change (every 10 seconds in the last minute), "
+     "so that a screen reader does not speak it every second"},
+};
+
+constexpr deepvaults::ProgramDescription kProgram = {
+    "deepvaults-terminal", "Deepvaults Of Morrowgrim, a real-time text adventure, in a terminal.",
+    kOptions};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    deepvaults::CommandLine command_line;
+    if (const auto status = deepvaults::answer_command_line(kProgram, argc, argv, command_line))
+        return *status;
     screen::TerminalFrontEnd terminal;
+    terminal.set_screen_reader_mode(command_line.has(kScreenReader));
     if (const std::string problem = terminal.start(); !problem.empty()) {
         std::fprintf(stderr, "deepvaults-terminal: %s.\n", problem.c_str());
         return 1;

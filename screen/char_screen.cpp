@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kEndPromptRow = 30;
 constexpr int kEndPromptPollMs = 100;
+constexpr std::string_view kEndPrompt = "Press any key to continue";
 [[maybe_unused]] constexpr double kLongestPeriodMs = 60000.0;
 constexpr double kPacingSlackMs = 32.0;
 constexpr int kLongestPacingSleepMs = 9;
@@ -20,7 +21,6 @@ CharScreen::CharScreen(FrontEnd& front_end, Clock& clock) : front_end_(front_end
 
 template <typename Step>
 void CharScreen::draw(Step&& step) {
-    std::lock_guard lock(page_mutex_);
     step(model_);
     ++page_version_;
 }
@@ -28,7 +28,8 @@ void CharScreen::draw(Step&& step) {
 void CharScreen::open_screen() {
     draw([](PageModel& model) { model.reset(); });
     automatic_ = true;
-    front_end_.open(title_, keyboard_, *this);
+    version_pushed_ = 0;
+    front_end_.open(title_, keyboard_);
 }
 
 void CharScreen::set_window_title(std::string_view title) {
@@ -49,7 +50,6 @@ void CharScreen::clear_screen() {
 }
 
 void CharScreen::locate(int row, int column) {
-    std::lock_guard lock(page_mutex_);  // the cursor is read by cursor_position too
     model_.locate(row, column);
 }
 
@@ -84,38 +84,45 @@ void CharScreen::copy_page(int source, int target) {
 void CharScreen::show_frame() {
     const bool was_automatic = automatic_;
     automatic_ = false;
-    front_end_.present(model_.page(0), was_automatic);
+    push_frame(was_automatic);
 }
 
 void CharScreen::auto_present() {
     automatic_ = true;
-    front_end_.present_automatically();
+    version_pushed_ = 0;  // page 0 shows again even if it did not change under the manual frames
 }
 
-bool CharScreen::copy_page0_if_changed(CellPage& out, std::uint64_t& version) {
-    std::lock_guard lock(page_mutex_);
-    if (version == page_version_) return false;
-    out = model_.page(0);
-    version = page_version_;
-    version_taken_ = page_version_;
-    return true;
+void CharScreen::push_frame(bool wait_until_shown) {
+    frame_.cells = model_.page(0);
+    frame_.cursor = frame_cursor();
+    version_pushed_ = page_version_;
+    pushed_at_ms_ = clock_.uptime_ms();
+    front_end_.show(frame_, wait_until_shown);
 }
 
-CellPosition CharScreen::cursor_position() {
-    std::lock_guard lock(page_mutex_);
+int CharScreen::push_automatic_frame(int milliseconds) {
+    const bool changed = version_pushed_ != page_version_ || frame_.cursor != frame_cursor();
+    if (!changed) return milliseconds;
+    const std::int64_t since = clock_.uptime_ms() - pushed_at_ms_;
+    if (version_pushed_ != 0 && since >= 0 && since < kAutomaticFramePeriodMs) {
+        return std::clamp(static_cast<int>(kAutomaticFramePeriodMs - since), 1, milliseconds);
+    }
+    push_frame(false);
+    return milliseconds;
+}
+
+CellPosition CharScreen::frame_cursor() const {
     if (!pinned_cursor_) return {model_.cursor_row(), model_.cursor_column()};
     const auto scrolled = static_cast<int>(model_.scroll_count() - scrolls_when_pinned_);
     return {std::max(1, pinned_cursor_->row - scrolled), pinned_cursor_->column};
 }
 
 void CharScreen::pin_input_cursor() {
-    std::lock_guard lock(page_mutex_);
     pinned_cursor_ = CellPosition{model_.cursor_row(), model_.cursor_column()};
     scrolls_when_pinned_ = model_.scroll_count();
 }
 
 void CharScreen::unpin_input_cursor() {
-    std::lock_guard lock(page_mutex_);
     pinned_cursor_.reset();
 }
 
@@ -125,17 +132,8 @@ void CharScreen::end_if_closed() {
 
 void CharScreen::idle(int milliseconds) {
     end_if_closed();
-    if (automatic_) {
-        // Whatever was drawn since the last frame is complete now that the game waits: no need
-        // to leave it unseen until the front end's next tick.
-        bool wanted = false;
-        {
-            std::lock_guard lock(page_mutex_);
-            wanted = version_taken_ != page_version_ && version_wanted_ != page_version_;
-            if (wanted) version_wanted_ = page_version_;
-        }
-        if (wanted) front_end_.frame_wanted();
-    }
+    // Whatever was drawn since the last frame is complete now that the game waits.
+    if (automatic_) milliseconds = push_automatic_frame(milliseconds);
     front_end_.idle(milliseconds);
     end_if_closed();
 }
@@ -185,8 +183,9 @@ void CharScreen::end_with_prompt() {
         model.set_scroll_area(kEndPromptRow, kEndPromptRow);
         model.locate(kEndPromptRow, 1);
         model.new_line();
-        model.print_text("Press any key to continue");
+        model.print_text(kEndPrompt);
     });
+    tell({Notice::Kind::screen_words, std::string(kEndPrompt)});
     discard_typed_keys();
     auto_present();
     while (keyboard_.typed().size() == 0) idle(kEndPromptPollMs);

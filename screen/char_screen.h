@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "screen/clock.h"
+#include "screen/frame.h"
 #include "screen/front_end.h"
 #include "screen/key_queues.h"
 #include "screen/number_format.h"  // format_number_field belongs to the service too
@@ -21,13 +21,19 @@ inline constexpr int kKeyPollMs = 10;
 // waited. Every ending is a normal one: the entry point catches it and returns 0.
 struct ProgramEnd {};
 
+// How often, at most, automatic presentation pushes a changed page 0 to the front end.
+inline constexpr int kAutomaticFramePeriodMs = 32;
+
 // The character-screen service the whole game draws and reads through. One game thread calls
-// it; a front end's own thread may only take frames and deliver keys.
-class CharScreen final : public PageSource {
+// it. Frames go one way, pushed to the front end: in manual presentation each `show_frame`, in
+// automatic presentation page 0 whenever the game is about to wait with page 0 changed since
+// the last frame (at most one frame per kAutomaticFramePeriodMs). A front end's own thread may
+// only deliver keys.
+class CharScreen final {
   public:
     CharScreen(FrontEnd& front_end, Clock& clock);
     // The front end must stop reading this screen before it is gone.
-    ~CharScreen() override { front_end_.close(); }
+    ~CharScreen() { front_end_.close(); }
     CharScreen(const CharScreen&) = delete;
     CharScreen& operator=(const CharScreen&) = delete;
 
@@ -71,30 +77,38 @@ class CharScreen final : public PageSource {
     // For tests and the reader's benchmark: the pages as drawn so far (game thread only).
     const PageModel& model() const { return model_; }
 
-    bool copy_page0_if_changed(CellPage& out, std::uint64_t& version) override;
-    CellPosition cursor_position() override;
+    // Words beside the cells, for the front ends that have a use for them.
+    void tell(const Notice& notice) { front_end_.hear(notice); }
+
+    // Where the next frame's text cursor goes: the input cursor while one is pinned, else the
+    // game's cursor.
+    CellPosition frame_cursor() const;
     // The command reader pins the input cursor to the cell after the typed text, so that a
-    // front end with a text cursor shows it there rather than where the countdown left it.
+    // front end with a text cursor shows it there rather than where the countdown left it. It
+    // moves up with the text when a line break scrolls the screen.
     void pin_input_cursor();
     void unpin_input_cursor();
 
   private:
-    // Runs one drawing step on page 0 while no front end thread can read it.
+    // Runs one drawing step on page 0, which the next frame then shows.
     template <typename Step>
     void draw(Step&& step);
     void end_if_closed();
+    void push_frame(bool wait_until_shown);
+    // In automatic presentation: pushes page 0 if it changed since the last frame, or, when a
+    // frame went out less than a frame period ago, returns a shorter wait after which it can.
+    int push_automatic_frame(int milliseconds);
 
     FrontEnd& front_end_;
     Clock& clock_;
     KeyboardInput keyboard_;
     PageModel model_;
     std::string title_;
-    std::mutex page_mutex_;  // guards model_'s page 0 and page_version_
-    std::uint64_t page_version_ = 1;
-    std::uint64_t version_taken_ = 0;   // the page a front end last took a frame of
-    std::uint64_t version_wanted_ = 0;  // the page the front end was last asked to show
-    // Guarded by page_mutex_: the pinned cell, and the scroll count when it was pinned, so that
-    // it moves up with the text when a line break scrolls the screen.
+    Frame frame_;                       // the last frame pushed
+    std::uint64_t page_version_ = 1;    // counts the changes of page 0
+    std::uint64_t version_pushed_ = 0;  // the page 0 of the last frame pushed (0: none yet)
+    std::int64_t pushed_at_ms_ = 0;
+    // The pinned cell, and the scroll count when it was pinned.
     std::optional<CellPosition> pinned_cursor_;
     std::uint64_t scrolls_when_pinned_ = 0;
     bool automatic_ = true;

@@ -19,22 +19,54 @@ TEST(Presentation, ManualFramesShowNothingNewUntilShowFrame) {
     s.screen.show_frame();
     EXPECT_FALSE(s.screen.automatic_presentation());
     s.screen.print_line("after");
-    EXPECT_FALSE(s.front_end.make_automatic_frame());
+    s.screen.idle(100);  // manual: a wait pushes nothing
+    EXPECT_EQ(s.front_end.frames_pushed(), 1u);
     EXPECT_EQ(s.frame_text()[1].substr(0, 5), "     ");
     s.screen.auto_present();
-    EXPECT_TRUE(s.front_end.make_automatic_frame());
+    s.screen.idle(10);
+    EXPECT_EQ(s.front_end.frames_pushed(), 2u);
     EXPECT_EQ(s.frame_text()[1].substr(0, 5), "after");
 }
 
-TEST(Presentation, FrameSourceCopiesOnlyAChangedPage) {
+// In automatic presentation page 0 goes out when the game waits with it changed, at most one
+// frame per frame period; an unchanged page is never pushed again.
+TEST(Presentation, AutomaticFramesArePushedWhenTheGameWaits) {
     HeadlessScreen s;
     s.screen.open_screen();
-    screen::CellPage frame;
-    std::uint64_t version = 0;
-    EXPECT_TRUE(s.screen.copy_page0_if_changed(frame, version));
-    EXPECT_FALSE(s.screen.copy_page0_if_changed(frame, version));
-    s.screen.print_text("x");
-    EXPECT_TRUE(s.screen.copy_page0_if_changed(frame, version));
+    s.screen.print_text("a");
+    EXPECT_EQ(s.front_end.frames_pushed(), 0u);  // drawing alone pushes nothing
+    s.screen.idle(10);
+    ASSERT_EQ(s.front_end.frames_pushed(), 1u);
+    EXPECT_EQ(s.frame_text()[0].substr(0, 1), "a");
+
+    s.screen.idle(10);  // nothing changed
+    EXPECT_EQ(s.front_end.frames_pushed(), 1u);
+
+    // Changed again 20 ms after the last frame: this wait is cut to the rest of the period,
+    // and the frame goes out at the next one.
+    s.screen.print_text("b");
+    const std::int64_t before = s.clock.uptime_ms();
+    s.screen.idle(100);
+    EXPECT_EQ(s.front_end.frames_pushed(), 1u);
+    EXPECT_EQ(s.clock.uptime_ms() - before, screen::kAutomaticFramePeriodMs - 20);
+    s.screen.idle(100);
+    ASSERT_EQ(s.front_end.frames_pushed(), 2u);
+    EXPECT_EQ(s.frame_text()[0].substr(0, 2), "ab");
+}
+
+TEST(Presentation, TheFrameCarriesTheInputCursorWhilePinned) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    s.screen.locate(5, 3);
+    s.screen.print_text("typed");
+    s.screen.pin_input_cursor();
+    s.screen.locate(2, 32);
+    s.screen.print_text("countdown");
+    s.screen.show_frame();
+    EXPECT_EQ(s.front_end.frames().back().cursor, (screen::CellPosition{5, 8}));
+    s.screen.unpin_input_cursor();
+    s.screen.show_frame();
+    EXPECT_EQ(s.front_end.frames().back().cursor, (screen::CellPosition{2, 41}));
 }
 
 TEST(Clock, ClockSecondsRoundsToTheTenth) {

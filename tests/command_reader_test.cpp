@@ -159,16 +159,38 @@ TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
     EXPECT_EQ(shot.frame[0].substr(0, 11), "__Game Over");
     EXPECT_EQ(shot.frame[17], kGameOverPrompt + "  ");
     EXPECT_EQ(shot.page[29].substr(0, 25), "Press any key to continue");
-    // One presented frame: the complete game-over screen, never a half-drawn one.
-    std::size_t game_over_frames = 0;
+    // The game-over screen shows complete, never half drawn: once as the reader's last frame,
+    // then with the end prompt under it.
+    std::vector<std::string> last_rows;
     for (const auto& frame : driver.s.front_end.frames()) {
-        const auto text = screen::page_text(frame);
-        if (text[0].substr(0, 11) == "__Game Over") {
-            ++game_over_frames;
-            EXPECT_EQ(text[17], kGameOverPrompt + "  ");
-        }
+        const auto text = screen::page_text(frame.cells);
+        if (text[0].substr(0, 11) != "__Game Over") continue;
+        EXPECT_EQ(text[17], kGameOverPrompt + "  ");
+        last_rows.push_back(text[29].substr(0, 25));
     }
-    EXPECT_EQ(game_over_frames, 1u);
+    EXPECT_EQ(last_rows, (std::vector<std::string>{std::string(25, ' '),
+                                                   "Press any key to continue"}));
+}
+
+// Beside the cells the reader tells the front ends, once per change, the line as typed and
+// the countdown with where it sits.
+TEST_F(CommandReader, TellsEachChangeOfTheTypedLineAndTheCountdownOnce) {
+    driver.step_gap_ms = 100;
+    driver.type("ab").wait_ms(2000).type("\b").command("");
+    EXPECT_EQ(read_at_row(24), "A");
+    std::vector<std::string> typed;
+    std::vector<double> seconds;
+    for (const screen::Notice& notice : driver.s.front_end.notices()) {
+        if (notice.kind == screen::Notice::Kind::typed_line) typed.push_back(notice.text);
+        if (notice.kind != screen::Notice::Kind::countdown) continue;
+        seconds.push_back(notice.seconds);
+        EXPECT_EQ(notice.where, (screen::CellPosition{2, 32}));
+        EXPECT_EQ(notice.width, 14);
+    }
+    EXPECT_EQ(typed, (std::vector<std::string>{"", "A", "AB", "A"}));
+    ASSERT_GE(seconds.size(), 3u);
+    EXPECT_EQ(seconds.front(), 7200);
+    for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_EQ(seconds[i], seconds[i - 1] - 1);
 }
 
 // The keys the command line takes: letters (in capitals) and Space, with Backspace to delete;
@@ -210,14 +232,14 @@ TEST_P(InputCursor, FollowsTheTypedText) {
     const int prompt_row = GetParam();
     const int shown_row = prompt_row == 29 ? 28 : prompt_row;
     std::vector<screen::CellPosition> seen;
-    const auto look = [&](GameDriver& d) { seen.push_back(d.s.screen.cursor_position()); };
+    const auto look = [&](GameDriver& d) { seen.push_back(d.s.front_end.frames().back().cursor); };
     driver.then(look).type("ab").then(look).type("\b").then(look).command("");
     read_at_row(prompt_row);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (screen::CellPosition{shown_row, 3}));
     EXPECT_EQ(seen[1], (screen::CellPosition{shown_row, 5}));
     EXPECT_EQ(seen[2], (screen::CellPosition{shown_row, 4}));
-    EXPECT_EQ(driver.s.screen.cursor_position(), (screen::CellPosition{3, 1}))
+    EXPECT_EQ(driver.s.screen.frame_cursor(), (screen::CellPosition{3, 1}))
         << "after Enter the game's own cursor again";
 }
 

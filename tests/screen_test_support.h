@@ -22,7 +22,7 @@ struct HeadlessScreen {
     std::vector<std::string> page_text() const { return screen::page_text(screen.model().page(0)); }
     // The frame on screen, as text.
     std::vector<std::string> frame_text() const {
-        return screen::page_text(front_end.frames().back());
+        return screen::page_text(front_end.frames().back().cells);
     }
     // A press (positive code) or a release (negative code), as a front end delivers it.
     void press(int code, const std::string& typed = {}) {

@@ -11,10 +11,6 @@ namespace curses_io {
 
 namespace {
 
-// Long enough for an escape sequence to arrive whole over SSH, short enough that Escape alone
-// feels immediate.
-constexpr int kEscapeDelayMs = 25;
-
 // The palette's order (black, blue, green, cyan, red, magenta, brown, grey) in curses colours.
 constexpr short kCursesColourOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -29,61 +25,73 @@ Input key(SpecialKey which, int value = 0) {
     return {Input::Kind::Key, value, which};
 }
 
-Input decoded_key(wint_t code) {
-    if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(60))) {
-        // F13 and up are F1 to F12 with Shift, Ctrl or Alt: the same keys to the game.
-        const int number = static_cast<int>(code - KEY_F(1)) % 12 + 1;
-        return key(SpecialKey::Function, number);
+struct CursesKey {
+    int code;
+    SpecialKey key;
+};
+
+// ncurses' own codes; the KEY_S* codes and the keypad's corners are the same keys with Shift
+// or without Num Lock.
+constexpr CursesKey kCursesKeys[] = {
+    {KEY_UP, SpecialKey::Up},
+    {KEY_SR, SpecialKey::Up},  // Shift+Up
+    {KEY_DOWN, SpecialKey::Down},
+    {KEY_SF, SpecialKey::Down},  // Shift+Down
+    {KEY_LEFT, SpecialKey::Left},
+    {KEY_SLEFT, SpecialKey::Left},
+    {KEY_RIGHT, SpecialKey::Right},
+    {KEY_SRIGHT, SpecialKey::Right},
+    {KEY_HOME, SpecialKey::Home},
+    {KEY_SHOME, SpecialKey::Home},
+    {KEY_A1, SpecialKey::Home},
+    {KEY_END, SpecialKey::End},
+    {KEY_SEND, SpecialKey::End},
+    {KEY_C1, SpecialKey::End},
+    {KEY_PPAGE, SpecialKey::PageUp},
+    {KEY_SPREVIOUS, SpecialKey::PageUp},
+    {KEY_A3, SpecialKey::PageUp},
+    {KEY_NPAGE, SpecialKey::PageDown},
+    {KEY_SNEXT, SpecialKey::PageDown},
+    {KEY_C3, SpecialKey::PageDown},
+    {KEY_IC, SpecialKey::Insert},
+    {KEY_SIC, SpecialKey::Insert},
+    {KEY_DC, SpecialKey::Delete},
+    {KEY_SDC, SpecialKey::Delete},
+    {KEY_BACKSPACE, SpecialKey::Backspace},
+    {KEY_ENTER, SpecialKey::Enter},
+    {KEY_BTAB, SpecialKey::BackTab},
+    {KEY_B2, SpecialKey::KeypadCenter},
+};
+
+// The codes this terminal's description gives the modified keys it lists under extended names
+// (Ctrl+Up as kUP5...), asked once the description is read.
+std::vector<std::pair<int, SpecialKey>> extended_key_codes() {
+    std::vector<std::pair<int, SpecialKey>> codes;
+    for (const std::string& name : modified_key_capability_names()) {
+        const char* sequence = tigetstr(name.c_str());
+        if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+        const int code = key_defined(sequence);
+        if (code > 0) codes.emplace_back(code, *key_of_capability_name(name));
     }
-    switch (code) {
-        case KEY_UP:
-        case KEY_SR:  // Shift+Up
-            return key(SpecialKey::Up);
-        case KEY_DOWN:
-        case KEY_SF:  // Shift+Down
-            return key(SpecialKey::Down);
-        case KEY_LEFT:
-        case KEY_SLEFT:
-            return key(SpecialKey::Left);
-        case KEY_RIGHT:
-        case KEY_SRIGHT:
-            return key(SpecialKey::Right);
-        case KEY_HOME:
-        case KEY_SHOME:
-        case KEY_A1:
-            return key(SpecialKey::Home);
-        case KEY_END:
-        case KEY_SEND:
-        case KEY_C1:
-            return key(SpecialKey::End);
-        case KEY_PPAGE:
-        case KEY_SPREVIOUS:
-        case KEY_A3:
-            return key(SpecialKey::PageUp);
-        case KEY_NPAGE:
-        case KEY_SNEXT:
-        case KEY_C3:
-            return key(SpecialKey::PageDown);
-        case KEY_IC:
-        case KEY_SIC:
-            return key(SpecialKey::Insert);
-        case KEY_DC:
-        case KEY_SDC:
-            return key(SpecialKey::Delete);
-        case KEY_BACKSPACE:
-            return key(SpecialKey::Backspace);
-        case KEY_ENTER:
-            return key(SpecialKey::Enter);
-        case KEY_B2:
-            return key(SpecialKey::KeypadCenter);
-        case KEY_RESIZE:
-            return {Input::Kind::Resize, 0, SpecialKey::Up};
-        default:
-            return {Input::Kind::Ignored, static_cast<int>(code), SpecialKey::Up};
-    }
+    return codes;
 }
 
 }  // namespace
+
+Input input_of_curses_key(int code, const std::vector<std::pair<int, SpecialKey>>& extended) {
+    if (code >= KEY_F(1) && code <= KEY_F(60)) {
+        // F13 and up are F1 to F12 with Shift, Ctrl or Alt: the same keys to the game.
+        return key(SpecialKey::Function, (code - KEY_F(1)) % 12 + 1);
+    }
+    if (code == KEY_RESIZE) return {Input::Kind::Resize, 0, SpecialKey::Up};
+    for (const CursesKey& known : kCursesKeys) {
+        if (known.code == code) return key(known.key);
+    }
+    for (const auto& [extended_code, which] : extended) {
+        if (extended_code == code) return key(which);
+    }
+    return {Input::Kind::Ignored, code, SpecialKey::Up};
+}
 
 std::string CursesTerminal::start() {
     if (started_) return {};
@@ -103,6 +111,7 @@ std::string CursesTerminal::start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(kEscapeDelayMs);
+    extended_keys_ = extended_key_codes();
     termios modes{};
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
         modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
@@ -136,12 +145,19 @@ int CursesTerminal::columns() const {
 }
 
 Input CursesTerminal::read_input() {
+    return sequences_.next([this](int wait_ms) { return read_decoded(wait_ms); });
+}
+
+Input CursesTerminal::read_decoded(int wait_ms) {
+    if (wait_ms > 0) timeout(wait_ms);
     wint_t code = 0;
-    switch (get_wch(&code)) {
+    const int result = get_wch(&code);
+    if (wait_ms > 0) nodelay(stdscr, TRUE);
+    switch (result) {
         case OK:
             return {Input::Kind::Character, static_cast<int>(code), SpecialKey::Up};
         case KEY_CODE_YES:
-            return decoded_key(code);
+            return input_of_curses_key(static_cast<int>(code), extended_keys_);
         default:
             return {};
     }

@@ -4,40 +4,22 @@
 // `struct screen`, which clashes with the service's namespace, so only curses_terminal.cpp
 // includes it.
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "frontends/terminal/key_sequences.h"
+#include "frontends/terminal/terminal_input.h"
 
 namespace curses_io {
 
-// Keys ncurses decodes from the terminal's escape sequences.
-enum class SpecialKey {
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Insert,
-    Delete,
-    Backspace,
-    Enter,
-    KeypadCenter,
-    Function,  // F1 to F12, the number in `Input::value`
-};
+// What ncurses' key code `code` (KEY_UP, KEY_SLEFT, KEY_BTAB...) is: a key, a change of size,
+// or Ignored. The modified keys a terminal description adds under extended names are looked up
+// in `extended` (their codes, given out when the description is read).
+Input input_of_curses_key(int code, const std::vector<std::pair<int, SpecialKey>>& extended = {});
 
-// One thing read from the terminal.
-struct Input {
-    enum class Kind {
-        Nothing,    // nothing waits
-        Character,  // a typed character: its Unicode code point in `value`
-        Key,        // a decoded key: `key`, and for a function key its number in `value`
-        Resize,     // the terminal changed size
-        Ignored,    // a key the game has no code for
-    };
-    Kind kind = Kind::Nothing;
-    int value = 0;
-    SpecialKey key = SpecialKey::Up;
-};
+// Long enough for an escape sequence to arrive whole over SSH, short enough that Escape alone
+// feels immediate.
+inline constexpr int kEscapeDelayMs = 25;
 
 // The terminal on standard input and output, in the modes the game needs: keys one by one
 // without echo, no flow control (Ctrl+S is a key, never a frozen screen), decoded keys, a short
@@ -59,7 +41,9 @@ class CursesTerminal {
     int columns() const;
     int input_descriptor() const { return 0; }
 
-    // Non-blocking: the next thing the terminal sent, or Kind::Nothing.
+    // Non-blocking: the next thing the terminal sent, or Kind::Nothing. Escape sequences
+    // ncurses does not know are read whole (see EscapeSequenceReader): an unknown one is
+    // Ignored, never its characters.
     Input read_input();
 
     // Draws `count` characters from the 0-based cell (row, column) on, each one cell wide, in
@@ -74,6 +58,8 @@ class CursesTerminal {
     void update();
 
   private:
+    // One thing as ncurses decodes it, waiting at most `wait_ms`.
+    Input read_decoded(int wait_ms);
     // A palette index (0-15) as a curses colour; bright ones need a terminal of 16 colours.
     short curses_colour(int index) const;
     int colour_pair(int foreground, int background);
@@ -83,6 +69,9 @@ class CursesTerminal {
     int colour_count_ = 0;
     int next_pair_ = 1;
     int pairs_[16][16] = {};
+    // Codes ncurses gave the modified cursor and editing keys of this terminal's description.
+    std::vector<std::pair<int, SpecialKey>> extended_keys_;
+    EscapeSequenceReader sequences_{kEscapeDelayMs};
 };
 
 }  // namespace curses_io

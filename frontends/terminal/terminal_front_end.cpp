@@ -13,10 +13,7 @@ namespace screen {
 
 namespace {
 
-constexpr auto kAutomaticFramePeriod = std::chrono::milliseconds(32);
 constexpr auto kInputCheckPeriod = std::chrono::milliseconds(32);
-// How late an automatic frame may come rather than cut an idle short.
-constexpr auto kFrameLateness = std::chrono::milliseconds(10);
 // Enough for any burst of typing or a paste, while a flood still lets frames through.
 constexpr int kMostInputsPerRead = 1024;
 
@@ -70,29 +67,25 @@ bool TerminalFrontEnd::close_requested() const {
     return g_ending_signal != 0;
 }
 
-void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard,
-                            PageSource& pages) {
+void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
     keyboard_ = &keyboard;
-    pages_ = &pages;
     opened_ = true;
     fit_to_terminal();
     // Keys typed before the game started reach it now, before it draws anything, as they
     // would in a window that was already open.
     read_terminal();
-    next_automatic_frame_ = std::chrono::steady_clock::now();
-    next_input_check_ = next_automatic_frame_;
+    next_input_check_ = std::chrono::steady_clock::now();
 }
 
-void TerminalFrontEnd::present(const CellPage& frame, bool /*wait_until_shown*/) {
+void TerminalFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
     // Drawn at once, so the frame is always on screen when this returns.
-    automatic_ = false;
     *wanted_ = frame;
+    anything_wanted_ = true;
     draw();
 }
 
-void TerminalFrontEnd::present_automatically() {
-    automatic_ = true;
-    next_automatic_frame_ = std::chrono::steady_clock::now();  // at the next idle
+void TerminalFrontEnd::hear(const Notice& notice) {
+    if (screen_reader_) countdown_hold_.hear(notice);
 }
 
 void TerminalFrontEnd::idle(int milliseconds) {
@@ -114,18 +107,9 @@ void TerminalFrontEnd::idle(int milliseconds) {
             next_input_check_ = now + kInputCheckPeriod;
         }
         if (close_requested()) return;
-        if (automatic_ && now >= next_automatic_frame_) {
-            if (pages_->copy_page0_if_changed(*wanted_, page_version_)) draw();
-            next_automatic_frame_ = now + kAutomaticFramePeriod;
-        }
         // A key cuts the wait short: the game looks at it at once.
         if (keys_arrived || now >= until) return;
-        // Every wake-up costs; the game's own short idles already come often enough for the
-        // input checks and the frames, so only a long idle wakes up early for a frame.
-        Instant wake = until;
-        if (automatic_ && next_automatic_frame_ + kFrameLateness < until)
-            wake = next_automatic_frame_;
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
         pollfd input{terminal_.input_descriptor(), POLLIN, 0};
         const int ready = ::poll(&input, 1, static_cast<int>(wait.count()));
         if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -184,24 +168,27 @@ void TerminalFrontEnd::show_size_line() {
 }
 
 void TerminalFrontEnd::draw() {
-    if (!fits_ || !terminal_.started() || pages_ == nullptr) return;
-    const CellPosition cursor = pages_->cursor_position();
+    if (!fits_ || !terminal_.started() || !anything_wanted_) return;
+    *to_draw_ = *wanted_;
+    if (screen_reader_) countdown_hold_.apply(*to_draw_, *shown_, cursor_shown_, shown_valid_);
+    const CellPage& cells = to_draw_->cells;
+    const CellPosition cursor = to_draw_->cursor;
     std::uint32_t changed_rows = 0;
     wchar_t run[kColumns];
     for (int row = 1; row <= kRows; ++row) {
         int column = 1;
         while (column <= kColumns) {
             const std::size_t first = cell_index(row, column);
-            if (shown_valid_ && (*wanted_)[first] == (*shown_)[first]) {
+            if (shown_valid_ && cells[first] == (*shown_)[first]) {
                 ++column;
                 continue;
             }
             // A run of changed cells in one pair of colours goes out in one piece.
-            const Cell& lead = (*wanted_)[first];
+            const Cell& lead = cells[first];
             int length = 0;
             while (column + length <= kColumns) {
                 const std::size_t at = cell_index(row, column + length);
-                const Cell& cell = (*wanted_)[at];
+                const Cell& cell = cells[at];
                 if (shown_valid_ && cell == (*shown_)[at]) break;
                 if (cell.foreground != lead.foreground || cell.background != lead.background) break;
                 run[length++] = unicode_[cell.byte];
@@ -212,7 +199,7 @@ void TerminalFrontEnd::draw() {
         }
     }
     if (changed_rows == 0 && cursor == cursor_shown_) return;
-    *shown_ = *wanted_;
+    *shown_ = cells;
     shown_valid_ = true;
     cursor_shown_ = cursor;
     terminal_.place_cursor(std::clamp(cursor.row, 1, kRows) - 1,

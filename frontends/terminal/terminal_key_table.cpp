@@ -12,6 +12,7 @@ using curses_io::SpecialKey;
 
 constexpr int kDeleteCharacter = 127;
 constexpr int kLineFeed = 10;
+constexpr int kNul = 0;
 
 struct DecodedKey {
     SpecialKey key;
@@ -32,6 +33,8 @@ constexpr DecodedKey kDecodedKeys[] = {
     {SpecialKey::KeypadCenter, NamedKey::KeypadCentre},
     {SpecialKey::Backspace, NamedKey::Backspace},
     {SpecialKey::Enter, NamedKey::Enter},
+    // Tab is 9 with any modifier, as in the window.
+    {SpecialKey::BackTab, NamedKey::Tab},
 };
 
 KeyEvent function_key(int number) {
@@ -41,6 +44,8 @@ KeyEvent function_key(int number) {
 
 KeyEvent character_key(int character) {
     switch (character) {
+        case kNul:  // what terminals send for Ctrl+Space: Space, as in the window
+            return press_of_character(U' ');
         case kDeleteCharacter:  // what most terminals send for Backspace
         case key_code::kBackspace:
             return press_of_named_key(NamedKey::Backspace);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "frontends/terminal/terminal_input.h"
 #include "screen/key_event.h"
-#include "frontends/terminal/curses_terminal.h"
 
 namespace screen {
 

@@ -12,9 +12,9 @@ namespace screen {
 
 namespace {
 
-constexpr double kAutomaticFrameMs = 32;
-constexpr double kFrameLatenessMs = 10;
 constexpr int kPlayAgainPollMs = 20;
+// While the Pause key holds the game, how often the page looks whether the pause ended.
+constexpr double kPausedPollMs = 32;
 
 // The page's front end, for the key events and button presses the page hands over.
 WebFrontEnd* page_front_end = nullptr;
@@ -51,6 +51,29 @@ EM_JS(void, page_show_play_again, (int shown, int exit_status), {
     if (shown) button.focus({preventScroll : true});
 });
 
+// The game's words beside the cells, for whichever of the page's scripts has a use for them
+// (main/web/accessible_view.js, main/web/command_field.js): a "deepvaults-notice" event on the
+// document with {kind, text, seconds}.
+EM_JS(void, page_hear, (const char* kind, const char* text, double seconds), {
+    document.dispatchEvent(new CustomEvent(
+        "deepvaults-notice",
+        {detail : {kind : UTF8ToString(kind), text : UTF8ToString(text), seconds : seconds}}));
+});
+
+const char* kind_name(Notice::Kind kind) {
+    switch (kind) {
+        case Notice::Kind::screen_words:
+            return "screen_words";
+        case Notice::Kind::typed_line:
+            return "typed_line";
+        case Notice::Kind::countdown:
+            return "countdown";
+        case Notice::Kind::resume_state:
+            return "resume_state";
+    }
+    return "";
+}
+
 std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
     return colour.red | (colour.green << 8) | (colour.blue << 16) | (alpha << 24);
 }
@@ -66,20 +89,15 @@ WebFrontEnd::~WebFrontEnd() {
     if (page_front_end == this) page_front_end = nullptr;
 }
 
-void WebFrontEnd::open(const std::string& title, KeyboardInput& keyboard, PageSource& pages) {
+void WebFrontEnd::open(const std::string& title, KeyboardInput& keyboard) {
     set_title(title);
     keyboard_ = &keyboard;
-    pages_ = &pages;
-    automatic_ = true;
-    page_version_ = 0;
-    next_automatic_frame_ms_ = emscripten_get_now();
     for (const KeyEvent& key : early_keys_) keyboard.deliver(key);
     early_keys_.clear();
 }
 
 void WebFrontEnd::close() {
     keyboard_ = nullptr;
-    pages_ = nullptr;
 }
 
 void WebFrontEnd::set_title(const std::string& title) {
@@ -96,42 +114,25 @@ void WebFrontEnd::set_icon(const IconImage& icon) {
     page_set_icon(rgba.data(), icon.size);
 }
 
-void WebFrontEnd::present(const CellPage& frame, bool /*drawn at once, always*/) {
-    automatic_ = false;
-    if (anything_shown_ && frame == *shown_)
-        return;  // the reader repeats its frame 30 times a second
-    draw(frame);
+void WebFrontEnd::show(const Frame& frame, bool /*drawn at once, always*/) {
+    // The reader repeats its frame 30 times a second; the canvas has no text cursor.
+    if (anything_shown_ && frame.cells == *shown_) return;
+    draw(frame.cells);
 }
 
-void WebFrontEnd::present_automatically() {
-    automatic_ = true;
-    page_version_ = 0;  // page 0 shows again even if it did not change under the manual frames
-    next_automatic_frame_ms_ = emscripten_get_now();
+void WebFrontEnd::hear(const Notice& notice) {
+    page_hear(kind_name(notice.kind), notice.text.c_str(), notice.seconds);
 }
 
 void WebFrontEnd::idle(int milliseconds) {
     const double until = emscripten_get_now() + milliseconds;
     for (;;) {
-        double now = emscripten_get_now();
-        if (automatic_ && now >= next_automatic_frame_ms_) {
-            make_automatic_frame();
-            now = emscripten_get_now();
-        }
+        const double now = emscripten_get_now();
         if (now >= until && !key_filter_.paused()) return;
-        double wake = key_filter_.paused() ? now + kAutomaticFrameMs : until;
-        // A frame due shortly before the wake-up waits for it: a wake-up fewer, a frame at most
-        // a few milliseconds later.
-        if (automatic_ && next_automatic_frame_ms_ + kFrameLatenessMs < wake)
-            wake = next_automatic_frame_ms_;
+        const double wake = key_filter_.paused() ? now + kPausedPollMs : until;
         // Gives the browser its turn: it draws, runs the key handlers and comes back.
         emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::ceil(wake - now))));
     }
-}
-
-void WebFrontEnd::make_automatic_frame() {
-    next_automatic_frame_ms_ = emscripten_get_now() + kAutomaticFrameMs;
-    if (pages_ != nullptr && pages_->copy_page0_if_changed(*automatic_page_, page_version_))
-        draw(*automatic_page_);
 }
 
 void WebFrontEnd::draw(const CellPage& frame) {

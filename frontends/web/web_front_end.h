@@ -15,7 +15,7 @@ namespace screen {
 // The web front end: the game's frames go into the page's canvas and the page's key events
 // come in through `handle_key`. The game runs on the browser's one thread; `idle` gives the
 // browser its turn (Asyncify unwinds the game's stack and the browser runs its events and
-// timers meanwhile), and makes the automatic frames while it waits.
+// timers meanwhile). A frame is drawn into the canvas as soon as the game pushes it.
 //
 // The page (index.html) forwards every key event, and the taps on its "Play again" button, to
 // the front end the page has; there is one per page.
@@ -26,11 +26,12 @@ class WebFrontEnd final : public FrontEnd {
     WebFrontEnd(const WebFrontEnd&) = delete;
     WebFrontEnd& operator=(const WebFrontEnd&) = delete;
 
-    void open(const std::string& title, KeyboardInput& keyboard, PageSource& pages) override;
+    void open(const std::string& title, KeyboardInput& keyboard) override;
     void set_title(const std::string& title) override;
     void set_icon(const IconImage& icon) override;
-    void present(const CellPage& frame, bool wait_until_shown) override;
-    void present_automatically() override;
+    void show(const Frame& frame, bool wait_until_shown) override;
+    // Hands every notice to the page's scripts as a "deepvaults-notice" event.
+    void hear(const Notice& notice) override;
     void idle(int milliseconds) override;
     // Closing the tab ends everything at once; the game never sees it.
     bool close_requested() const override { return false; }
@@ -47,22 +48,16 @@ class WebFrontEnd final : public FrontEnd {
 
   private:
     void draw(const CellPage& frame);
-    void make_automatic_frame();
     void deliver(const KeyEvent& key);
 
     DomKeyTable key_table_;
     KeyFilter key_filter_;
     KeyboardInput* keyboard_ = nullptr;
-    PageSource* pages_ = nullptr;
     // Keys pressed while no game listens: kept for the next game, as keys typed early.
     std::vector<KeyEvent> early_keys_;
     bool waiting_for_play_again_ = false;
     bool play_again_requested_ = false;
 
-    bool automatic_ = true;
-    double next_automatic_frame_ms_ = 0;
-    std::uint64_t page_version_ = 0;
-    std::unique_ptr<CellPage> automatic_page_ = std::make_unique<CellPage>();
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
     bool anything_shown_ = false;
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();

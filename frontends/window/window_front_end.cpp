@@ -28,9 +28,9 @@ bool WindowFrontEnd::display_available() {
     return has_gl;
 }
 
-void WindowFrontEnd::open(const std::string& title, KeyboardInput& keyboard, PageSource& pages) {
+void WindowFrontEnd::open(const std::string& title, KeyboardInput& keyboard) {
     mailbox_->post_title(title);
-    thread_->start(keyboard, pages);
+    thread_->start(keyboard);
 }
 
 void WindowFrontEnd::set_title(const std::string& title) {
@@ -41,21 +41,13 @@ void WindowFrontEnd::set_icon(const IconImage& icon) {
     mailbox_->post_icon(icon);
 }
 
-void WindowFrontEnd::present(const CellPage& frame, bool wait_until_shown) {
-    if (presenting_manually_ && !wait_until_shown && frame == *last_presented_) return;
-    *last_presented_ = frame;
-    presenting_manually_ = true;
-    const std::uint64_t serial = mailbox_->post_frame(frame);
+void WindowFrontEnd::show(const Frame& frame, bool wait_until_shown) {
+    // The window has no text cursor: only the cells count.
+    if (anything_shown_ && !wait_until_shown && frame.cells == *last_shown_) return;
+    *last_shown_ = frame.cells;
+    anything_shown_ = true;
+    const std::uint64_t serial = mailbox_->post_frame(frame.cells);
     if (wait_until_shown && thread_->running()) mailbox_->wait_until_shown(serial);
-}
-
-void WindowFrontEnd::present_automatically() {
-    presenting_manually_ = false;
-    mailbox_->post_automatic();
-}
-
-void WindowFrontEnd::frame_wanted() {
-    mailbox_->post_frame_wanted();
 }
 
 void WindowFrontEnd::idle(int milliseconds) {

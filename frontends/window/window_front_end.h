@@ -28,17 +28,15 @@ class WindowFrontEnd final : public FrontEnd {
     // Whether an X display with OpenGL is reachable, so that opening the window can work.
     static bool display_available();
 
-    void open(const std::string& title, KeyboardInput& keyboard, PageSource& pages) override;
+    void open(const std::string& title, KeyboardInput& keyboard) override;
     void set_title(const std::string& title) override;
     void set_icon(const IconImage& icon) override;
-    void present(const CellPage& frame, bool wait_until_shown) override;
-    void present_automatically() override;
-    void frame_wanted() override;
+    void show(const Frame& frame, bool wait_until_shown) override;
     void idle(int milliseconds) override;
     // The window ends the process itself when it is closed, so the game never sees it closed.
     bool close_requested() const override { return false; }
     // Closes the window and stops its thread; from then on the front end no longer touches the
-    // page source and keyboard given to `open`. The destructor does it too.
+    // keyboard given to `open`. The destructor does it too.
     void close() override;
 
     // New pictures put into the window so far; redraws after an expose do not count. A frame
@@ -50,10 +48,10 @@ class WindowFrontEnd final : public FrontEnd {
     // Behind pointers, so that X's and GL's headers stay out of the game's code.
     std::unique_ptr<WindowMailbox> mailbox_;
     std::unique_ptr<WindowThread> thread_;
-    // The last manual frame handed over: the command reader presents 30 frames a second that
-    // mostly repeat it, and those need neither a copy nor a wake-up of the window thread.
-    std::unique_ptr<CellPage> last_presented_ = std::make_unique<CellPage>();
-    bool presenting_manually_ = false;
+    // The last frame handed over: the command reader shows 30 frames a second that mostly
+    // repeat it, and those need neither a copy nor a wake-up of the window thread.
+    std::unique_ptr<CellPage> last_shown_ = std::make_unique<CellPage>();
+    bool anything_shown_ = false;
 };
 
 }  // namespace screen

@@ -42,29 +42,10 @@ std::uint64_t WindowMailbox::post_frame(const CellPage& frame) {
         std::lock_guard lock(mutex_);
         *frame_ = frame;
         frame_waiting_ = true;
-        if (automatic_) automatic_changed_ = true;
-        automatic_ = false;
         serial = ++frames_requested_;
     }
     wake();
     return serial;
-}
-
-void WindowMailbox::post_automatic() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!automatic_) automatic_changed_ = true;
-        automatic_ = true;
-    }
-    wake();
-}
-
-void WindowMailbox::post_frame_wanted() {
-    {
-        std::lock_guard lock(mutex_);
-        frame_wanted_ = true;
-    }
-    wake();
 }
 
 void WindowMailbox::post_stop() {
@@ -104,12 +85,6 @@ WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& 
     }
     requests.icon = std::move(icon_);
     icon_.reset();
-    requests.frame_wanted = frame_wanted_;
-    frame_wanted_ = false;
-    if (automatic_changed_) {
-        requests.automatic = automatic_;
-        automatic_changed_ = false;
-    }
     if (frame_waiting_) {
         std::swap(frame, frame_);
         frame_waiting_ = false;

@@ -14,7 +14,7 @@
 namespace screen {
 
 // What the game thread and the window thread hand each other. The game thread posts requests
-// (caption, icon, a frame, automatic presentation, stop) and waits for their answers (the
+// (caption, icon, a frame, stop) and waits for their answers (the
 // window exists, a frame is on screen, a pause ended); the window thread takes the requests
 // when the wake-up descriptor tells it to, and reports back. Everything is guarded by one lock.
 class WindowMailbox {
@@ -29,9 +29,6 @@ class WindowMailbox {
     void post_icon(const IconImage& icon);
     // Returns the frame's serial number, for `wait_until_shown`.
     std::uint64_t post_frame(const CellPage& frame);
-    void post_automatic();
-    // Page 0 is ready to show: an automatic frame now rather than at the next tick.
-    void post_frame_wanted();
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
@@ -45,8 +42,6 @@ class WindowMailbox {
         bool stop = false;
         std::optional<std::string> title;
         std::optional<IconImage> icon;
-        std::optional<bool> automatic;  // a change of presentation
-        bool frame_wanted = false;
         std::uint64_t frame_serial = 0;  // a frame was swapped into `frame` (0: none)
     };
     // `frame` is swapped with the newest requested frame, if any.
@@ -68,9 +63,6 @@ class WindowMailbox {
     std::string title_;
     bool title_changed_ = false;
     std::optional<IconImage> icon_;
-    bool automatic_ = true;
-    bool automatic_changed_ = false;
-    bool frame_wanted_ = false;
     std::unique_ptr<CellPage> frame_ = std::make_unique<CellPage>();
     bool frame_waiting_ = false;
     std::uint64_t frames_requested_ = 0;

@@ -17,7 +17,6 @@ namespace screen {
 
 namespace {
 
-constexpr auto kAutomaticFramePeriod = std::chrono::milliseconds(32);
 // The window may be made smaller than the picture, which then shrinks with it, but not so small
 // that the text can no longer be told apart.
 constexpr int kMinimumWidth = kPictureWidth / 2;
@@ -30,10 +29,9 @@ constexpr int kSmallIconSize = 16;
 WindowThread* WindowThread::active_ = nullptr;
 bool WindowThread::glut_initialised_ = false;
 
-void WindowThread::start(KeyboardInput& keyboard, PageSource& pages) {
+void WindowThread::start(KeyboardInput& keyboard) {
     if (thread_.joinable()) return;
     keyboard_ = &keyboard;
-    pages_ = &pages;
     thread_ = std::thread([this] { run(); });
     // The window exists when `open` returns, so the icon and the close flag apply to it.
     mailbox_.wait_until_ready();
@@ -53,14 +51,15 @@ void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
 void WindowThread::run() {
     create_window();
     mailbox_.report_ready();
-    next_automatic_frame_ = Clock::now();
 
     Woken woken{true, true, true};
     for (;;) {
+        // The window's own events first: a frame must know whether the window is still there
+        // to be drawn into, so with a request the server is asked for every event so far.
+        if (woken.requests) XSync(display_, False);
+        if (woken.window_events || woken.requests) glutMainLoopEvent();
         if (woken.requests && !take_requests()) break;
         if (woken.keys) keys_.drain([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
-        if (woken.window_events) glutMainLoopEvent();
-        if (automatic_ && Clock::now() >= next_automatic_frame_) make_automatic_frame();
         woken = sleep_until_needed();
     }
 
@@ -132,16 +131,6 @@ bool WindowThread::take_requests() {
         show(incoming_);
         mailbox_.report_shown(requests.frame_serial);
     }
-    if (requests.frame_wanted) next_automatic_frame_ = Clock::now();
-    if (requests.automatic) {
-        automatic_ = *requests.automatic;
-        if (automatic_) {
-            // Page 0 may differ from the manual frame on screen even if it did not change
-            // since the last automatic frame: take it afresh, now.
-            page_version_ = 0;
-            next_automatic_frame_ = Clock::now();
-        }
-    }
     return true;
 }
 
@@ -166,32 +155,17 @@ void WindowThread::draw_shown() {
     frames_drawn_.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void WindowThread::make_automatic_frame() {
-    const Clock::time_point now = Clock::now();
-    next_automatic_frame_ += kAutomaticFramePeriod;
-    if (next_automatic_frame_ <= now) next_automatic_frame_ = now + kAutomaticFramePeriod;
-    if (pages_->copy_page0_if_changed(*automatic_frame_, page_version_)) show(automatic_frame_);
-}
-
 WindowThread::Woken WindowThread::sleep_until_needed() {
     XFlush(display_);
     // Events Xlib has already read would not wake poll.
     if (XEventsQueued(display_, QueuedAlready) > 0 || keys_.has_events()) {
         return {true, true, true};
     }
-    int timeout_ms = -1;  // manual presentation: only events and requests wake the thread
-    if (automatic_) {
-        const auto until_frame =
-            std::chrono::ceil<std::chrono::milliseconds>(next_automatic_frame_ - Clock::now());
-        timeout_ms =
-            static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, until_frame.count()));
-    }
     pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
                      {mailbox_.wake_fd(), POLLIN, 0},
                      {keys_.fd(), POLLIN, 0}};
-    if (::poll(fds, keys_.fd() >= 0 ? 3 : 2, timeout_ms) < 0) return {true, true, true};
-    // A wake-up only for the next automatic frame touches neither X nor the requests: at
-    // 30 wake-ups a second on a waiting screen, every call saved counts.
+    // Only events, keys and the game's requests (frames among them) wake the thread.
+    if (::poll(fds, keys_.fd() >= 0 ? 3 : 2, -1) < 0) return {true, true, true};
     return {fds[0].revents != 0, fds[1].revents != 0, fds[2].revents != 0};
 }
 

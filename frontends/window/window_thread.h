@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -20,7 +19,7 @@ namespace screen {
 
 // The window's own thread: the FreeGLUT loop, its callbacks and every GLUT, GL and Xlib call.
 // It sleeps in poll() on the X connection, the mailbox's wake-up descriptor and the key
-// connection, and with automatic presentation on, until the next frame is due.
+// connection; nothing else wakes it.
 class WindowThread {
   public:
     explicit WindowThread(WindowMailbox& mailbox) : mailbox_(mailbox) {}
@@ -29,7 +28,7 @@ class WindowThread {
     WindowThread& operator=(const WindowThread&) = delete;
 
     // Starts the thread; the window exists when this returns.
-    void start(KeyboardInput& keyboard, PageSource& pages);
+    void start(KeyboardInput& keyboard);
     bool running() const { return thread_.joinable(); }
     // Waits for the thread to end (after the mailbox's stop request).
     void join();
@@ -40,8 +39,6 @@ class WindowThread {
     std::uint64_t frames_drawn() const { return frames_drawn_.load(std::memory_order_acquire); }
 
   private:
-    using Clock = std::chrono::steady_clock;
-
     // GLUT callbacks carry no context; there is only ever one window.
     static WindowThread* active_;
     static bool glut_initialised_;
@@ -58,7 +55,6 @@ class WindowThread {
     bool take_requests();
     void show(std::unique_ptr<CellPage>& frame);
     void draw_shown();
-    void make_automatic_frame();
     // What ended a sleep: work for GLUT, requests from the game thread, key events.
     struct Woken {
         bool window_events;
@@ -70,7 +66,6 @@ class WindowThread {
     WindowMailbox& mailbox_;
     std::thread thread_;
     KeyboardInput* keyboard_ = nullptr;
-    PageSource* pages_ = nullptr;
     std::atomic<std::uint64_t> frames_drawn_{0};
 
     // Everything below belongs to the window thread.
@@ -91,10 +86,6 @@ class WindowThread {
     bool hidden_frame_waiting_ = false;
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
     std::unique_ptr<CellPage> incoming_ = std::make_unique<CellPage>();
-    std::unique_ptr<CellPage> automatic_frame_ = std::make_unique<CellPage>();
-    std::uint64_t page_version_ = 0;
-    bool automatic_ = true;
-    Clock::time_point next_automatic_frame_{};
     bool closing_down_ = false;
 };
 

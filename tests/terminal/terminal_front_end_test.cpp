@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "pane_waits.h"
 #include "play_driver.h"
 #include "screen_checks.h"
 #include "terminal_game.h"
@@ -23,50 +24,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using play::ScreenText;
+using terminal_test::at_prompt;
+using terminal_test::begin;
+using terminal_test::game_area;
+using terminal_test::game_from_a_shell;
+using terminal_test::game_pid;
 using terminal_test::PaneModes;
 using terminal_test::PaneText;
+using terminal_test::show;
 using terminal_test::TmuxSession;
-
-std::string show(const PaneText& text) {
-    std::string shown = "\n";
-    for (const std::string& row : text) shown += "|" + row + "|\n";
-    return shown;
-}
-
-// The pane read until `wanted` holds; the last text read goes to `last`.
-bool wait_for(TmuxSession& session, const std::function<bool(const PaneText&)>& wanted,
-              PaneText& last, std::chrono::milliseconds timeout = 5s) {
-    const auto give_up = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        last = session.capture();
-        if (wanted(last)) return true;
-        if (std::chrono::steady_clock::now() >= give_up) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
-// The game's 80x30 at the top left of a pane of any size.
-ScreenText game_area(const PaneText& pane) {
-    ScreenText text;
-    for (std::size_t row = 0; row < pane.size() && row < 30; ++row)
-        text.push_back(pane[row].substr(0, 80));
-    return text;
-}
-
-bool at_prompt(const PaneText& pane) {
-    return play::at_empty_prompt(game_area(pane)) &&
-           play::shows_room(game_area(pane), "Narrow Entrance Hall");
-}
-
-// From the prologue into the entrance hall.
-bool begin(TmuxSession& session, PaneText& last) {
-    if (!wait_for(
-            session, [](const PaneText& pane) { return play::shows_prologue(game_area(pane)); },
-            last, 15s))
-        return false;
-    session.send_keys({"Space"});
-    return wait_for(session, at_prompt, last);
-}
+using terminal_test::wait_for;
 
 std::string centred(const std::string& line, int columns) {
     std::string row(static_cast<std::size_t>((columns - static_cast<int>(line.size())) / 2), ' ');
@@ -165,24 +132,6 @@ TEST(TerminalKeys, DecodedKeysEndAKeyWaitAndCtrlHDeletes) {
     EXPECT_TRUE(wait_for(
         session, [](const PaneText& now) { return play::any_row_is(game_area(now), "> N"); }, pane))
         << show(pane);
-}
-
-// The game run from a shell in the pane, which reports afterwards whether the terminal's modes
-// came back and the game's exit status.
-std::string game_from_a_shell(const std::string& game) {
-    return "trap : INT; before=$(stty -g); echo 'the shell before the game'; " + game +
-           "; status=$?; [ \"$before\" = \"$(stty -g)\" ] && echo 'modes as before' || echo "
-           "'modes changed'; echo \"status $status\"; exec sleep 60";
-}
-
-// The shell's child: the game.
-pid_t game_pid(TmuxSession& session) {
-    const int shell = session.pane_pid();
-    std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
-                           "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
 }
 
 struct Ending {

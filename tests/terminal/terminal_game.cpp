@@ -1,10 +1,14 @@
 #include "terminal_game.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include "tmux_session.h"
 
 namespace terminal_test {
 
-std::string game_command(const std::vector<std::string>& environment) {
+std::string game_command(const std::vector<std::string>& environment,
+                         const std::vector<std::string>& arguments) {
     // env takes its -u options before the assignments.
     std::string removals = " -u LC_ALL";
     std::string assignments = " LANG=C.UTF-8";
@@ -15,7 +19,36 @@ std::string game_command(const std::vector<std::string>& environment) {
             assignments += " " + shell_quoted(change);
         }
     }
-    return "env" + removals + assignments + " " + shell_quoted(DEEPVAULTS_TERMINAL_PROGRAM);
+    std::string command =
+        "env" + removals + assignments + " " + shell_quoted(DEEPVAULTS_TERMINAL_PROGRAM);
+    for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
+    return command;
+}
+
+std::vector<std::string> clock_environment(const test_support::FakeTimeOfDay& clock) {
+    if (test_support::FakeTimeOfDay::library().empty()) return {};
+    std::vector<std::string> environment = clock.environment();
+    // A sanitizer build wants its runtime first among the libraries; the preloaded libfaketime
+    // comes before it, which does it no harm.
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* options = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + options;
+    environment.push_back(asan);
+    return environment;
+}
+
+std::string game_from_a_shell(const std::string& game) {
+    return "trap : INT; before=$(stty -g); echo 'the shell before the game'; " + game +
+           "; status=$?; [ \"$before\" = \"$(stty -g)\" ] && echo 'modes as before' || echo "
+           "'modes changed'; echo \"status $status\"; exec sleep 60";
+}
+
+int game_pid(TmuxSession& session) {
+    const int shell = session.pane_pid();
+    std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
+                           "/children");
+    int pid = 0;
+    children >> pid;
+    return pid;
 }
 
 }  // namespace terminal_test

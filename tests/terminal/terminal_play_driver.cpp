@@ -86,18 +86,10 @@ class TerminalPlayDriver final : public PlayDriver {
 
   private:
     void launch(const std::string& before) {
-        std::vector<std::string> environment;
-        if (!test_support::FakeTimeOfDay::library().empty()) {
-            environment = clock_.environment();
-            // A sanitizer build wants its runtime first among the libraries; the preloaded
-            // libfaketime comes before it, which does it no harm.
-            std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-            if (const char* options = std::getenv("ASAN_OPTIONS"))
-                asan += std::string(":") + options;
-            environment.push_back(asan);
-        }
         session_ = std::make_unique<terminal_test::TmuxSession>(
-            80, 30, before + "exec " + terminal_test::game_command(environment));
+            80, 30,
+            before + "exec " +
+                terminal_test::game_command(terminal_test::clock_environment(clock_)));
     }
 
     test_support::FakeTimeOfDay clock_;

@@ -132,6 +132,22 @@ void TmuxSession::type(const std::string& text) {
     tmux({"send-keys", "-t", kSession, "-l", text});
 }
 
+void TmuxSession::paste(const std::string& bytes) {
+    const std::string file = directory_ + "/paste";
+    std::ofstream(file, std::ios::binary) << bytes;
+    tmux({"load-buffer", "-b", "paste", file});
+    // -r: line feeds stay line feeds; -d: the buffer goes once pasted.
+    tmux({"paste-buffer", "-r", "-d", "-b", "paste", "-t", kSession});
+}
+
+void TmuxSession::pipe_output_to(const std::string& path) {
+    tmux({"pipe-pane", "-O", "-t", kSession, "cat >>" + shell_quoted(path)});
+}
+
+void TmuxSession::stop_piping() {
+    tmux({"pipe-pane", "-t", kSession});
+}
+
 PaneText TmuxSession::capture() {
     if (!server_running_) return {};
     int status = 0;

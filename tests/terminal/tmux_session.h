@@ -38,6 +38,14 @@ class TmuxSession {
     // Text typed character by character.
     void type(const std::string& text);
 
+    // Bytes put on the pane's input as they are, as if the terminal had sent them.
+    void paste(const std::string& bytes);
+
+    // From now on, everything the pane's program writes is appended to `path`, byte for byte
+    // (tmux's pipe-pane); `stop_piping` ends it.
+    void pipe_output_to(const std::string& path);
+    void stop_piping();
+
     PaneText capture();
     // The terminal's cursor, 0-based column and row.
     std::pair<int, int> cursor();

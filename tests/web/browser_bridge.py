@@ -20,7 +20,8 @@ through Selenium and answers one line per command read from standard input:
   favicon                   the page's icon as decoded pixels                         -> SIZE HEX(RGBA)
   quit
 
-Failures answer "error MESSAGE". Used by tests/web/web_play_driver.cpp and bench/web_figures.py.
+and the accessibility tests' commands (accessibility_bridge.py). Failures answer "error MESSAGE".
+Used by tests/web/web_play_driver.cpp and bench/web_figures.py.
 """
 import functools
 import http.server
@@ -31,6 +32,8 @@ import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+
+import accessibility_bridge
 
 # The page's clock, faked before the page's own scripts run: Date reads the real time moved by
 # an offset that starts at 10:00 this morning and grows with `deepvaultsAdvanceHours`. The
@@ -225,6 +228,8 @@ class Bridge:
             return driver.title
         elif command == "favicon":
             return driver.execute_async_script(READ_FAVICON)
+        elif command in accessibility_bridge.COMMANDS:
+            return accessibility_bridge.COMMANDS[command](driver, argument)
         else:
             return f"error unknown command {command}"
         return "ok"

@@ -35,6 +35,8 @@ class WebPlayDriver final : public play::PlayDriver {
         std::vector<unsigned char> rgba;
     };
     Icon favicon();
+    // Any other command of the bridge (browser_bridge.py), such as the accessibility tests' own.
+    std::string ask(const std::string& command) { return bridge_.ask(command); }
 
   private:
     BrowserBridge bridge_;

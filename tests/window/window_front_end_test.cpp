@@ -16,7 +16,6 @@
 #include "screen/key_codes.h"
 #include "frontends/render/cell_renderer.h"
 #include "frontends/render/palette.h"
-#include "test_page.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
@@ -27,7 +26,6 @@ using screen::CellPage;
 using screen::Picture;
 using screen::WindowFrontEnd;
 using window_test::Screenshot;
-using window_test::TestPage;
 using window_test::XClient;
 using window_test::XvfbServer;
 
@@ -80,13 +78,13 @@ class WindowFrontEndTest : public ::testing::Test {
         x_ = std::make_unique<XClient>(server_.display());
     }
 
-    // Opens the window with a caption of its own and finds it.
+    // Opens the window with a caption of its own, shows the first frame and finds the window.
     void open(const CellPage& first_page) {
-        page_ = std::make_unique<TestPage>(first_page);
         const std::string title = std::string("backend test ") +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         backend_->set_title(title);
-        backend_->open(title, keyboard_, *page_);
+        backend_->open(title, keyboard_);
+        backend_->show({first_page}, true);
         const auto found = x_->find_window(title, 10s);
         ASSERT_TRUE(found) << "no window called " << title;
         window_ = *found;
@@ -117,9 +115,8 @@ class WindowFrontEndTest : public ::testing::Test {
 
     XvfbServer& server_;
     std::unique_ptr<XClient> x_;
-    std::unique_ptr<TestPage> page_;
     screen::KeyboardInput keyboard_;
-    // Destroyed first: its thread reads page_ and keyboard_.
+    // Destroyed first: its thread delivers into keyboard_.
     std::unique_ptr<WindowFrontEnd> backend_ = std::make_unique<WindowFrontEnd>();
     window_test::XWindow window_ = 0;
 };
@@ -127,96 +124,42 @@ class WindowFrontEndTest : public ::testing::Test {
 TEST_F(WindowFrontEndTest, ShowFrameDrawsThePictureOneToOneBeforeItReturns) {
     open(filled(0));
     const CellPage bands = colour_bands();
-    backend_->present(bands, true);  // as show_frame in automatic presentation
+    backend_->show({bands}, true);  // as show_frame in automatic presentation
     EXPECT_EQ(x_->window_size(window_), std::make_pair(640, 480));
     EXPECT_EQ(differing_pixels(x_->screenshot(window_), bands), 0)
         << "the frame must be on screen, in palette colours, when show_frame returns";
 }
 
-TEST_F(WindowFrontEndTest, AutomaticPresentationFollowsPageZero) {
+TEST_F(WindowFrontEndTest, AFramePushedWithoutWaitingShowsAndStays) {
     open(filled(1));
-    EXPECT_TRUE(window_shows(filled(1)));
-    page_->draw(colour_bands());
-    EXPECT_TRUE(window_shows(colour_bands()));
-}
-
-TEST_F(WindowFrontEndTest, ManualPresentationKeepsItsFrameUntilAutomaticResumes) {
-    open(filled(1));
-    ASSERT_TRUE(window_shows(filled(1)));
-    backend_->present(filled(2), true);
-    const std::uint64_t drawn = backend_->frames_drawn();
-    page_->draw(filled(4));
-    // Time for automatic frames to fall due, then two manual frames the window shows in turn:
-    // it has gone round at least once since they fell due, and drawn nothing of page 0.
-    std::this_thread::sleep_for(100ms);
-    backend_->present(filled(3), true);
-    backend_->present(filled(2), true);
-    EXPECT_EQ(backend_->frames_drawn(), drawn + 2) << "page 0 showed during manual presentation";
+    backend_->show({filled(5)}, false);
+    EXPECT_TRUE(window_shows(filled(5)));
+    // Nothing but a pushed frame changes the window: after the next frame waited for, the
+    // one before is gone and the window shows exactly the new one.
+    backend_->show({filled(2)}, true);
     EXPECT_TRUE(window_shows(filled(2), 0ms));
-
-    backend_->present(filled(5), false);
-    EXPECT_TRUE(window_shows(filled(5))) << "a manual frame shows without waiting for it";
-
-    backend_->present_automatically();
-    EXPECT_TRUE(window_shows(filled(4)));
-}
-
-TEST_F(WindowFrontEndTest, AutomaticPresentationShowsPageZeroAgainAfterAManualFrame) {
-    open(filled(1));
-    ASSERT_TRUE(window_shows(filled(1)));
-    backend_->present(filled(2), true);
-    backend_->present_automatically();  // page 0 did not change meanwhile, yet it must show
-    EXPECT_TRUE(window_shows(filled(1)));
 }
 
 TEST_F(WindowFrontEndTest, IdenticalFramesAreNotDrawnAgain) {
     open(filled(0));
-    backend_->present(filled(3), true);
+    backend_->show({filled(3)}, true);
     const std::uint64_t drawn = backend_->frames_drawn();
-    // The command reader presents 30 frames a second while the picture hardly changes.
+    // The command reader pushes 30 frames a second while the picture hardly changes; a moved
+    // text cursor alone is nothing to draw in a window.
     for (int pass = 0; pass < 30; ++pass) {
-        backend_->present(filled(3), false);
+        backend_->show({filled(3), {1 + pass % 30, 1}}, false);
         std::this_thread::sleep_for(5ms);
     }
-    backend_->present(filled(3), true);
+    backend_->show({filled(3)}, true);
     EXPECT_EQ(backend_->frames_drawn(), drawn);
 
-    backend_->present(filled(6), true);
-    EXPECT_EQ(backend_->frames_drawn(), drawn + 1);
-}
-
-TEST_F(WindowFrontEndTest, AnUnchangedPageIsNotDrawnAgain) {
-    open(filled(2));
-    ASSERT_TRUE(window_shows(filled(2)));
-    // Each check below first waits for the window's next looks at page 0, where it would
-    // make the frame it must not.
-    ASSERT_TRUE(page_->wait_for_looks(1));
-    const std::uint64_t drawn = backend_->frames_drawn();
-
-    ASSERT_TRUE(page_->wait_for_looks(3));
-    EXPECT_EQ(backend_->frames_drawn(), drawn) << "frames made while page 0 stayed untouched";
-
-    std::uint64_t copies = page_->copies();
-    page_->draw(filled(2));  // drawn over with the same picture
-    ASSERT_TRUE(page_->wait_until_copies(copies + 1));
-    ASSERT_TRUE(page_->wait_for_looks(1));
-    EXPECT_EQ(backend_->frames_drawn(), drawn) << "a frame equal to the one on screen was drawn";
-
-    copies = page_->copies();
-    backend_->present(filled(2), true);  // a manual frame equal to what shows
-    backend_->present_automatically();   // page 0 is taken afresh
-    ASSERT_TRUE(page_->wait_until_copies(copies + 1));
-    ASSERT_TRUE(page_->wait_for_looks(1));
-    EXPECT_EQ(backend_->frames_drawn(), drawn);
-
-    page_->draw(filled(7));
-    ASSERT_TRUE(window_shows(filled(7)));
+    backend_->show({filled(6)}, true);
     EXPECT_EQ(backend_->frames_drawn(), drawn + 1);
 }
 
 TEST_F(WindowFrontEndTest, UncoveredWindowShowsTheLastFrameAgain) {
     open(filled(0));
-    backend_->present(colour_bands(), true);
+    backend_->show({colour_bands()}, true);
     const std::uint64_t drawn = backend_->frames_drawn();
     x_->remap(window_);
     EXPECT_TRUE(window_shows(colour_bands()));
@@ -286,14 +229,11 @@ TEST_F(WindowFrontEndTest, HeldKeyRepeatsAsPressesWithoutReleasesBetween) {
     EXPECT_EQ(std::count(hits.begin(), hits.end(), -'b'), 1);
 }
 
-TEST_F(WindowFrontEndTest, ClosingTheFrontEndEndsTheWindowBeforeItReturns) {
+TEST_F(WindowFrontEndTest, ClosingTheFrontEndEndsTheWindow) {
     open(filled(0));
     const std::string title = x_->window_name(window_);
     backend_->close();
     EXPECT_FALSE(x_->find_window(title, 0ms)) << "the window outlived close()";
-    // The page and the keyboard may go now: nothing reads them any more.
-    page_.reset();
-    std::this_thread::sleep_for(100ms);
     backend_.reset();
 
     backend_ = std::make_unique<WindowFrontEnd>();  // and a new window can follow

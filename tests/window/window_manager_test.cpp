@@ -17,7 +17,6 @@
 #include "game_window.h"
 #include "play_steps.h"
 #include "frontends/window/window_front_end.h"
-#include "test_page.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
 
@@ -245,12 +244,11 @@ screen::CellPage numbered_page(int number) {
 TEST(WindowManagerFrontEndTest, AMinimisedWindowDrawsNoFramesAndShowsTheLatestWhenRestored) {
     setenv("DISPLAY", desktop().server.display().c_str(), 1);
     window_test::XClient x(desktop().server.display());
-    window_test::TestPage pages;
-    pages.draw(numbered_page(0));
     screen::KeyboardInput keyboard;
     auto front_end = std::make_unique<screen::WindowFrontEnd>();
     const std::string title = "front end under a window manager";
-    front_end->open(title, keyboard, pages);
+    front_end->open(title, keyboard);
+    front_end->show({numbered_page(0)}, true);
     const auto found =
         window_test::run_command({"xdotool", "search", "--sync", "--limit", "1", "--name", title},
                                  15s, {"DISPLAY=" + desktop().server.display()});
@@ -273,17 +271,20 @@ TEST(WindowManagerFrontEndTest, AMinimisedWindowDrawsNoFramesAndShowsTheLatestWh
     ASSERT_TRUE(shows(0));
 
     minimise(window);
-    // The window has gone round twice since it was unmapped: it knows it is away.
-    ASSERT_TRUE(pages.wait_for_looks(2));
+    // The window manager may answer before it has taken the window off the screen.
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (x.viewable(window) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(x.viewable(window)) << "not minimised";
     const std::uint64_t drawn = front_end->frames_drawn();
-    // Frames of both kinds: pages taken automatically (each waited for until the window has
-    // taken it), then frames shown by hand (which must not wait for a window that is away).
+    // Frames pushed without waiting, then frames the game waits for (which must not wait for a
+    // window that is away).
     for (int number = 1; number <= 10; ++number) {
-        const std::uint64_t copies = pages.copies();
-        pages.draw(numbered_page(number));
-        ASSERT_TRUE(pages.wait_until_copies(copies + 1)) << "page " << number << " not taken";
+        front_end->show({numbered_page(number)}, false);
+        std::this_thread::sleep_for(50ms);
     }
-    for (int number = 11; number <= 20; ++number) front_end->present(numbered_page(number), true);
+    // The window takes frames in order: once the last one waited for is taken, so are all.
+    for (int number = 11; number <= 20; ++number) front_end->show({numbered_page(number)}, true);
     EXPECT_EQ(front_end->frames_drawn(), drawn) << "frames drawn into a minimised window";
 
     restore(window);

@@ -144,6 +144,12 @@ Screenshot XClient::screenshot(XWindow window) {
     return screenshot_area(window, 0, 0, width, height);
 }
 
+bool XClient::viewable(XWindow window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
+    return attributes.map_state == IsViewable;
+}
+
 void XClient::remap(XWindow window) {
     XUnmapWindow(display_, window);
     XSync(display_, False);

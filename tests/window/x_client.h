@@ -59,6 +59,8 @@ class XClient {
 
     // Unmaps and maps the window again: it loses its pixels and has to draw them anew.
     void remap(XWindow window);
+    // Whether the server shows the window (mapped, with every ancestor mapped).
+    bool viewable(XWindow window);
 
     // The close request a window manager sends when the player closes the window.
     void send_delete_window(XWindow window);

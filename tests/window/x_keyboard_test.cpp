@@ -24,16 +24,6 @@ using namespace std::chrono_literals;
 using namespace screen::key_code;
 using window_test::XvfbServer;
 
-class BlankPage final : public screen::PageSource {
-  public:
-    bool copy_page0_if_changed(screen::CellPage& out, std::uint64_t& version) override {
-        if (version == 1) return false;
-        out = screen::CellPage{};
-        version = 1;
-        return true;
-    }
-};
-
 struct KeyCase {
     const char* name;
     std::vector<std::string> xdotool;  // what is pressed, in xdotool's words
@@ -242,7 +232,8 @@ class KeyboardWindow : public ::testing::Test {
     void open() {
         const std::string title = std::string("keyboard test ") +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        front_end_->open(title, keyboard_, page_);
+        front_end_->open(title, keyboard_);
+        front_end_->show({}, true);
         const auto found = x_->find_window(title, 10s);
         ASSERT_TRUE(found) << "no window called " << title;
         window_ = *found;
@@ -264,7 +255,6 @@ class KeyboardWindow : public ::testing::Test {
 
     XvfbServer& server_;
     std::unique_ptr<window_test::XClient> x_;
-    BlankPage page_;
     screen::KeyboardInput keyboard_;
     std::unique_ptr<screen::WindowFrontEnd> front_end_ = std::make_unique<screen::WindowFrontEnd>();
     window_test::XWindow window_ = 0;

@@ -1,0 +1,209 @@
+// The words each screen tells the front ends for screen readers: whole headless games, the
+// newest screen_words notices checked after every step against the texts the world holds.
+#include "game/screen_words.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game_driver.h"
+#include "game_screens.h"
+#include "support/screen_words_checks.h"
+#include "world/examine_texts.h"
+#include "world/menu_texts.h"
+#include "world/prologue_text.h"
+#include "world/room_catalogue.h"
+
+namespace {
+
+using deepvaults::RoomId;
+using test_support::GameDriver;
+using test_support::kEndPromptWords;
+using test_support::lines_of;
+using test_support::room_words;
+using test_support::text_screen_words;
+using test_support::trimmed;
+using test_support::WordLines;
+
+std::vector<std::string> screen_words_heard(const GameDriver& driver) {
+    std::vector<std::string> heard;
+    for (const screen::Notice& notice : driver.s.front_end.notices()) {
+        if (notice.kind == screen::Notice::Kind::screen_words) heard.push_back(notice.text);
+    }
+    return heard;
+}
+
+struct Step {
+    std::string keys;
+    std::vector<WordLines> screens;  // the screens whose words this step brings, in order
+};
+
+// Plays the steps one by one, the last of which ends at the end prompt, and checks after each
+// the screen_words notices it brought.
+void play_and_check(const std::vector<Step>& steps) {
+    GameDriver driver;
+    std::size_t heard_before = 0;
+    std::vector<std::string> failures;
+    const auto check_step = [&](std::size_t index) {
+        const std::vector<std::string> heard = screen_words_heard(driver);
+        const Step& step = steps[index];
+        const std::string name = "step " + std::to_string(index) + " \"" + step.keys + "\"";
+        ASSERT_EQ(heard.size() - heard_before, step.screens.size()) << name;
+        for (std::size_t i = 0; i < step.screens.size(); ++i) {
+            EXPECT_TRUE(
+                test_support::words_match(lines_of(heard[heard_before + i]), step.screens[i]))
+                << name;
+        }
+        heard_before = heard.size();
+    };
+    // The prologue tells its words before any key.
+    driver.then([&](GameDriver&) {
+        ASSERT_EQ(screen_words_heard(driver).size(), 1u);
+        heard_before = 1;
+    });
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        driver.type(steps[i].keys).then([&check_step, i](GameDriver&) { check_step(i); });
+    }
+    driver.type("x");  // the key the end prompt waits for
+    EXPECT_EQ(driver.run(), 0);
+    EXPECT_FALSE(driver.script_ran_out);
+}
+
+// The moves of a walk, each with the room it reaches.
+std::vector<Step> walk(RoomId from, RoomId to) {
+    std::vector<Step> steps;
+    RoomId room = from;
+    for (const std::string& move : test_support::walk_commands(from, to)) {
+        const std::string words = "NESW";
+        room = *deepvaults::neighbour_of(room, deepvaults::kDirections[words.find(move[0])]);
+        steps.push_back({move + "\r", {room_words(room)}});
+    }
+    return steps;
+}
+
+TEST(ScreenWords, PrologueSaysItsTextWithTheHeadingAndTheBeginPrompt) {
+    GameDriver driver;
+    driver.type(" ").command("q").type("x");
+    EXPECT_EQ(driver.run(), 0);
+    const WordLines prologue = lines_of(screen_words_heard(driver).at(0));
+    ASSERT_FALSE(prologue.empty());
+    EXPECT_EQ(prologue.front(), "Prologue");
+    EXPECT_EQ(prologue.back(), trimmed(deepvaults::kPrologueRows[24]));
+    // Every narrative row of the world's text, in order, and nothing else.
+    WordLines expected{"Prologue"};
+    for (std::size_t row = 6; row < deepvaults::kPrologueRows.size(); ++row) {
+        if (!trimmed(deepvaults::kPrologueRows[row]).empty())
+            expected.push_back(trimmed(deepvaults::kPrologueRows[row]));
+    }
+    EXPECT_TRUE(test_support::words_match(prologue, expected));
+}
+
+TEST(ScreenWords, EveryMoveAndCommandTellsTheWordsOfTheScreenItBrings) {
+    const WordLines help{
+        "Deepvaults Of Morrowgrim -- Basic Controls",
+        "North, South, East, or West - Move in available location",
+        "Examine - Item or Object - Allows the player to examine an item or object",
+        "Use - Item - Use and item",
+        "Take - Item - Take or move an Item",
+        "Talk - Talk to another character",
+        "inventory - View your inventory",
+        "Help - Brings up this screen",
+        "End - End's game",
+        "*Everything from items, characters, and objects have a capital letter.*",
+        std::string(deepvaults::kPressAnyKey)};
+    const WordLines inventory{
+        std::string(deepvaults::kInventoryHeading), std::string(deepvaults::kLanternItem),
+        std::string(deepvaults::kOrbItem), std::string(deepvaults::kPressAnyKey)};
+    std::vector<Step> steps{
+        {" ", {room_words(1)}},
+        {"n\r", {room_words(2)}},
+        {"go north\r", {room_words(3)}},
+        {"examine bats\r", {text_screen_words("Bats", deepvaults::kBatsRoom3Lines)}},
+        {"x", {room_words(3)}},
+        {"e\r", {room_words(4)}},
+        {"w\r", {room_words(3)}},
+        {"look around\r", {room_words(3)}},  // matches nothing: the same room again
+        {"help\r", {help}},
+        {"x", {}},  // the help screen's first key only ends its pause
+        {"x", {room_words(3)}},
+        {"inventory\r", {inventory}},
+        {"x", {room_words(3)}},
+        {"examine lantern\r", {text_screen_words("Lantern", deepvaults::kLanternLines)}},
+        {"x", {room_words(3)}},
+    };
+    for (const Step& step : walk(3, 5)) steps.push_back(step);
+    const std::vector<Step> at_the_mole{
+        {"examine mole monster\r",
+         {text_screen_words("Mole Monster", deepvaults::kMoleMonsterRoom5Lines)}},
+        {"x", {room_words(5)}},
+        {"talk to mole monster\r", {{"Mole Monster", trimmed(deepvaults::kTalkReply)}}},
+        {"x", {room_words(5)}},
+        {"examine orb of virtue\r",
+         {text_screen_words("Orb Of Virtue", deepvaults::kOrbOfVirtueLines)}},
+        {"x", {room_words(5)}},
+        {"q\r",
+         {{"Thank you for playing -Deepvaults Of Morrowgrim-. Until next time, the evil",
+           "shall return."},
+          {kEndPromptWords}}},
+    };
+    steps.insert(steps.end(), at_the_mole.begin(), at_the_mole.end());
+    play_and_check(steps);
+}
+
+TEST(ScreenWords, VictoryAndGameOverSayTheirTextsAndTheEndPrompt) {
+    struct Case {
+        const char* name;
+        std::function<void(GameDriver&)> play;
+        std::string heading;
+        std::string last_line;
+    };
+    const Case cases[] = {
+        {"victory",
+         [](GameDriver& driver) {
+             for (const auto& move : test_support::walk_commands(1, deepvaults::kAltarRoom))
+                 driver.command(move);
+             driver.command("use orb");
+         },
+         "Congratulations!", "The Lanternwright"},
+        {"game over",
+         [](GameDriver& driver) { driver.command("h").type("a").wait_ms(121 * 60'000).type("b"); },
+         "Game Over", "Press 'Enter' to Begin Your Descent back into reality."},
+    };
+    for (const Case& c : cases) {
+        GameDriver driver;
+        driver.type(" ");
+        c.play(driver);
+        driver.type("z");
+        EXPECT_EQ(driver.run(), 0) << c.name;
+        const std::vector<std::string> heard = screen_words_heard(driver);
+        ASSERT_GE(heard.size(), 2u) << c.name;
+        EXPECT_EQ(heard.back(), kEndPromptWords) << c.name;
+        const WordLines text = lines_of(heard[heard.size() - 2]);
+        ASSERT_GE(text.size(), 2u) << c.name;
+        EXPECT_EQ(text.front(), c.heading) << c.name;
+        EXPECT_EQ(text.back(), c.last_line) << c.name;
+        for (const std::string& line : text) {
+            EXPECT_EQ(line.find("__"), std::string::npos) << c.name << ": " << line;
+            EXPECT_EQ(line, trimmed(line)) << c.name;
+        }
+    }
+}
+
+TEST(ScreenWords, DecorationGoesAndHeadingsAndBoxRowsKeepTheirWords) {
+    struct Case {
+        std::vector<std::string_view> rows;
+        std::string words;
+    };
+    const Case cases[] = {
+        {{"__Help___________", "", "   "}, "Help"},
+        {{"\\ Talk        - Talk to another character   \\", "\\          \\"},
+         "Talk - Talk to another character"},
+        {{"_______", "            +-------+", " "}, ""},
+        {{" one", "", "  two  "}, "one\ntwo"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(deepvaults::words_of_rows(c.rows), c.words);
+}
+
+}  // namespace

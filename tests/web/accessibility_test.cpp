@@ -1,0 +1,370 @@
+// The page's accessible layer in headless Chromium: what a screen reader gets from the
+// accessibility tree (Accessibility.getFullAXTree), the log of the screens' words, the "Command"
+// field, the timer, and typing through an input method's composition.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen_checks.h"
+#include "support/screen_words_checks.h"
+#include "web_play_driver.h"
+#include "world/examine_texts.h"
+#include "world/menu_texts.h"
+
+namespace web_test {
+
+namespace {
+
+using namespace std::chrono_literals;
+using play::show;
+using test_support::lines_of;
+using test_support::room_words;
+using test_support::WordLines;
+using test_support::words_match;
+
+std::string unescaped(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            plain += text[i + 1] == 'n' ? '\n' : text[i + 1];
+            ++i;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+struct AxNode {
+    std::string role;
+    std::string name;
+    std::string value;
+    bool ignored = false;
+};
+
+// Counts changes inside live regions (log, status, alert, aria-live polite or assertive) and
+// inside the timer, from the moment it is installed.
+constexpr const char* kWatchChanges = R"(
+window.liveChanges = 0; window.timerChanges = 0;
+const timer = document.getElementById('time-left');
+const live = (node) => {
+  for (let e = node.nodeType === 1 ? node : node.parentElement; e; e = e.parentElement) {
+    const politeness = e.getAttribute('aria-live');
+    if (politeness === 'off') return false;
+    if (politeness === 'polite' || politeness === 'assertive') return true;
+    if (['log', 'status', 'alert', 'marquee'].includes(e.getAttribute('role'))) return true;
+  }
+  return false;
+};
+new MutationObserver((records) => {
+  for (const record of records) {
+    if (live(record.target)) ++window.liveChanges;
+    if (timer.contains(record.target)) ++window.timerChanges;
+  }
+}).observe(document.body, {subtree: true, childList: true, characterData: true, attributes: true});
+return 'ok';
+)";
+
+// The page as a screen reader meets it, on top of the play driver.
+class AccessiblePage {
+  public:
+    AccessiblePage() : game(built_site_dir()) {}
+
+    // Runs a function body in the page; its result as text.
+    std::string script(std::string body) {
+        std::replace(body.begin(), body.end(), '\n', ' ');
+        return unescaped(game.ask("script " + body));
+    }
+
+    std::vector<AxNode> ax_nodes() {
+        std::vector<AxNode> nodes;
+        for (const std::string& line : lines_of(unescaped(game.ask("ax_nodes")))) {
+            AxNode node;
+            std::size_t start = 0;
+            std::string* fields[] = {&node.role, &node.name, &node.value};
+            for (std::string* field : fields) {
+                const auto tab = line.find('\t', start);
+                *field = line.substr(start, tab - start);
+                start = tab + 1;
+            }
+            node.ignored = line.substr(start) == "1";
+            nodes.push_back(node);
+        }
+        return nodes;
+    }
+
+    // The first node of the tree a screen reader sees with this role (and name, if given).
+    std::optional<AxNode> ax_find(const std::string& role, const std::string& name = {}) {
+        for (const AxNode& node : ax_nodes()) {
+            if (!node.ignored && node.role == role && (name.empty() || node.name == name))
+                return node;
+        }
+        return std::nullopt;
+    }
+
+    std::string command_field_value() {
+        const auto field = ax_find("textbox", "Command");
+        return field ? field->value : "(no field named Command)";
+    }
+
+    // The log's entries, oldest first, each as its lines.
+    std::vector<WordLines> log_entries() {
+        std::vector<WordLines> entries;
+        const std::string text = script(
+            "return [...document.getElementById('screen-log').children].map("
+            "(entry) => [...entry.children].map((line) => line.textContent).join('\\n'))"
+            ".join('\\n\\n');");
+        WordLines entry;
+        for (const std::string& line : lines_of(text + "\n")) {
+            if (!line.empty()) {
+                entry.push_back(line);
+                continue;
+            }
+            if (!entry.empty()) entries.push_back(entry);
+            entry.clear();
+        }
+        if (!entry.empty()) entries.push_back(entry);
+        return entries;
+    }
+
+    // Waits until the log holds at least `count` entries; the entries then.
+    std::vector<WordLines> wait_for_entries(std::size_t count, std::chrono::seconds timeout = 10s) {
+        const auto give_up = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            std::vector<WordLines> entries = log_entries();
+            if (entries.size() >= count || std::chrono::steady_clock::now() > give_up)
+                return entries;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    bool wait_for_script(const std::string& condition, std::chrono::seconds timeout = 10s) {
+        const auto give_up = std::chrono::steady_clock::now() + timeout;
+        while (script("return String(!!(" + condition + "));") != "true") {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
+    WebPlayDriver game;
+};
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+struct Step {
+    std::string command;  // typed, echoed, then Enter; or a single key on a screen without prompt
+    bool at_prompt;
+    std::vector<WordLines> entries;  // what the log gains
+};
+
+TEST(WebAccess, TheLogSaysEachNewScreenOnceAndTheCommandFieldHoldsTheLine) {
+    AccessiblePage page;
+    ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
+    std::vector<WordLines> entries = page.wait_for_entries(2);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].front(), "Prologue");
+    EXPECT_TRUE(words_match(entries[1], room_words(1)));
+
+    const WordLines inventory{
+        std::string(deepvaults::kInventoryHeading), std::string(deepvaults::kLanternItem),
+        std::string(deepvaults::kOrbItem), std::string(deepvaults::kPressAnyKey)};
+    std::vector<Step> steps;
+    deepvaults::RoomId room = deepvaults::kEntranceRoom;
+    for (const char* move : play::kWalkToAltar) {
+        const std::string directions = "nesw";
+        room = *deepvaults::neighbour_of(room, deepvaults::kDirections[directions.find(move[0])]);
+        steps.push_back({move, true, {room_words(room)}});
+        if (room == 3) {
+            steps.push_back(
+                {"examine bats",
+                 true,
+                 {test_support::text_screen_words("Bats", deepvaults::kBatsRoom3Lines)}});
+            steps.push_back({"x", false, {room_words(3)}});
+            steps.push_back({"look around", true, {room_words(3)}});  // matches nothing
+            steps.push_back({"inventory", true, {inventory}});
+            steps.push_back({"x", false, {room_words(3)}});
+        }
+    }
+    steps.push_back({"use orb", true, {}});
+
+    std::size_t heard = entries.size();
+    for (const Step& step : steps) {
+        if (step.at_prompt) {
+            page.game.type(step.command);
+            ASSERT_TRUE(page.game.wait_for_screen([&](const play::ScreenText& text) {
+                return play::any_row_is(text, "> " + upper(step.command));
+            })) << step.command
+                << show(page.game.last_text());
+            EXPECT_EQ(page.command_field_value(), upper(step.command)) << step.command;
+            page.game.key("Return");
+        } else {
+            page.game.type(step.command);
+        }
+        if (step.entries.empty()) break;  // the victory: checked below
+        heard += step.entries.size();
+        entries = page.wait_for_entries(heard);
+        ASSERT_EQ(entries.size(), heard) << "after " << step.command;
+        for (std::size_t i = 0; i < step.entries.size(); ++i) {
+            EXPECT_TRUE(words_match(entries[heard - step.entries.size() + i], step.entries[i]))
+                << "after " << step.command;
+        }
+        if (step.at_prompt) {
+            EXPECT_EQ(page.command_field_value(), "") << "after " << step.command;
+        }
+    }
+
+    // The victory's words, then the end prompt.
+    entries = page.wait_for_entries(heard + 2);
+    ASSERT_EQ(entries.size(), heard + 2);
+    EXPECT_EQ(entries[heard].front(), "Congratulations!");
+    EXPECT_EQ(entries[heard].back(), "The Lanternwright");
+    EXPECT_EQ(entries[heard + 1], WordLines{test_support::kEndPromptWords});
+    page.game.key("space");
+    EXPECT_EQ(page.game.wait_end(10s), 0);
+}
+
+TEST(WebAccess, TheTreeNamesThePartsAndHidesTheCanvas) {
+    AccessiblePage page;
+    page.game.start();
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue, 15s))
+        << show(page.game.last_text());
+    EXPECT_EQ(page.script("return document.documentElement.lang;"), "en");
+    EXPECT_EQ(page.game.title(), "Deepvaults Of Morrowgrim - v1.0");
+    EXPECT_TRUE(page.ax_find("main"));
+    EXPECT_TRUE(page.ax_find("heading", "Deepvaults Of Morrowgrim"));
+    EXPECT_TRUE(page.ax_find("log"));
+    EXPECT_TRUE(page.ax_find("timer"));
+    EXPECT_TRUE(page.ax_find("textbox", "Command"));
+    EXPECT_TRUE(page.ax_find("button", "Full screen"));
+    // The canvas is there, and no screen reader meets it.
+    EXPECT_EQ(page.script("return document.querySelectorAll('canvas#screen').length;"), "1");
+    for (const AxNode& node : page.ax_nodes()) {
+        EXPECT_TRUE(node.ignored || node.role != "Canvas") << node.name;
+    }
+
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue));
+    page.game.key("space");
+    ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt)) << show(page.game.last_text());
+    ASSERT_TRUE(play::command(page.game, "q"));
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_end_prompt));
+    page.game.key("space");
+    ASSERT_EQ(page.game.wait_end(10s), 0);
+    EXPECT_TRUE(page.ax_find("button", "Play again"));
+}
+
+TEST(WebAccess, WaitingAtThePromptChangesNoLiveRegion) {
+    AccessiblePage page;
+    ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
+    ASSERT_EQ(page.script(kWatchChanges), "ok");
+    // Something that does happen while waiting: the timer's words change every second.
+    ASSERT_TRUE(page.wait_for_script("window.timerChanges > 0"));
+    page.script("window.liveChanges = 0; window.timerChanges = 0; return 'ok';");
+    std::this_thread::sleep_for(15s);
+    EXPECT_GE(std::stoi(page.script("return window.timerChanges;")), 10);
+    EXPECT_EQ(page.script("return window.liveChanges;"), "0");
+    // The timer holds the time left in words, for a screen reader to read when asked.
+    ASSERT_TRUE(page.ax_find("timer"));
+    const std::vector<AxNode> nodes = page.ax_nodes();
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const AxNode& node) {
+        return !node.ignored && node.role == "StaticText" &&
+               node.name.starts_with("119 minutes ") && node.name.ends_with(" left");
+    }));
+}
+
+TEST(WebAccess, CrossingSixtyMinutesLeftAddsOneEntrySayingSo) {
+    AccessiblePage page;
+    ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
+    const std::size_t before = page.wait_for_entries(2).size();
+    // A quarter of a minute short of an hour on: past 90 minutes left, not yet past 60.
+    page.script("window.deepvaultsAdvanceHours(3585 / 3600); return 'ok';");
+    std::vector<WordLines> entries = page.wait_for_entries(before + 1);
+    ASSERT_EQ(entries.size(), before + 1);
+    EXPECT_EQ(entries.back(), WordLines{"90 minutes left"});
+    ASSERT_TRUE(page.wait_for_script(
+        "document.getElementById('time-left').textContent.startsWith('60 minutes ')"));
+    ASSERT_EQ(page.script(kWatchChanges), "ok");
+
+    entries = page.wait_for_entries(before + 2, 30s);
+    ASSERT_EQ(entries.size(), before + 2);
+    EXPECT_EQ(entries.back(), WordLines{"60 minutes left"});
+    // One entry, once: the next seconds tick by in the timer and add nothing.
+    ASSERT_TRUE(page.wait_for_script("window.timerChanges >= 3"));
+    EXPECT_EQ(page.script("return window.liveChanges;"), "1");
+    EXPECT_EQ(page.log_entries().size(), before + 2);
+}
+
+TEST(WebAccess, CompositionTypesEachLetterOnceAndTheFieldTakesBackspaceAndEnter) {
+    AccessiblePage page;
+    page.game.start();
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue, 15s))
+        << show(page.game.last_text());
+    // On a screen that waits for any key, a finger's tap on the picture is that key.
+    page.game.ask("touch_tap");
+    ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt)) << show(page.game.last_text());
+    const std::size_t entries = page.wait_for_entries(2).size();
+    ASSERT_EQ(entries, 2u);
+    // At the prompt it only brings up the keyboard.
+    page.game.ask("touch_tap");
+
+    const auto shows_line = [&](const std::string& line) {
+        return page.game.wait_for_screen(
+            [&](const play::ScreenText& text) { return play::any_row_is(text, "> " + line); });
+    };
+    // A phone keyboard's word so far, then the word committed.
+    for (const char* so_far : {"n", "no", "nor"}) page.game.ask(std::string("compose ") + so_far);
+    page.game.ask("commit nor");
+    ASSERT_TRUE(shows_line("NOR")) << show(page.game.last_text());
+    EXPECT_EQ(page.command_field_value(), "NOR");
+
+    // An on-screen Backspace that sends no key event, only the field's deletion.
+    page.script("document.execCommand('delete'); return 'ok';");
+    ASSERT_TRUE(shows_line("NO")) << show(page.game.last_text());
+    EXPECT_EQ(page.command_field_value(), "NO");
+
+    // A letter taken back while still composing.
+    for (const char* so_far : {"r", "rt", "r", "rt", "rth"}) {
+        page.game.ask(std::string("compose ") + so_far);
+    }
+    page.game.ask("commit rth");
+    ASSERT_TRUE(shows_line("NORTH")) << show(page.game.last_text());
+    EXPECT_EQ(page.command_field_value(), "NORTH");
+    EXPECT_EQ(page.log_entries().size(), entries) << "a tap at the prompt typed a key";
+
+    // Backspace and Enter as keys, in the field.
+    page.game.type("x");
+    ASSERT_TRUE(shows_line("NORTHX")) << show(page.game.last_text());
+    page.game.key("BackSpace");
+    ASSERT_TRUE(shows_line("NORTH")) << show(page.game.last_text());
+    EXPECT_EQ(page.command_field_value(), "NORTH");
+    page.game.key("Return");
+    const std::vector<WordLines> after = page.wait_for_entries(entries + 1);
+    ASSERT_EQ(after.size(), entries + 1);
+    EXPECT_TRUE(words_match(after.back(), room_words(2)));
+    EXPECT_EQ(page.command_field_value(), "");
+    EXPECT_EQ(page.script("return document.activeElement.id;"), "touch-keys");
+}
+
+// A key that ends the Pause is not typed: the field shows what the game made of the keys, not
+// what they would have made.
+TEST(WebAccess, TheFieldComesBackToTheGamesLineWhenAKeyWasNotTyped) {
+    AccessiblePage page;
+    ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
+    page.game.key("Pause");
+    page.game.type("ns");
+    ASSERT_TRUE(page.game.wait_for_screen([](const play::ScreenText& text) {
+        return play::any_row_is(text, "> S");
+    })) << show(page.game.last_text());
+    ASSERT_TRUE(page.wait_for_script("document.getElementById('touch-keys').value === 'S'"));
+    EXPECT_EQ(page.command_field_value(), "S");
+}
+
+}  // namespace
+
+}  // namespace web_test

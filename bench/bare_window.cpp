@@ -1,11 +1,22 @@
-// The floor of the desktop stack for start-up figures: a bare FreeGLUT program that opens a
-// 640x480 window and draws one 640x480 texture, the prologue, and nothing else. No game, no
-// threads, no second X connection, no icon.
+// The floor of the desktop stack: a bare FreeGLUT program that opens a 640x480 window and
+// draws one 640x480 texture, the prologue, and nothing else. No game, no threads, no second X
+// connection, no icon.
+//
+//   bare_window          draws once and waits: the floor of the start-up figure
+//   bare_window prompt   then runs the game's pacing at the prompt (30 passes a second, in
+//                        sleeps of 1 to 9 ms) and once a second uploads and draws the whole
+//                        texture, changed, as the countdown changes it: the floor of the CPU
+//                        figure at the prompt
 #include <GL/freeglut.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "bare_pacing.h"
 
 #include "screen/page_model.h"
 #include "frontends/render/cell_renderer.h"
@@ -45,6 +56,30 @@ void draw() {
     glutSwapBuffers();
 }
 
+void upload(const std::vector<std::uint8_t>& rgba) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 480, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+[[noreturn]] void run_prompt_pacing(std::vector<std::uint8_t> rgba) {
+    bench::Pacing pacing;
+    auto next_tick = std::chrono::steady_clock::now();
+    std::uint8_t shade = 0;
+    for (;;) {
+        pacing.wait_for_next_pass([](int milliseconds) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        });
+        if (std::chrono::steady_clock::now() < next_tick) continue;
+        next_tick += std::chrono::seconds(1);
+        // A few cells' worth of pixels change, as when the countdown ticks.
+        shade = static_cast<std::uint8_t>(shade ^ 0xFF);
+        for (int y = 16; y < 32; ++y) std::memset(&rgba[(y * 640 + 312) * 4], shade, 16 * 4);
+        upload(rgba);
+        draw();
+        glFinish();  // on screen, as the game makes sure of each frame
+        glutMainLoopEvent();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +97,12 @@ int main(int argc, char** argv) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     const std::vector<std::uint8_t> rgba = prologue_rgba();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 480, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    upload(rgba);
     glutDisplayFunc(draw);
+    if (argc > 1 && std::string(argv[1]) == "prompt") {
+        draw();
+        glutMainLoopEvent();
+        run_prompt_pacing(rgba);
+    }
     glutMainLoop();
 }

@@ -1,52 +1,96 @@
 #!/usr/bin/env bash
 # How much of one CPU core the game uses while it only waits: on the prologue, at the command
-# prompt after the first key, and on the help screen. Runs the real game on a private Xvfb server.
+# prompt after the first key, on the help screen, and at the prompt again with the window
+# minimised. At the prompt a bare FreeGLUT program with the same pacing and one changed texture
+# a second (bench/bare_window.cpp, "prompt") runs beside it over the same seconds, and the
+# ratio of the two is the figure. Runs the real game on a private Xvfb server.
 #
-#   bench/cpu_usage.sh [path/to/deepvaults]     (default: build/main/deepvaults)
+#   bench/cpu_usage.sh [path/to/deepvaults [path/to/bare_window]]
+#       (default: build/main/deepvaults, build/bench/bare_window)
 #   PHASE_SECONDS=20 sets the length of each measurement.
+# The minimised phase needs openbox (scripts/setup --test); without it, it is skipped.
 set -euo pipefail
 
 game=${1:-build/main/deepvaults}
+bare=${2:-build/bench/bare_window}
 phase_seconds=${PHASE_SECONDS:-20}
 source "$(dirname "$0")/../tests/window/game_on_xvfb.sh"
 require_tools Xvfb xdotool
+[[ -x $bare ]] || { echo "no bare window program at $bare: build it first" >&2; exit 1; }
 start_game_on_xvfb "$game" "$work/game.log"
+bare_pid=
+openbox_pid=
+stop_extras() {
+    [[ -n $bare_pid ]] && kill "$bare_pid" 2>/dev/null || true
+    [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null || true
+    cleanup
+}
+trap stop_extras EXIT
 
 ticks_per_second=$(getconf CLK_TCK)
-# CPU time of the game so far in nanoseconds: the scheduler's exact figure per thread where the
-# kernel keeps it, else user + system time from /proc/PID/stat (whole clock ticks only).
+# CPU time of a process so far in nanoseconds: the scheduler's exact figure per thread where
+# the kernel keeps it, else user + system time from /proc/PID/stat (whole clock ticks only).
 cpu_nanoseconds() {
-    if [[ -r /proc/$game_pid/schedstat ]]; then
-        cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'
+    local pid=$1
+    if [[ -r /proc/$pid/schedstat ]]; then
+        cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'
     else
         local stat
-        stat=$(<"/proc/$game_pid/stat")
+        stat=$(<"/proc/$pid/stat")
         stat=${stat##*) }  # fields after the command name, which may hold spaces
         read -r -a fields <<<"$stat"
         echo $(((fields[11] + fields[12]) * 1000000000 / ticks_per_second))  # utime, stime
     fi
 }
 
-# Prints the share of one core the game took over the next phase_seconds.
+# Prints the share of one core each process took over the same next phase_seconds, one a line.
 measure() {
-    local before after started ended
-    before=$(cpu_nanoseconds)
+    local before=() after=() started ended pid
+    for pid in "$@"; do before+=("$(cpu_nanoseconds "$pid")"); done
     started=$(date +%s.%N)
     sleep "$phase_seconds"
-    after=$(cpu_nanoseconds)
+    for pid in "$@"; do after+=("$(cpu_nanoseconds "$pid")"); done
     ended=$(date +%s.%N)
-    awk -v ns=$((after - before)) -v s="$started" -v e="$ended" \
-        'BEGIN { printf "%.2f", 100 * ns / 1e9 / (e - s) }'
+    for i in "${!before[@]}"; do
+        awk -v ns=$((after[i] - before[i])) -v s="$started" -v e="$ended" \
+            'BEGIN { printf "%.2f\n", 100 * ns / 1e9 / (e - s) }'
+    done
 }
 
 sleep 1  # let start-up finish
-echo "prologue: $(measure)% of one core over ${phase_seconds} s (goal: at most 1%)"
+echo "prologue: $(measure "$game_pid")% of one core over ${phase_seconds} s (goal: at most 1%)"
 
 xdotool windowfocus --sync "$window" key space
 sleep 1
-echo "prompt: $(measure)% of one core over ${phase_seconds} s (goal: at most 1%)"
+"$bare" prompt >"$work/bare.log" 2>&1 &
+bare_pid=$!
+sleep 1
+mapfile -t shares < <(measure "$game_pid" "$bare_pid")
+kill "$bare_pid" 2>/dev/null || true
+wait "$bare_pid" 2>/dev/null || true
+bare_pid=
+echo "prompt: ${shares[0]}% of one core over ${phase_seconds} s, a bare FreeGLUT program with" \
+    "the same pacing beside it ${shares[1]}%:" \
+    "$(awk -v g="${shares[0]}" -v b="${shares[1]}" 'BEGIN { if (b > 0) printf "%.2fx", g / b; else print "n/a" }')" \
+    "(goal: at most 1.2x)"
 
 xdotool windowfocus --sync "$window" type --delay 50 help
 xdotool windowfocus --sync "$window" key Return
 sleep 1
-echo "help screen: $(measure)% of one core over ${phase_seconds} s (goal: at most 1%)"
+echo "help screen: $(measure "$game_pid")% of one core over ${phase_seconds} s (goal: at most 1%)"
+
+if command -v openbox >/dev/null; then
+    # Two keys leave the help screen: back at the prompt, then minimised by the window manager.
+    xdotool windowfocus --sync "$window" key space
+    sleep 0.3
+    xdotool windowfocus --sync "$window" key space
+    openbox >/dev/null 2>&1 &
+    openbox_pid=$!
+    sleep 1
+    xdotool windowminimize --sync "$window"
+    sleep 1
+    echo "prompt, minimised under openbox: $(measure "$game_pid")% of one core over" \
+        "${phase_seconds} s (reported)"
+else
+    echo "prompt, minimised: openbox not installed, skipped"
+fi

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/command_reader.h"
+#include "game/start_up.h"
 #include "screen/char_screen.h"
 #include "screen/headless_front_end.h"
 #include "screen/manual_clock.h"
@@ -19,9 +20,8 @@ void BM_ReaderPass(benchmark::State& bench) {
     for (int row = 0; row < 23; ++row) screen.print_line("A line of the location screen.");
     screen.print_text("> ");
     deepvaults::GameState state;
-    const auto begin = screen.date_and_clock_seconds(0.1);
-    state.deadline = begin.seconds + state.allowance_seconds;
-    state.begin_day = begin.day;
+    deepvaults::set_time_allowance(state);
+    deepvaults::start_countdown(state, screen);
     deepvaults::ReaderLine line{screen.cursor_row(), screen.cursor_column(), "GO NORTH"};
     screen.copy_page(0, 1);
     const std::int64_t start = clock.time_of_day_ms();

@@ -15,9 +15,10 @@ game_options=${GAME_OPTIONS:-}
 echo_keys=${ECHO_KEYS:-60}
 build="build-bench-terminal"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TESTS=OFF \
-    -DDEEPVAULTS_BENCHMARKS=OFF -DDEEPVAULTS_ECHO_TIMING=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target deepvaults-terminal >/dev/null
+    -DDEEPVAULTS_BENCHMARKS=ON -DDEEPVAULTS_ECHO_TIMING=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target deepvaults-terminal bare_terminal_loop >/dev/null
 game="$PWD/$build/main/deepvaults-terminal"
+bare="$PWD/$build/bench/bare_terminal_loop"
 
 work=$(mktemp -d)
 tmux_() { tmux -u -S "$work/socket" "$@"; }
@@ -65,18 +66,27 @@ wait_for '^> ?$'
 sleep 0.3
 echo "bytes to draw a whole location screen (a move north, with its first countdown): $(($(output_bytes) - before)) (reported)"
 
-# Waiting at the prompt: only the countdown changes, once a second.
-# CPU time of the game so far in nanoseconds, as the scheduler counts it.
-cpu_nanoseconds() { awk '{ printf "%d", $1 }' "/proc/$game_pid/schedstat"; }
+# Waiting at the prompt: only the countdown changes, once a second. Beside it, in a pane of
+# its own over the same seconds, the bare loop of the same polls: the game's pacing with each
+# idle a poll of the terminal, and a countdown's bytes a second (bench/bare_terminal_loop.cpp).
+tmux_ new-session -d -s bare -x 80 -y 30 "exec $bare"
+bare_pid=$(tmux_ display-message -p -t bare '#{pane_pid}')
+sleep 1
+# CPU time of a process so far in nanoseconds, as the scheduler counts it.
+cpu_nanoseconds() { awk '{ printf "%d", $1 }' "/proc/$1/schedstat"; }
 bytes_before=$(output_bytes)
-cpu_before=$(cpu_nanoseconds)
+cpu_before=$(cpu_nanoseconds "$game_pid")
+bare_before=$(cpu_nanoseconds "$bare_pid")
 sleep "$prompt_seconds"
 bytes_after=$(output_bytes)
-cpu_after=$(cpu_nanoseconds)
+cpu_after=$(cpu_nanoseconds "$game_pid")
+bare_after=$(cpu_nanoseconds "$bare_pid")
+tmux_ kill-session -t bare
 awk -v b=$((bytes_after - bytes_before)) -v s="$prompt_seconds" \
     'BEGIN { printf "bytes written per second at the prompt, %d s: %.1f B/s (goal: at most 100 B/s)\n", s, b / s }'
-awk -v t=$((cpu_after - cpu_before)) -v s="$prompt_seconds" \
-    'BEGIN { printf "CPU at the prompt, %d s: %.2f%% of one core (goal: at most 1%%)\n", s, 100 * t / 1e9 / s }'
+awk -v t=$((cpu_after - cpu_before)) -v f=$((bare_after - bare_before)) -v s="$prompt_seconds" \
+    'BEGIN { printf "CPU at the prompt, %d s: %.2f%% of one core, a bare loop of the same polls beside it %.2f%%: %.2fx (goal: at most 1.2x)\n",
+             s, 100 * t / 1e9 / s, 100 * f / 1e9 / s, (f > 0 ? t / f : 0) }'
 
 # Key press to echo: letters and Backspaces at a typist's irregular pace. The game writes its
 # log a line at a time; the lines of this phase alone count.

@@ -10,7 +10,6 @@ namespace deepvaults {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kClockPrecision = 0.1;
 
 }  // namespace
 

@@ -7,14 +7,18 @@
 
 namespace deepvaults {
 
+void play_game(GameState& state, screen::CharScreen& screen) {
+    start_game(state, screen);
+    run_turn_loop(state, screen);
+}
+
 int play_game(screen::FrontEnd& front_end, screen::Clock& clock) {
     screen::CharScreen screen(front_end, clock);
     GameState state;
     try {
-        start_game(state, screen);
-        run_turn_loop(state, screen);
-    } catch (const screen::ProgramEnd& end) {
-        return end.exit_status;
+        play_game(state, screen);
+    } catch (const screen::ProgramEnd&) {
+        return 0;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/countdown.h"
 #include "game/emblem.h"
 #include "game/full_screen_text.h"
 #include "game/key_wait.h"
@@ -28,11 +29,19 @@ void start_game(GameState& state, screen::CharScreen& screen) {
     screen.set_window_icon(make_emblem_icon());
     state.lantern_held = 1;
     state.orb_held = 1;
+    set_time_allowance(state);
+    show_prologue(screen);
+    start_countdown(state, screen);
+}
+
+void set_time_allowance(GameState& state) {
     state.allowance_minutes = 120;
     state.allowance_extra_seconds = 0;
     state.allowance_seconds = state.allowance_extra_seconds + state.allowance_minutes * 60;
-    show_prologue(screen);
-    const auto begin = screen.date_and_clock_seconds(0.1);
+}
+
+void start_countdown(GameState& state, screen::CharScreen& screen) {
+    const auto begin = screen.date_and_clock_seconds(kClockPrecision);
     state.deadline = begin.seconds + state.allowance_seconds;
     state.begin_day = begin.day;
 }

@@ -15,4 +15,9 @@ void start_game(GameState& state, screen::CharScreen& screen);
 // Prints the prologue and waits for the key that begins the game.
 void show_prologue(screen::CharScreen& screen);
 
+// The time allowance of a game: 120 minutes.
+void set_time_allowance(GameState& state);
+// Fixes the deadline: now, plus the allowance. The countdown runs from here.
+void start_countdown(GameState& state, screen::CharScreen& screen);
+
 }  // namespace deepvaults

@@ -127,7 +127,7 @@ void CharScreen::unpin_input_cursor() {
 }
 
 void CharScreen::end_if_closed() {
-    if (front_end_.close_requested()) throw ProgramEnd{0};
+    if (front_end_.close_requested()) throw ProgramEnd{};
 }
 
 void CharScreen::idle(int milliseconds) {
@@ -189,7 +189,7 @@ void CharScreen::end_with_prompt() {
     discard_typed_keys();
     auto_present();
     while (keyboard_.typed().size() == 0) idle(kEndPromptPollMs);
-    throw ProgramEnd{0};
+    throw ProgramEnd{};
 }
 
 }  // namespace screen

@@ -18,10 +18,8 @@ namespace screen {
 inline constexpr int kKeyPollMs = 10;
 
 // Thrown to end the program: by `end_with_prompt`, or when the player closed the game while it
-// waited. The entry point catches it and returns the status.
-struct ProgramEnd {
-    int exit_status = 0;
-};
+// waited. Every ending is a normal one: the entry point catches it and returns 0.
+struct ProgramEnd {};
 
 // How often, at most, automatic presentation pushes a changed page 0 to the front end.
 inline constexpr int kAutomaticFramePeriodMs = 32;
@@ -73,7 +71,6 @@ class CharScreen final {
     // Lets about this much time pass: every wait of the game goes through here, and so through
     // the front end. Ends the program if the player closed the game meanwhile.
     void idle(int milliseconds);
-    Clock& clock() { return clock_; }
     KeyboardInput& keyboard() { return keyboard_; }
     bool automatic_presentation() const { return automatic_; }
 

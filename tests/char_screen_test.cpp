@@ -194,12 +194,7 @@ TEST(EndWithPrompt, ClosingTheWindowEndsTheWait) {
     HeadlessScreen s;
     s.screen.open_screen();
     s.on_idle([&] { s.front_end.request_close(); }, 10);
-    try {
-        s.screen.end_with_prompt();
-        FAIL() << "end_with_prompt returned";
-    } catch (const screen::ProgramEnd& end) {
-        EXPECT_EQ(end.exit_status, 0);
-    }
+    EXPECT_THROW(s.screen.end_with_prompt(), screen::ProgramEnd);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/countdown.h"
+#include "game/start_up.h"
 #include "game_driver.h"
 #include "screen/key_codes.h"
 
@@ -21,8 +23,8 @@ class CommandReader : public testing::Test {
   protected:
     void SetUp() override {
         driver.s.screen.open_screen();
-        driver.state.deadline = driver.s.screen.clock_seconds(0.1) + 7200;
-        driver.state.begin_day = driver.s.clock.local_time().day;
+        deepvaults::set_time_allowance(driver.state);
+        deepvaults::start_countdown(driver.state, driver.s.screen);
     }
 
     std::string read_at_row(int prompt_row) {
@@ -135,7 +137,7 @@ TEST_F(CommandReader, PromptOnRow29ShiftsThePictureUpByOneRowOnly) {
 
 // Time is up when nothing is left: at zero remaining seconds, not only below.
 TEST_F(CommandReader, NoTimeLeftAtAllIsGameOver) {
-    driver.state.deadline = driver.s.screen.clock_seconds(0.1);
+    driver.state.deadline = driver.s.screen.clock_seconds(deepvaults::kClockPrecision);
     driver.then([](GameDriver& d) { d.snapshots.push_back({d.s.page_text(), {}, 0, true}); });
     driver.type("z");
     EXPECT_EQ(read_at_row(24), "(no result)");
@@ -144,7 +146,7 @@ TEST_F(CommandReader, NoTimeLeftAtAllIsGameOver) {
 }
 
 TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
-    driver.state.deadline = driver.s.screen.clock_seconds(0.1) - 1;
+    driver.state.deadline = driver.s.screen.clock_seconds(deepvaults::kClockPrecision) - 1;
     driver.s.tap('q');
     driver.then([](GameDriver& d) {
         // Nothing typed before the end prompt counts; the game-over screen is already up.
@@ -190,6 +192,36 @@ TEST_F(CommandReader, TellsEachChangeOfTheTypedLineAndTheCountdownOnce) {
     EXPECT_EQ(seconds.front(), 7200);
     for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_EQ(seconds[i], seconds[i - 1] - 1);
 }
+
+// The keys the command line takes: letters (in capitals) and Space, with Backspace to delete;
+// every other key is ignored. Each accepted range is checked at both ends and just outside.
+struct LineKey {
+    int code;
+    const char* line;  // the line after "x", this key and Enter
+};
+
+void PrintTo(const LineKey& key, std::ostream* out) {
+    *out << "key code " << key.code;
+}
+
+class LineKeys : public CommandReader, public testing::WithParamInterface<LineKey> {};
+
+TEST_P(LineKeys, TakesLettersAndSpaceOnly) {
+    const LineKey key = GetParam();
+    driver.type("x").press(key.code, std::string(1, static_cast<char>(key.code)));
+    driver.press(-key.code).command("");
+    EXPECT_EQ(read_at_row(24), key.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyTable, LineKeys,
+                         testing::Values(LineKey{'A', "XA"}, LineKey{'Z', "XZ"}, LineKey{'a', "XA"},
+                                         LineKey{'z', "XZ"}, LineKey{' ', "X "}, LineKey{'@', "X"},
+                                         LineKey{'[', "X"}, LineKey{'`', "X"}, LineKey{'{', "X"},
+                                         LineKey{31, "X"}, LineKey{33, "X"},
+                                         LineKey{screen::key_code::kBackspace, ""}),
+                         [](const testing::TestParamInfo<LineKey>& info) {
+                             return "Code" + std::to_string(info.param.code);
+                         });
 
 // The input cursor a terminal shows sits after the typed text while a command is typed (also
 // in the altar room, where the picture moves up a row), and goes back to the game's cursor

@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include "game/start_up.h"
-#include "game/turn_loop.h"
+#include "game/play.h"
 
 namespace test_support {
 
@@ -74,17 +73,14 @@ void GameDriver::on_idle() {
 int GameDriver::run(const std::function<void()>& part) {
     try {
         part();
-    } catch (const screen::ProgramEnd& end) {
-        return end.exit_status;
+    } catch (const screen::ProgramEnd&) {
+        return 0;
     }
     return -1;  // the part returned normally
 }
 
 int GameDriver::run() {
-    return run([this] {
-        deepvaults::start_game(state, s.screen);
-        deepvaults::run_turn_loop(state, s.screen);
-    });
+    return run([this] { deepvaults::play_game(state, s.screen); });
 }
 
 }  // namespace test_support

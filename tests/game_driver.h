@@ -32,8 +32,8 @@ class GameDriver {
     GameDriver& wait_ms(std::int64_t milliseconds);  // let game time pass with no input
     GameDriver& then(std::function<void(GameDriver&)> step);
 
-    // Runs start-up and the turn loop until the game ends; returns its exit status. When the
-    // script runs out while the game still waits, the window is closed for it.
+    // Plays a whole game until it ends; returns its exit status (0). When the script runs out
+    // while the game still waits, the window is closed for it.
     int run();
     // Runs any piece of the game with the same script.
     int run(const std::function<void()>& part);

@@ -27,10 +27,6 @@ std::string_view word_of(Direction direction) {
     return kDirectionWords[static_cast<int>(direction)];
 }
 
-Direction opposite(Direction direction) {
-    return kDirections[(static_cast<int>(direction) + 2) % 4];
-}
-
 std::vector<RoomId> all_rooms() {
     std::vector<RoomId> rooms;
     for (RoomId room = 1; room <= kRoomCount; ++room) rooms.push_back(room);
@@ -108,7 +104,9 @@ int exit_count(RoomId room) {
     return count;
 }
 
-// The thirteen exit labels and the rooms that carry each, as the map was drawn.
+// The thirteen exit labels and the rooms that carry each, as the map was drawn. What the table
+// must hold in itself (links both ways, labels that name the links, the lines' shape) stops the
+// build instead: world/room_table_checks.cpp.
 TEST(RoomMap, EachRoomCarriesItsExitLabel) {
     const std::vector<std::pair<std::string_view, std::vector<RoomId>>> labels = {
         {"NORTH", {1, 56, 64}},
@@ -133,33 +131,6 @@ TEST(RoomMap, EachRoomCarriesItsExitLabel) {
         }
     }
     EXPECT_EQ(seen.size(), 70u);
-}
-
-TEST(RoomMap, ExitLabelsNameExactlyTheLinkedDirections) {
-    for (RoomId room : all_rooms()) {
-        const std::string_view label = exit_label_of(room);
-        for (Direction direction : kDirections) {
-            const bool named = label.find(word_of(direction)) != std::string_view::npos;
-            EXPECT_EQ(named, neighbour_of(room, direction).has_value())
-                << "room " << room << " " << word_of(direction) << " in \"" << label << "\"";
-        }
-    }
-}
-
-TEST(RoomMap, EveryLinkLeadsBackAndTheLinksAddUp) {
-    std::array<int, 4> per_direction{};
-    for (RoomId room : all_rooms()) {
-        for (Direction direction : kDirections) {
-            const std::optional<RoomId> next = neighbour_of(room, direction);
-            if (!next) continue;
-            ++per_direction[static_cast<int>(direction)];
-            ASSERT_GE(*next, 1);
-            ASSERT_LE(*next, kRoomCount);
-            EXPECT_EQ(neighbour_of(*next, opposite(direction)), room)
-                << "room " << room << " " << word_of(direction) << " to " << *next;
-        }
-    }
-    EXPECT_EQ(per_direction, (std::array<int, 4>{40, 33, 40, 33}));
 }
 
 TEST(RoomMap, EveryRoomIsReachableFromTheEntranceAndLeadsBackToIt) {
@@ -265,12 +236,7 @@ TEST(RoomText, LineCountsAndWidestLinesMatchTheCatalogue) {
     for (RoomId room : all_rooms()) {
         const std::vector<std::string_view> lines = description_of(room);
         std::size_t widest = 0;
-        for (std::string_view line : lines) {
-            widest = std::max(widest, line.size());
-            EXPECT_TRUE(line.starts_with("    ") && line[4] != ' ')
-                << "room " << room << ": " << line;
-            EXPECT_NE(line.back(), ' ') << "room " << room << ": " << line;
-        }
+        for (std::string_view line : lines) widest = std::max(widest, line.size());
         EXPECT_EQ(static_cast<int>(lines.size()), kShapes[room - 1].lines) << "room " << room;
         EXPECT_EQ(static_cast<int>(widest), kShapes[room - 1].widest) << "room " << room;
     }

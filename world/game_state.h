@@ -13,9 +13,10 @@ struct GameState {
     // Flags: 1 while the explorer carries the item. Nothing in the caves takes either away.
     int lantern_held = 1;
     int orb_held = 1;
-    int allowance_minutes = 120;
+    // The time allowance, set at start-up (set_time_allowance) and not changed after.
+    int allowance_minutes = 0;
     int allowance_extra_seconds = 0;
-    int allowance_seconds = 7200;
+    int allowance_seconds = 0;
     // Seconds on the clock_seconds scale (since local midnight) when time runs out; it may lie
     // past 86400 when the game began late in the evening.
     double deadline = 0;

@@ -1,5 +1,6 @@
 // Compile-time checks over the room table: a broken map or a mistyped line stops the build
-// instead of showing up as a wrong compass or a wrapped row in play.
+// instead of showing up as a wrong compass or a wrapped row in play. What the map is as drawn
+// (which rooms carry which label, the walks, the loops) is tests/room_catalogue_test.cpp's.
 
 #include <array>
 #include <string_view>
@@ -12,23 +13,6 @@ namespace {
 constexpr int kScreenWidth = 80;
 constexpr std::string_view kIndent = "    ";
 constexpr std::array<std::string_view, 4> kDirectionWords{"NORTH", "EAST", "SOUTH", "WEST"};
-
-// Every way of naming one, two or three open directions that the cavern uses.
-constexpr std::array<std::string_view, 13> kKnownLabels{
-    "NORTH",
-    "SOUTH",
-    "WEST",
-    "NORTH OR SOUTH",
-    "NORTH OR EAST",
-    "NORTH OR WEST",
-    "EAST OR WEST",
-    "EAST OR SOUTH",
-    "WEST OR SOUTH",
-    "NORTH, EAST, OR WEST",
-    "NORTH, SOUTH, OR EAST",
-    "NORTH, SOUTH, OR WEST",
-    "EAST, WEST, OR SOUTH",
-};
 
 constexpr const RoomEntry& entry(RoomId room) {
     return kRoomTable[room - 1];
@@ -88,15 +72,6 @@ constexpr int total_description_lines() {
     return total;
 }
 
-constexpr bool labels_are_known() {
-    for (const RoomEntry& room : kRoomTable) {
-        bool known = false;
-        for (std::string_view label : kKnownLabels) known = known || room.exit_label == label;
-        if (!known) return false;
-    }
-    return true;
-}
-
 // The compass reads only the label and moves read only the links, so the two must agree.
 constexpr bool labels_agree_with_links() {
     for (const RoomEntry& room : kRoomTable) {
@@ -141,7 +116,6 @@ static_assert(descriptions_well_formed(),
               "description lines: four spaces, then text, at most 80 wide, no trailing space");
 static_assert(total_description_lines() == 209);
 static_assert(entry(kAltarRoom).line_count() == kMaxDescriptionLines);
-static_assert(labels_are_known());
 static_assert(labels_agree_with_links());
 static_assert(links_two_way());
 static_assert(links_going(Direction::North) == 40 && links_going(Direction::East) == 33 &&

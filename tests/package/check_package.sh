@@ -3,16 +3,22 @@
 # /usr/games, its manual page, desktop entry, AppStream metadata, icons, copyright and
 # changelog), the run-time libraries it depends on, its description, and that lintian,
 # desktop-file-validate and appstreamcli find nothing to complain about.
+#
+#   check_package.sh BUILD_DIR      builds the package from BUILD_DIR with cpack, then checks it
+#   check_package.sh PACKAGE.deb    checks a package built already
 set -euo pipefail
-build_dir="$1"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-(cd "$build_dir" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || {
-    cat "$out/cpack.log"
-    exit 1
-}
-package="$(ls "$out"/*.deb)"
+if [[ $1 == *.deb ]]; then
+    package="$1"
+else
+    (cd "$1" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || {
+        cat "$out/cpack.log"
+        exit 1
+    }
+    package="$(ls "$out"/*.deb)"
+fi
 echo "package: $(basename "$package")"
 contents="$(dpkg-deb -c "$package" | awk '{print $6}')"
 echo "$contents"

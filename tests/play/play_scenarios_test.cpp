@@ -45,30 +45,36 @@ bool at_prompt_in(const ScreenText& text, std::string_view room) {
     return at_empty_prompt(text) && shows_room(text, room);
 }
 
+// The last key, which should have left a screen for the prompt in `room`, was needed: had the
+// game gone on before it, that key would stand typed in the command line.
+void expect_last_key_left_for(PlayDriver& game, std::string_view room) {
+    ASSERT_TRUE(
+        game.wait_for_screen([&](const ScreenText& text) { return at_prompt_in(text, room); }))
+        << show(game.last_text());
+    EXPECT_TRUE(command_line_was_empty(game))
+        << "the game went on before its key" << show(game.last_text());
+}
+
 const Scenario kScenarios[] = {
     {"PrologueFillsRowsOneToTwentyFiveAndWaits",
      [](PlayDriver& game) {
          game.start();
          ASSERT_TRUE(game.wait_for_screen(shows_prologue, 15s)) << show(game.last_text());
-         std::this_thread::sleep_for(500ms);  // with no key pressed nothing moves on
-         const ScreenText text = game.screen_text();
+         const ScreenText text = game.last_text();
          for (int row = 1; row <= 25; ++row) {
              EXPECT_EQ(text.at(row - 1), padded(deepvaults::kPrologueRows[row - 1]))
                  << "row " << row;
          }
          for (int row = 26; row <= 30; ++row) EXPECT_EQ(text.at(row - 1), padded("")) << row;
+         game.key("space");  // with no key pressed nothing moves on: this one begins
+         expect_last_key_left_for(game, "Narrow Entrance Hall");
      }},
     {"KeysTypedWhileThePrologueIsDrawnDoNotBegin",
      [](PlayDriver& game) {
          game.start_with_early_keys({"x", "Return", "space"});
          ASSERT_TRUE(game.wait_for_screen(shows_prologue, 15s)) << show(game.last_text());
-         std::this_thread::sleep_for(700ms);
-         EXPECT_TRUE(shows_prologue(game.screen_text()))
-             << "a key typed before the prologue's wait began the game" << show(game.last_text());
-         game.key("a");  // while one fresh key still does
-         EXPECT_TRUE(game.wait_for_screen([](const ScreenText& text) {
-             return at_prompt_in(text, "Narrow Entrance Hall");
-         })) << show(game.last_text());
+         game.key("a");  // one fresh key begins the game; the early ones must not have
+         expect_last_key_left_for(game, "Narrow Entrance Hall");
      }},
     {"TheEntranceHallWithItsCountdown",
      [](PlayDriver& game) {
@@ -114,12 +120,8 @@ const Scenario kScenarios[] = {
          ASSERT_TRUE(command(game, "help")) << show(game.last_text());
          ASSERT_TRUE(game.wait_for_screen(shows_help)) << show(game.last_text());
          game.key("space");  // ends the pause only
-         std::this_thread::sleep_for(300ms);
-         EXPECT_TRUE(shows_help(game.screen_text())) << "one key left the help screen";
          game.key("space");
-         ASSERT_TRUE(game.wait_for_screen([](const ScreenText& text) {
-             return at_prompt_in(text, "Twisting Passageway");
-         })) << show(game.last_text());
+         expect_last_key_left_for(game, "Twisting Passageway");
          ASSERT_TRUE(command(game, "i")) << show(game.last_text());
          ASSERT_TRUE(game.wait_for_screen([](const ScreenText& text) {
              return row_is(text, 1, "INVENTORY...") &&

@@ -97,9 +97,25 @@ inline bool shows_lantern(const ScreenText& text) {
 inline constexpr std::array<const char*, 13> kWalkToAltar = {"n", "n", "w", "n", "n", "n", "w",
                                                              "n", "n", "w", "n", "n", "w"};
 
-// Starts the game, waits for the prologue and begins: the entrance hall with its prompt.
-inline bool begin(PlayDriver& game) {
-    game.start();
+inline bool any_row_contains(const ScreenText& text, std::string_view part) {
+    for (const auto& row : text) {
+        if (row.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+inline bool shows_inventory(const ScreenText& text) {
+    return any_row_contains(text, "INVENTORY...") &&
+           any_row_contains(text, "-An old dented tin Lantern to vanquish the darkness.");
+}
+
+// The steps below play through any driver with type, key and wait_for_screen: a PlayDriver,
+// or a front end's own harness (the window tests' GameWindow).
+
+// Once the game is started: waits for the prologue and begins, the entrance hall with its
+// prompt.
+template <class Game>
+bool begin_started(Game& game) {
     if (!game.wait_for_screen(shows_prologue, 15s)) return false;
     game.key("space");
     return game.wait_for_screen([](const ScreenText& text) {
@@ -107,10 +123,17 @@ inline bool begin(PlayDriver& game) {
     });
 }
 
+// Starts the game, waits for the prologue and begins.
+inline bool begin(PlayDriver& game) {
+    game.start();
+    return begin_started(game);
+}
+
 // Types a command, waits for its echo after the prompt, and presses Enter. Keys typed before
 // the next prompt has emptied the key queues would be thrown away, so callers wait for the
 // screen the command leads to; and until the echo shows, the old prompt still looks fresh.
-inline bool command(PlayDriver& game, const std::string& text) {
+template <class Game>
+bool command(Game& game, const std::string& text) {
     game.type(text);
     std::string echo = "> ";
     for (const char c : text)
@@ -122,8 +145,28 @@ inline bool command(PlayDriver& game, const std::string& text) {
 }
 
 // A command that leads to another location: back at an empty prompt.
-inline bool move(PlayDriver& game, const std::string& direction) {
+template <class Game>
+bool move(Game& game, const std::string& direction) {
     return command(game, direction) && game.wait_for_screen(at_empty_prompt);
+}
+
+// At a prompt: whether nothing was typed in the command line before this call. A letter typed
+// now shows the line as it is, "> B" unless a key stood there before it, so a check that the
+// game did not go on too early (which would have typed its key here) rests on nothing taking
+// any particular time. The letter is deleted again.
+template <class Game>
+bool command_line_was_empty(Game& game) {
+    game.type("b");
+    const bool shown = game.wait_for_screen([](const ScreenText& text) {
+        for (const auto& row : text) {
+            const auto end = row.find_last_not_of(' ');
+            if (row.starts_with("> ") && end != std::string::npos && row[end] == 'B') return true;
+        }
+        return false;
+    });
+    const bool empty = shown && any_row_is(game.last_text(), "> B");
+    game.key("BackSpace");
+    return empty;
 }
 
 }  // namespace play

@@ -1,7 +1,15 @@
 // The play scenarios in a real terminal: the game in a tmux pane of 80x30, keys typed with
 // send-keys, the screen read with capture-pane, the time of day faked with libfaketime.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 #include "fake_time_of_day.h"
 #include "play_driver.h"
@@ -26,11 +34,31 @@ class TerminalPlayDriver final : public PlayDriver {
   public:
     void start() override { launch(""); }
 
+    ~TerminalPlayDriver() override {
+        if (!go_flag_.empty()) std::filesystem::remove(go_flag_);
+    }
+
     void start_with_early_keys(const std::vector<std::string>& keys) override {
-        // The shell waits a moment before it becomes the game; the keys reach the terminal
-        // meanwhile, so they wait for the game before it has drawn anything.
-        launch("sleep 0.5; ");
-        for (const std::string& name : keys) key(name);
+        // The shell becomes the game only once every key has reached the terminal, which
+        // echoes each one meanwhile: they wait for the game before it has drawn anything.
+        go_flag_ = std::filesystem::temp_directory_path() /
+                   ("deepvaults-go-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::remove(go_flag_);
+        launch("while [ ! -e " + terminal_test::shell_quoted(go_flag_.string()) +
+               " ]; do sleep 0.01; done; ");
+        for (const std::string& name : keys) {
+            const auto before = std::make_pair(session_->capture(), session_->cursor());
+            key(name);
+            const auto give_up = std::chrono::steady_clock::now() + 10s;
+            while (std::make_pair(session_->capture(), session_->cursor()) == before) {
+                if (std::chrono::steady_clock::now() >= give_up) {
+                    throw std::runtime_error("the terminal never echoed the early key " + name);
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        std::ofstream{go_flag_};
     }
 
     void type(const std::string& text) override { session_->type(text); }
@@ -66,6 +94,7 @@ class TerminalPlayDriver final : public PlayDriver {
 
     test_support::FakeTimeOfDay clock_;
     std::unique_ptr<terminal_test::TmuxSession> session_;
+    std::filesystem::path go_flag_;
 };
 
 }  // namespace

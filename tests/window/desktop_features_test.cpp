@@ -366,10 +366,17 @@ TEST_F(DesktopGameTest, OtherSizesShowThePictureCentredInBlackBorders) {
                                       picture.x, picture.y, factor))
                 << width << "x" << height << ":\n"
                 << show(last_text_);
-        } else {
-            std::this_thread::sleep_for(300ms);  // drawn at the new size
         }
-        const Screenshot shot = x_.screenshot(window_);
+        // Drawn at the new size: lit inside the picture's place and nowhere else. (Before the
+        // first frame at that size the window is dark, which must not pass for it.)
+        Screenshot shot = x_.screenshot(window_);
+        for (const auto give_up = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < give_up; shot = x_.screenshot(window_)) {
+            if (window_test::lit_outside(shot, picture) == 0 &&
+                window_test::lit_inside(shot, picture) > 0)
+                break;
+            std::this_thread::sleep_for(20ms);
+        }
         EXPECT_EQ(window_test::lit_outside(shot, picture), 0) << width << "x" << height;
         EXPECT_GT(window_test::lit_inside(shot, picture), 0) << width << "x" << height;
     }

@@ -173,23 +173,6 @@ long GameWindow::status_kb(const std::string& field) const {
     return -1;
 }
 
-double GameWindow::cpu_seconds() const {
-    std::ifstream in("/proc/" + std::to_string(process_.pid()) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // utime and stime are the 14th and 15th fields; the 2nd, the name, may hold spaces.
-    const auto name_end = stat.rfind(')');
-    if (name_end == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(name_end + 2));
-    std::string field;
-    for (int skipped = 3; skipped < 14 && fields >> field; ++skipped) {
-    }
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    if (!(fields >> user >> system)) return -1;
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 std::string GameWindow::output() const {
     std::ifstream in(output_path_, std::ios::binary);
     std::ostringstream text;

@@ -75,9 +75,6 @@ class GameWindow {
     // A figure in kB from the game's /proc/PID/status, e.g. "VmRSS" or "VmHWM"; -1 if absent.
     long status_kb(const std::string& field) const;
 
-    // CPU time the game has used so far, user and system together, in seconds.
-    double cpu_seconds() const;
-
     // What the game printed on standard output and error.
     std::string output() const;
 

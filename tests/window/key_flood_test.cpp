@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <thread>
 
 #include "game_window.h"
 #include "play_steps.h"
@@ -56,12 +55,12 @@ TEST_F(KeyFlood, OnTheHelpScreenIsThrownAwayAndTheNextCommandIsAnswered) {
     // Shift ends the help screen's pause but types nothing, so the screen stays up while the
     // flood fills the key-hit queue.
     flood("Shift_L", kFloodKeys);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(shows_help(game_.screen_text())) << show(game_.last_text());
     expect_memory_kept();
 
     game_.key("space");  // leaves; the next prompt empties the queue the flood filled
     ASSERT_TRUE(game_.wait_for_screen(at_empty_prompt)) << show(game_.last_text());
+    // Had the flood left the help screen, this Space would stand typed at the prompt.
+    EXPECT_TRUE(command_line_was_empty(game_)) << show(game_.last_text());
     ASSERT_TRUE(command(game_, "i")) << show(game_.last_text());
     EXPECT_TRUE(game_.wait_for_screen(shows_inventory)) << show(game_.last_text());
 }

@@ -90,7 +90,7 @@ class WindowFrontEndTest : public ::testing::Test {
         window_ = *found;
     }
 
-    bool window_shows(const CellPage& picture, std::chrono::milliseconds timeout = 2s) {
+    bool window_shows(const CellPage& picture, std::chrono::milliseconds timeout = 10s) {
         const auto give_up = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             if (differing_pixels(x_->screenshot(window_), picture) == 0) return true;

@@ -195,29 +195,18 @@ TEST_F(WindowManagerTest, AltEnterGoesFullScreenThroughTheWindowManagerAndBack) 
         << show(game_.last_text());
 }
 
-TEST_F(WindowManagerTest, MinimisedItsCpuDoesNotRiseAndRestoredItShowsTheCurrentScreen) {
+// That a minimised window draws no frames is the front end's test below, with its frame
+// counter; here the whole game, minimised while its countdown runs: restored, it shows the
+// countdown as it stands then. (Its CPU while minimised is a figure: bench/cpu_usage.sh.)
+TEST_F(WindowManagerTest, MinimisedAndRestoredItShowsTheCurrentScreen) {
     ASSERT_TRUE(play::begin(game_)) << show(game_.last_text());
-    constexpr auto kMeasured = 10s;
-    const auto cpu_share = [&] {
-        const double before = game_.cpu_seconds();
-        std::this_thread::sleep_for(kMeasured);
-        return 100.0 * (game_.cpu_seconds() - before) /
-               std::chrono::duration<double>(kMeasured).count();
-    };
-    const double shown = cpu_share();
     const auto countdown_before = countdown_seconds(game_.screen_text());
     ASSERT_TRUE(countdown_before) << show(game_.last_text());
 
     minimise(game_.window());
     ASSERT_TRUE(wait_for_state(game_, window_test::WmState::Iconic)) << "not minimised";
     const auto minimised_at = std::chrono::steady_clock::now();
-    const double minimised = cpu_share();
-    std::printf(
-        "CPU of the game at the prompt over %lld s: shown %.2f%%, minimised %.2f%% of "
-        "one core\n",
-        static_cast<long long>(kMeasured.count()), shown, minimised);
-    RecordProperty("cpu_shown_percent", std::to_string(shown));
-    RecordProperty("cpu_minimised_percent", std::to_string(minimised));
+    std::this_thread::sleep_for(3s);  // the countdown runs on meanwhile
 
     restore(game_.window());
     EXPECT_TRUE(wait_for_state(game_, window_test::WmState::Normal)) << "not restored";
@@ -294,8 +283,8 @@ TEST(WindowManagerFrontEndTest, AMinimisedWindowDrawsNoFramesAndShowsTheLatestWh
         front_end->show({numbered_page(number)}, false);
         std::this_thread::sleep_for(50ms);
     }
+    // The window takes frames in order: once the last one waited for is taken, so are all.
     for (int number = 11; number <= 20; ++number) front_end->show({numbered_page(number)}, true);
-    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(front_end->frames_drawn(), drawn) << "frames drawn into a minimised window";
 
     restore(window);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/emblem.h"
-#include "game/turn_loop.h"
 #include "screen/char_screen.h"
 #include "world/game_state.h"
 #include "world/game_title.h"
@@ -11,7 +10,7 @@
 
 namespace deepvaults {
 
-void resume_game(const SavedGame& saved, GameState& state, screen::CharScreen& screen) {
+void enter_saved_game(const SavedGame& saved, GameState& state, screen::CharScreen& screen) {
     // The screen as start-up leaves it before the prologue: caption, colours, icon.
     screen.set_window_title(std::string(kGameTitle) + std::string(kTitleSeparator) +
                             std::string(kVersion));
@@ -20,17 +19,6 @@ void resume_game(const SavedGame& saved, GameState& state, screen::CharScreen& s
     screen.clear_screen();
     screen.set_window_icon(make_emblem_icon());
     restore_game_state(saved, state);
-    run_turn_loop(state, screen);
-}
-
-int play_saved_game(screen::FrontEnd& front_end, screen::Clock& clock, const SavedGame& saved) {
-    screen::CharScreen screen(front_end, clock);
-    GameState state;
-    try {
-        resume_game(saved, state, screen);
-    } catch (const screen::ProgramEnd& end) {
-        return end.exit_status;
-    }
 }
 
 void tell_resume_state(const GameState& state, screen::CharScreen& screen) {

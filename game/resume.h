@@ -11,14 +11,11 @@ namespace deepvaults {
 struct GameState;
 struct SavedGame;
 
-// Opens the screen as start-up does, but instead of the prologue takes the saved state and
-// goes straight into the turn loop: the location screen of the saved room, with the countdown
-// wherever the clock now puts it (a deadline that passed meanwhile ends the game in the first
-// pass of the command reader). Ends only with the game.
-[[noreturn]] void resume_game(const SavedGame& saved, GameState& state, screen::CharScreen& screen);
-
-// Plays a saved game on this front end to its end; returns the program's exit status.
-int play_saved_game(screen::FrontEnd& front_end, screen::Clock& clock, const SavedGame& saved);
+// Opens the screen as start-up does, but instead of the prologue takes the saved state, so
+// that the turn loop goes on with the saved room, with the countdown wherever the clock now
+// puts it (a deadline that passed meanwhile ends the game in the first pass of the command
+// reader).
+void enter_saved_game(const SavedGame& saved, GameState& state, screen::CharScreen& screen);
 
 // Tells the front ends the state to come back to: once every turn, before the location screen.
 void tell_resume_state(const GameState& state, screen::CharScreen& screen);

@@ -7,7 +7,6 @@
 #include "frontends/web/web_clock.h"
 #include "frontends/web/web_front_end.h"
 #include "game/play.h"
-#include "game/resume.h"
 #include "world/saved_game.h"
 
 namespace {
@@ -32,8 +31,7 @@ int main() {
     screen::WebFrontEnd page;
     std::optional<deepvaults::SavedGame> saved = kept_game(page);
     for (;;) {
-        const int exit_status = saved ? deepvaults::play_saved_game(page, clock, *saved)
-                                      : deepvaults::play_game(page, clock);
+        const int exit_status = deepvaults::play_game(page, clock, saved ? &*saved : nullptr);
         saved.reset();
         page.wait_for_play_again(exit_status);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play.h"
 #include "game_driver.h"
 #include "world/room_catalogue.h"
 #include "world/saved_game.h"
@@ -36,7 +37,7 @@ deepvaults::SavedGame saved_in(GameDriver& driver, deepvaults::RoomId room, doub
 }
 
 int resume(GameDriver& driver, const deepvaults::SavedGame& saved) {
-    return driver.run([&] { deepvaults::resume_game(saved, driver.state, driver.s.screen); });
+    return driver.run([&] { deepvaults::play_game(driver.state, driver.s.screen, &saved); });
 }
 
 TEST(Resume, GoesOnInTheSavedRoomWithTheCountdownTheClockGives) {

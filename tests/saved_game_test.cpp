@@ -47,6 +47,8 @@ TEST(SavedGame, TextIsOneLinePerFieldAfterTheVersion) {
 TEST(SavedGame, GameStateGoesInAndComesBack) {
     deepvaults::GameState state;
     state.current_room = 12;
+    state.allowance_minutes = 120;
+    state.allowance_seconds = 7200;
     state.deadline = 50000.5;
     state.begin_day = 20'001;
     state.command_text = "GO NORTH";

@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "bare_pacing.h"
-
-#include "screen/page_model.h"
 #include "frontends/render/cell_renderer.h"
 #include "frontends/render/palette.h"
+#include "screen/page_model.h"
 #include "world/game_title.h"
 #include "world/prologue_text.h"
 

@@ -46,8 +46,11 @@ void tell_changes(screen::CharScreen& screen, ReaderLine& line, const std::strin
         line.typed_told = line.typed;
     }
     if (!line.told_anything || countdown != line.countdown_told) {
-        screen.tell({screen::Notice::Kind::countdown, {}, std::nearbyint(remaining),
-                     {kCountdownRow, kCountdownColumn}, static_cast<int>(countdown.size())});
+        screen.tell({screen::Notice::Kind::countdown,
+                     {},
+                     std::nearbyint(remaining),
+                     {kCountdownRow, kCountdownColumn},
+                     static_cast<int>(countdown.size())});
         line.countdown_told = countdown;
     }
     line.told_anything = true;

@@ -18,7 +18,6 @@ struct SavedGame;
                             const SavedGame* saved = nullptr);
 
 // Plays one whole game on this front end, as above; returns the program's exit status, 0.
-int play_game(screen::FrontEnd& front_end, screen::Clock& clock,
-              const SavedGame* saved = nullptr);
+int play_game(screen::FrontEnd& front_end, screen::Clock& clock, const SavedGame* saved = nullptr);
 
 }  // namespace deepvaults

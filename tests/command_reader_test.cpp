@@ -168,8 +168,8 @@ TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
         EXPECT_EQ(text[17], kGameOverPrompt + "  ");
         last_rows.push_back(text[29].substr(0, 25));
     }
-    EXPECT_EQ(last_rows, (std::vector<std::string>{std::string(25, ' '),
-                                                   "Press any key to continue"}));
+    EXPECT_EQ(last_rows,
+              (std::vector<std::string>{std::string(25, ' '), "Press any key to continue"}));
 }
 
 // Beside the cells the reader tells the front ends, once per change, the line as typed and

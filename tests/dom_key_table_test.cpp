@@ -52,9 +52,9 @@ TEST(DomKeyTable, PressesGiveTheDesktopCodes) {
         {"AltRight", "AltGraph", kc::kAltRight, ""},
         {"CapsLock", "CapsLock", kc::kCapsLock, ""},
         {"Pause", "Pause", kc::kPause, ""},
-        {"Quote", "Dead", 0, ""},     // a dead key types nothing yet
-        {"Digit2", "\xC3\xA9", 130, "\x82"},   // é on a French keyboard: as the desktop has it
-        {"Quote", "\xC3\xA4", 132, "\x84"},    // ä on a German keyboard
+        {"Quote", "Dead", 0, ""},                  // a dead key types nothing yet
+        {"Digit2", "\xC3\xA9", 130, "\x82"},       // é on a French keyboard: as the desktop has it
+        {"Quote", "\xC3\xA4", 132, "\x84"},        // ä on a German keyboard
         {"KeyO", "\xE2\x82\xAC", 1'008'364, "?"},  // €, which the font has not
         {"", "Unidentified", 0, ""},  // virtual keyboards: the text field's input types
         {"AudioVolumeUp", "AudioVolumeUp", 0, ""},

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct LayerRule {
-    const char* folder;                // a folder of the source tree
+    const char* folder;                  // a folder of the source tree
     std::vector<const char*> forbidden;  // include paths its files must not start with
     std::vector<const char*> allowed;    // ...unless they start with one of these
 };
@@ -24,7 +24,9 @@ const LayerRule kRules[] = {
     {"world", {"screen/", "game/", "main/", "tests/", "frontends/"}, {}},
     {"game", {"main/", "tests/", "frontends/"}, {}},
     // The shared cell renderer is the one thing front ends may take from beside them.
-    {"frontends/render", {"world/", "game/", "main/", "tests/", "frontends/"}, {"frontends/render/"}},
+    {"frontends/render",
+     {"world/", "game/", "main/", "tests/", "frontends/"},
+     {"frontends/render/"}},
     {"frontends/window",
      {"world/", "game/", "main/", "tests/", "frontends/"},
      {"frontends/window/", "frontends/render/"}},

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/page_text.h"
 #include "frontends/render/cell_renderer.h"
+#include "screen/page_text.h"
 
 namespace {
 

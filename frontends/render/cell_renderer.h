@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen/cell_page.h"
 #include "frontends/render/picture.h"
+#include "screen/cell_page.h"
 
 namespace screen {
 

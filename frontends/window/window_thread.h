@@ -7,13 +7,13 @@
 #include <memory>
 #include <thread>
 
-#include "screen/front_end.h"
-#include "screen/key_filter.h"
 #include "frontends/render/picture.h"
 #include "frontends/window/frame_painter.h"
 #include "frontends/window/window_mailbox.h"
 #include "frontends/window/x11_extras.h"
 #include "frontends/window/x_key_source.h"
+#include "screen/front_end.h"
+#include "screen/key_filter.h"
 
 namespace screen {
 

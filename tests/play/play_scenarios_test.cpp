@@ -48,9 +48,9 @@ bool at_prompt_in(const ScreenText& text, std::string_view room) {
 // The last key, which should have left a screen for the prompt in `room`, was needed: had the
 // game gone on before it, that key would stand typed in the command line.
 void expect_last_key_left_for(PlayDriver& game, std::string_view room) {
-    ASSERT_TRUE(
-        game.wait_for_screen([&](const ScreenText& text) { return at_prompt_in(text, room); }))
-        << show(game.last_text());
+    ASSERT_TRUE(game.wait_for_screen([&](const ScreenText& text) {
+        return at_prompt_in(text, room);
+    })) << show(game.last_text());
     EXPECT_TRUE(command_line_was_empty(game))
         << "the game went on before its key" << show(game.last_text());
 }

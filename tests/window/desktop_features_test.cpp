@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/window/frame_painter.h"
 #include "game_window.h"
 #include "screen/key_codes.h"
-#include "screen/key_queues.h"
-#include "frontends/window/frame_painter.h"
 #include "screen/key_filter.h"
+#include "screen/key_queues.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "game/emblem.h"
 #include "frontends/window/window_icon.h"
+#include "game/emblem.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/render/cell_renderer.h"
+#include "frontends/render/palette.h"
 #include "game/emblem.h"
 #include "game_window.h"
 #include "key_queue_reading.h"
 #include "screen/key_codes.h"
-#include "frontends/render/cell_renderer.h"
-#include "frontends/render/palette.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/window/window_front_end.h"
 #include "game_window.h"
 #include "play_steps.h"
-#include "frontends/window/window_front_end.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
 

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/window/window_front_end.h"
 #include "key_queue_reading.h"
 #include "process.h"
 #include "screen/key_codes.h"
 #include "screen/key_queues.h"
-#include "frontends/window/window_front_end.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 

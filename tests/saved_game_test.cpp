@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "world/game_state.h"
@@ -68,6 +69,11 @@ struct Damage {
     std::string from;
     std::string to;
 };
+
+// Test names and failures show what the damage is (and never the struct's padding bytes).
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.what;
+}
 
 class DamagedSavedGame : public testing::TestWithParam<Damage> {};
 

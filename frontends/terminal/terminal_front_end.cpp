@@ -78,7 +78,9 @@ void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboar
 }
 
 void TerminalFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
-    // Drawn at once, so the frame is always on screen when this returns.
+    // Drawn at once, so the frame is always on screen when this returns. The command reader
+    // pushes 30 frames a second that mostly repeat the one before: those are on screen already.
+    if (anything_wanted_ && frame == *wanted_) return;
     *wanted_ = frame;
     anything_wanted_ = true;
     draw();

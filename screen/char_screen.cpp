@@ -19,16 +19,10 @@ constexpr int kLongestPacingSleepMs = 9;
 
 CharScreen::CharScreen(FrontEnd& front_end, Clock& clock) : front_end_(front_end), clock_(clock) {}
 
-template <typename Step>
-void CharScreen::draw(Step&& step) {
-    step(model_);
-    ++page_version_;
-}
-
 void CharScreen::open_screen() {
-    draw([](PageModel& model) { model.reset(); });
+    model_.reset();
     automatic_ = true;
-    version_pushed_ = 0;
+    pushed_any_ = false;
     front_end_.open(title_, keyboard_);
 }
 
@@ -46,7 +40,7 @@ void CharScreen::set_color(int foreground, int background) {
 }
 
 void CharScreen::clear_screen() {
-    draw([](PageModel& model) { model.clear_screen(); });
+    model_.clear_screen();
 }
 
 void CharScreen::locate(int row, int column) {
@@ -54,15 +48,15 @@ void CharScreen::locate(int row, int column) {
 }
 
 void CharScreen::print_text(std::string_view text) {
-    draw([text](PageModel& model) { model.print_text(text); });
+    model_.print_text(text);
 }
 
 void CharScreen::print_line(std::string_view text) {
-    draw([text](PageModel& model) { model.print_line(text); });
+    model_.print_line(text);
 }
 
 void CharScreen::new_line() {
-    draw([](PageModel& model) { model.new_line(); });
+    model_.new_line();
 }
 
 int CharScreen::cursor_row() const {
@@ -74,11 +68,7 @@ int CharScreen::cursor_column() const {
 }
 
 void CharScreen::copy_page(int source, int target) {
-    if (target == 0) {
-        draw([=](PageModel& model) { model.copy_page(source, target); });
-    } else {
-        model_.copy_page(source, target);  // page 1 is never shown: no need to hold frames off
-    }
+    model_.copy_page(source, target);
 }
 
 void CharScreen::show_frame() {
@@ -88,23 +78,24 @@ void CharScreen::show_frame() {
 }
 
 void CharScreen::auto_present() {
-    automatic_ = true;
-    version_pushed_ = 0;  // page 0 shows again even if it did not change under the manual frames
+    automatic_ = true;  // page 0 shows at the next wait, if it differs from the last frame
 }
 
 void CharScreen::push_frame(bool wait_until_shown) {
     frame_.cells = model_.page(0);
     frame_.cursor = frame_cursor();
-    version_pushed_ = page_version_;
+    pushed_any_ = true;
     pushed_at_ms_ = clock_.uptime_ms();
     front_end_.show(frame_, wait_until_shown);
 }
 
 int CharScreen::push_automatic_frame(int milliseconds) {
-    const bool changed = version_pushed_ != page_version_ || frame_.cursor != frame_cursor();
+    // One comparison of 7,200 bytes tells whether the front end shows page 0 already.
+    const bool changed =
+        !pushed_any_ || frame_.cells != model_.page(0) || frame_.cursor != frame_cursor();
     if (!changed) return milliseconds;
     const std::int64_t since = clock_.uptime_ms() - pushed_at_ms_;
-    if (version_pushed_ != 0 && since >= 0 && since < kAutomaticFramePeriodMs) {
+    if (pushed_any_ && since >= 0 && since < kAutomaticFramePeriodMs) {
         return std::clamp(static_cast<int>(kAutomaticFramePeriodMs - since), 1, milliseconds);
     }
     push_frame(false);
@@ -179,12 +170,10 @@ CharScreen::DateAndSeconds CharScreen::date_and_clock_seconds(double precision) 
 }
 
 void CharScreen::end_with_prompt() {
-    draw([](PageModel& model) {
-        model.set_scroll_area(kEndPromptRow, kEndPromptRow);
-        model.locate(kEndPromptRow, 1);
-        model.new_line();
-        model.print_text(kEndPrompt);
-    });
+    model_.set_scroll_area(kEndPromptRow, kEndPromptRow);
+    model_.locate(kEndPromptRow, 1);
+    model_.new_line();
+    model_.print_text(kEndPrompt);
     tell({Notice::Kind::screen_words, std::string(kEndPrompt)});
     discard_typed_keys();
     auto_present();

@@ -90,9 +90,6 @@ class CharScreen final {
     void unpin_input_cursor();
 
   private:
-    // Runs one drawing step on page 0, which the next frame then shows.
-    template <typename Step>
-    void draw(Step&& step);
     void end_if_closed();
     void push_frame(bool wait_until_shown);
     // In automatic presentation: pushes page 0 if it changed since the last frame, or, when a
@@ -104,9 +101,8 @@ class CharScreen final {
     KeyboardInput keyboard_;
     PageModel model_;
     std::string title_;
-    Frame frame_;                       // the last frame pushed
-    std::uint64_t page_version_ = 1;    // counts the changes of page 0
-    std::uint64_t version_pushed_ = 0;  // the page 0 of the last frame pushed (0: none yet)
+    Frame frame_;  // the last frame pushed: what the front end shows
+    bool pushed_any_ = false;
     std::int64_t pushed_at_ms_ = 0;
     // The pinned cell, and the scroll count when it was pinned.
     std::optional<CellPosition> pinned_cursor_;

@@ -26,6 +26,13 @@ TEST(Presentation, ManualFramesShowNothingNewUntilShowFrame) {
     s.screen.idle(10);
     EXPECT_EQ(s.front_end.frames_pushed(), 2u);
     EXPECT_EQ(s.frame_text()[1].substr(0, 5), "after");
+
+    // Back to automatic with page 0 as the manual frame showed it: nothing new to push.
+    s.screen.show_frame();
+    s.screen.auto_present();
+    s.screen.idle(100);
+    s.screen.idle(100);
+    EXPECT_EQ(s.front_end.frames_pushed(), 3u);
 }
 
 // In automatic presentation page 0 goes out when the game waits with it changed, at most one

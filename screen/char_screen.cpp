@@ -21,6 +21,7 @@ CharScreen::CharScreen(FrontEnd& front_end, Clock& clock) : front_end_(front_end
 
 void CharScreen::open_screen() {
     model_.reset();
+    page_drawn_ = true;
     automatic_ = true;
     pushed_any_ = false;
     front_end_.open(title_, keyboard_);
@@ -41,6 +42,7 @@ void CharScreen::set_color(int foreground, int background) {
 
 void CharScreen::clear_screen() {
     model_.clear_screen();
+    page_drawn_ = true;
 }
 
 void CharScreen::locate(int row, int column) {
@@ -49,14 +51,17 @@ void CharScreen::locate(int row, int column) {
 
 void CharScreen::print_text(std::string_view text) {
     model_.print_text(text);
+    page_drawn_ = true;
 }
 
 void CharScreen::print_line(std::string_view text) {
     model_.print_line(text);
+    page_drawn_ = true;
 }
 
 void CharScreen::new_line() {
     model_.new_line();
+    page_drawn_ = true;
 }
 
 int CharScreen::cursor_row() const {
@@ -69,6 +74,7 @@ int CharScreen::cursor_column() const {
 
 void CharScreen::copy_page(int source, int target) {
     model_.copy_page(source, target);
+    page_drawn_ = page_drawn_ || target == 0;
 }
 
 void CharScreen::show_frame() {
@@ -85,14 +91,17 @@ void CharScreen::push_frame(bool wait_until_shown) {
     frame_.cells = model_.page(0);
     frame_.cursor = frame_cursor();
     pushed_any_ = true;
+    page_drawn_ = false;
     pushed_at_ms_ = clock_.uptime_ms();
     front_end_.show(frame_, wait_until_shown);
 }
 
 int CharScreen::push_automatic_frame(int milliseconds) {
-    // One comparison of 7,200 bytes tells whether the front end shows page 0 already.
-    const bool changed =
-        !pushed_any_ || frame_.cells != model_.page(0) || frame_.cursor != frame_cursor();
+    // Only a page drawn on since the last frame can differ from it, and one comparison of its
+    // 7,200 bytes then tells whether the front end shows it already. The key waits idle
+    // thousands of times without drawing: they cost nothing here.
+    if (pushed_any_ && page_drawn_ && frame_.cells == model_.page(0)) page_drawn_ = false;
+    const bool changed = !pushed_any_ || page_drawn_ || frame_.cursor != frame_cursor();
     if (!changed) return milliseconds;
     const std::int64_t since = clock_.uptime_ms() - pushed_at_ms_;
     if (pushed_any_ && since >= 0 && since < kAutomaticFramePeriodMs) {
@@ -174,6 +183,7 @@ void CharScreen::end_with_prompt() {
     model_.locate(kEndPromptRow, 1);
     model_.new_line();
     model_.print_text(kEndPrompt);
+    page_drawn_ = true;
     tell({Notice::Kind::screen_words, std::string(kEndPrompt)});
     discard_typed_keys();
     auto_present();

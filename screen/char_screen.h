@@ -103,6 +103,7 @@ class CharScreen final {
     std::string title_;
     Frame frame_;  // the last frame pushed: what the front end shows
     bool pushed_any_ = false;
+    bool page_drawn_ = false;  // page 0 was drawn on since the last frame
     std::int64_t pushed_at_ms_ = 0;
     // The pinned cell, and the scroll count when it was pinned.
     std::optional<CellPosition> pinned_cursor_;

@@ -2,22 +2,15 @@
 
 #include <string>
 
-#include "game/emblem.h"
+#include "game/start_up.h"
 #include "screen/char_screen.h"
 #include "world/game_state.h"
-#include "world/game_title.h"
 #include "world/saved_game.h"
 
 namespace deepvaults {
 
 void enter_saved_game(const SavedGame& saved, GameState& state, screen::CharScreen& screen) {
-    // The screen as start-up leaves it before the prologue: caption, colours, icon.
-    screen.set_window_title(std::string(kGameTitle) + std::string(kTitleSeparator) +
-                            std::string(kVersion));
-    screen.open_screen();
-    screen.set_color(15, 0);
-    screen.clear_screen();
-    screen.set_window_icon(make_emblem_icon());
+    open_game_screen(screen);
     restore_game_state(saved, state);
 }
 

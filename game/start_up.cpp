@@ -19,14 +19,18 @@ void show_prologue(screen::CharScreen& screen) {
     flush_and_wait_key(screen);
 }
 
-void start_game(GameState& state, screen::CharScreen& screen) {
+void open_game_screen(screen::CharScreen& screen) {
     screen.set_window_title(std::string(kGameTitle) + std::string(kTitleSeparator) +
                             std::string(kVersion));
-    state.current_room = kEntranceRoom;
     screen.open_screen();
     screen.set_color(15, 0);
     screen.clear_screen();
     screen.set_window_icon(make_emblem_icon());
+}
+
+void start_game(GameState& state, screen::CharScreen& screen) {
+    state.current_room = kEntranceRoom;
+    open_game_screen(screen);
     state.lantern_held = 1;
     state.orb_held = 1;
     set_time_allowance(state);

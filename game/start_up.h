@@ -12,6 +12,10 @@ struct GameState;
 // key, fixes the deadline.
 void start_game(GameState& state, screen::CharScreen& screen);
 
+// Names and opens the window with its colours and icon, the screen cleared: as every game
+// begins, from the prologue or from a saved game.
+void open_game_screen(screen::CharScreen& screen);
+
 // Prints the prologue and waits for the key that begins the game.
 void show_prologue(screen::CharScreen& screen);
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Follows the README's "build a Debian package and install it" recipe, step by step as written
+# Follows the "build a Debian package and install it" recipe of docs/packaging.md, step by step as written
 # there, on this machine made to look like one that has only run scripts/setup: CMake is told
 # that GoogleTest and Google Benchmark are not installed. Then checks the package the recipe
 # names (check_package.sh: contents, dependencies, lintian) instead of installing it.
@@ -12,10 +12,10 @@ recipe_dir="build-release"
 without_test_libraries=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
 
-mapfile -t steps < <(sed -n '/To build a Debian package and install it:/,/^```$/p' README.md |
+mapfile -t steps < <(sed -n '/To build a Debian package and install it:/,/^```$/p' docs/packaging.md |
     sed -n '/^```sh$/,/^```$/p' | sed '1d;$d')
 if [ ${#steps[@]} -eq 0 ]; then
-    echo "check_recipe: no recipe found in README.md" >&2
+    echo "check_recipe: no recipe found in docs/packaging.md" >&2
     exit 1
 fi
 

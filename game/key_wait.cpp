@@ -5,7 +5,7 @@
 namespace deepvaults {
 
 void take_typed_key(screen::CharScreen& screen) {
-    while (screen.read_key().empty()) screen.idle(screen::kKeyPollMs);
+    while (screen.read_key().empty()) screen.idle_for_key();
 }
 
 void flush_and_wait_key(screen::CharScreen& screen) {

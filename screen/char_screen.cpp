@@ -13,7 +13,6 @@ constexpr int kEndPromptPollMs = 100;
 constexpr std::string_view kEndPrompt = "Press any key to continue";
 [[maybe_unused]] constexpr double kLongestPeriodMs = 60000.0;
 constexpr double kPacingSlackMs = 32.0;
-constexpr int kLongestPacingSleepMs = 9;
 
 }  // namespace
 
@@ -156,9 +155,13 @@ void CharScreen::idle(int milliseconds) {
     end_if_closed();
 }
 
+void CharScreen::idle_for_key(int poll_ms) {
+    idle(front_end_.idle_ends_at_key() ? kLongestKeyIdleMs : poll_ms);
+}
+
 void CharScreen::wait_key() {
     const std::uint64_t presses_before = keyboard_.press_count();
-    while (keyboard_.press_count() == presses_before) idle(kKeyPollMs);
+    while (keyboard_.press_count() == presses_before) idle_for_key();
 }
 
 void CharScreen::limit_rate(double passes_per_second) {
@@ -171,9 +174,10 @@ void CharScreen::limit_rate(double passes_per_second) {
         return;
     }
     double late = now - pacing_reference_ms_;
+    // The whole missing time in one idle: one wake-up a pass. A key (or the end of a pause)
+    // may end the idle sooner; then the time is measured again and the rest waited out.
     while (late < period) {
-        const int missing = static_cast<int>(std::ceil(period - late));
-        idle(std::clamp(missing, 1, kLongestPacingSleepMs));
+        idle(std::max(1, static_cast<int>(std::ceil(period - late))));
         now = static_cast<double>(clock_.uptime_ms());
         late = now - pacing_reference_ms_;
     }
@@ -206,7 +210,7 @@ void CharScreen::end_with_prompt() {
     say_waiting_for_key();
     discard_typed_keys();
     auto_present();
-    while (keyboard_.typed().size() == 0) idle(kEndPromptPollMs);
+    while (keyboard_.typed().size() == 0) idle_for_key(kEndPromptPollMs);
     throw ProgramEnd{};
 }
 

@@ -16,6 +16,9 @@ namespace screen {
 
 // How often the game's key waits look at the typed-key queue: a key still shows within a frame.
 inline constexpr int kKeyPollMs = 10;
+// A key wait's idle on a front end whose idle ends when a key arrives: the key ends it, so it
+// may be long; the wait looks again this often all the same.
+inline constexpr int kLongestKeyIdleMs = 1000;
 
 // Thrown to end the program: by `end_with_prompt`, or when the game was closed while it
 // waited. Every ending is a normal one: the entry point catches it.
@@ -75,6 +78,9 @@ class CharScreen final {
     // Lets about this much time pass: every wait of the game goes through here, and so through
     // the front end. Ends the program if the player closed the game meanwhile.
     void idle(int milliseconds);
+    // One idle of a loop that waits for a key: until the key arrives, where the front end's idle
+    // ends at one (at most kLongestKeyIdleMs), else `poll_ms`.
+    void idle_for_key(int poll_ms = kKeyPollMs);
     KeyboardInput& keyboard() { return keyboard_; }
     bool automatic_presentation() const { return automatic_; }
 

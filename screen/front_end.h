@@ -56,6 +56,10 @@ class FrontEnd {
     // True once the player has closed the game (the window, the tab, the terminal).
     virtual bool close_requested() const = 0;
 
+    // True when `idle` ends as soon as a key arrives (and when the game is closed or a pause
+    // ends), so that the key waits need not look for keys every few milliseconds.
+    virtual bool idle_ends_at_key() const { return false; }
+
     // Stops showing frames and delivering keys; called before the screen service goes away.
     // Safe to call more than once.
     virtual void close() {}

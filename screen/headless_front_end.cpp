@@ -1,5 +1,7 @@
 #include "screen/headless_front_end.h"
 
+#include <algorithm>
+
 namespace screen {
 
 void HeadlessFrontEnd::open(const std::string& title, KeyboardInput& /*tests type directly*/) {
@@ -49,6 +51,12 @@ std::vector<int> HeadlessFrontEnd::numbers_said(Said::Call call) const {
 }
 
 void HeadlessFrontEnd::idle(int milliseconds) {
+    ++idle_count_;
+    last_idle_asked_ms_ = milliseconds;
+    if (next_idle_cut_ms_ >= 0) {
+        milliseconds = std::min(milliseconds, next_idle_cut_ms_);
+        next_idle_cut_ms_ = -1;
+    }
     clock_.advance_ms(milliseconds);
     if (on_idle) on_idle();
 }

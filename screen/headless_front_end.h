@@ -36,12 +36,23 @@ class HeadlessFrontEnd final : public FrontEnd {
     void waiting_for_key() override;
     void idle(int milliseconds) override;
     bool close_requested() const override { return close_requested_; }
+    bool idle_ends_at_key() const override { return idle_ends_at_key_; }
 
     // Called after every idle, with the clock already moved on: where a test feeds keys to a
     // waiting game.
     std::function<void()> on_idle;
 
     void request_close() { close_requested_ = true; }
+
+    // Makes the front end one whose idle a key ends early, as the desktop's and the terminal's
+    // are (off by default: every idle lasts as long as the game asked).
+    void set_idle_ends_at_key(bool ends) { idle_ends_at_key_ = ends; }
+    // The next idle lasts only this long, however long the game asked for: a key arrived, or
+    // the player ended a pause (a test typing the key in `on_idle` makes it so).
+    void end_next_idle_after(int milliseconds) { next_idle_cut_ms_ = milliseconds; }
+    // How many idles so far, and how long the game asked the last one to be.
+    std::uint64_t idle_count() const { return idle_count_; }
+    int last_idle_asked_ms() const { return last_idle_asked_ms_; }
 
     const std::string& title() const { return title_; }
     const IconImage& icon() const { return icon_; }
@@ -61,6 +72,10 @@ class HeadlessFrontEnd final : public FrontEnd {
     std::string title_;
     IconImage icon_;
     bool close_requested_ = false;
+    bool idle_ends_at_key_ = false;
+    int next_idle_cut_ms_ = -1;  // none
+    std::uint64_t idle_count_ = 0;
+    int last_idle_asked_ms_ = 0;
     std::size_t kept_frames_ = 16;
     std::deque<Frame> frames_;
     std::uint64_t frames_pushed_ = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/key_wait.h"
 #include "screen_test_support.h"
 
 namespace {
@@ -141,19 +142,54 @@ TEST(Pacing, CatchesUpWithASlightlyLatePassButNotWithAVeryLateOne) {
     }
 }
 
-TEST(Pacing, SleepsInStepsOfOneToNineMilliseconds) {
-    HeadlessScreen s;
-    std::vector<std::int64_t> wakes;
-    s.on_idle([&] { wakes.push_back(s.clock.uptime_ms()); });
-    s.screen.limit_rate(30);
-    s.screen.limit_rate(30);
-    ASSERT_GE(wakes.size(), 4u);
-    std::int64_t previous = 0;
-    for (const auto wake : wakes) {
-        EXPECT_GE(wake - previous, 1);
-        EXPECT_LE(wake - previous, 9);
-        previous = wake;
+// One pass of a loop paced at 30 passes a second, after ten that kept up: how long the pass's
+// own work took, and whether a key ended its idle early. The pacing waits in one idle a pass,
+// measures again after an idle cut short, and keeps its rhythm or starts afresh.
+TEST(Pacing, OneIdleAPassMeasuredAgainWhenAKeyEndsItEarly) {
+    struct Case {
+        const char* what;
+        int work_ms;
+        int key_after_ms;  // the key ends the pass's first idle this long into it (-1: none)
+        std::uint64_t idles;
+        std::int64_t shortest_gap, longest_gap;            // since the pass before
+        std::int64_t shortest_next_gap, longest_next_gap;  // to the pass after
+    };
+    const std::vector<Case> cases{
+        {"keeping up, idle", 0, -1, 1, 33, 34, 33, 34},
+        {"keeping up, 20 ms of work", 20, -1, 1, 33, 34, 33, 34},
+        {"a key 5 ms into the idle", 0, 5, 2, 33, 34, 33, 34},
+        {"a key at once", 0, 0, 2, 33, 34, 33, 34},
+        {"a key after 20 ms of work", 20, 5, 2, 33, 34, 33, 34},
+        {"7 ms late: caught up with", 40, -1, 0, 40, 41, 26, 27},
+        {"37 ms late: a fresh start", 70, -1, 0, 70, 71, 33, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessScreen s;
+        for (int pass = 0; pass < 10; ++pass) s.screen.limit_rate(30);
+        const std::int64_t previous_pass = s.clock.uptime_ms();
+        s.clock.advance_ms(c.work_ms);
+        if (c.key_after_ms >= 0) s.front_end.end_next_idle_after(c.key_after_ms);
+        const std::uint64_t idles_before = s.front_end.idle_count();
+        s.screen.limit_rate(30);
+        const std::int64_t this_pass = s.clock.uptime_ms();
+        EXPECT_EQ(s.front_end.idle_count() - idles_before, c.idles);
+        EXPECT_GE(this_pass - previous_pass, c.shortest_gap);
+        EXPECT_LE(this_pass - previous_pass, c.longest_gap);
+        s.screen.limit_rate(30);
+        EXPECT_GE(s.clock.uptime_ms() - this_pass, c.shortest_next_gap);
+        EXPECT_LE(s.clock.uptime_ms() - this_pass, c.longest_next_gap);
     }
+}
+
+TEST(Pacing, AMinuteOfPassesTakesOneIdleEach) {
+    HeadlessScreen s;
+    s.screen.limit_rate(30);
+    const std::uint64_t idles_before = s.front_end.idle_count();
+    const auto start = s.clock.uptime_ms();
+    for (int pass = 0; pass < 1800; ++pass) s.screen.limit_rate(30);
+    EXPECT_EQ(s.front_end.idle_count() - idles_before, 1800u);
+    EXPECT_NEAR(static_cast<double>(s.clock.uptime_ms() - start), 60000.0, 1.0);
 }
 
 TEST(KeyWaits, WaitKeyNeedsANewPressEvenWhenAKeyWaits) {
@@ -204,6 +240,67 @@ TEST(EndWithPrompt, ClosingTheWindowEndsTheWait) {
     s.screen.open_screen();
     s.on_idle([&] { s.front_end.request_close(); }, 10);
     EXPECT_THROW(s.screen.end_with_prompt(), screen::ProgramEnd);
+}
+
+// Each key wait, on a front end that must be asked every few milliseconds and on one whose idle
+// a key ends: it ends at the idle in which the key came, and asks for idles that long.
+TEST(KeyWaits, IdleLongWhereAKeyEndsTheIdle) {
+    struct Case {
+        const char* what;
+        std::function<void(screen::CharScreen&)> wait;
+        bool idle_ends_at_key;
+        int asked_ms;
+    };
+    const auto end_with_prompt = [](screen::CharScreen& screen) {
+        EXPECT_THROW(screen.end_with_prompt(), screen::ProgramEnd);
+    };
+    const std::vector<Case> cases{
+        {"wait_key, polled", [](screen::CharScreen& screen) { screen.wait_key(); }, false,
+         screen::kKeyPollMs},
+        {"wait_key", [](screen::CharScreen& screen) { screen.wait_key(); }, true,
+         screen::kLongestKeyIdleMs},
+        {"flush_and_wait_key, polled", deepvaults::flush_and_wait_key, false, screen::kKeyPollMs},
+        {"flush_and_wait_key", deepvaults::flush_and_wait_key, true, screen::kLongestKeyIdleMs},
+        {"end_with_prompt, polled", end_with_prompt, false, 100},
+        {"end_with_prompt", end_with_prompt, true, screen::kLongestKeyIdleMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessScreen s;
+        s.front_end.set_idle_ends_at_key(c.idle_ends_at_key);
+        s.screen.open_screen();
+        s.screen.idle(screen::kAutomaticFramePeriodMs);  // the first frame is out
+        std::vector<int> asked;
+        s.on_idle([&] {
+            asked.push_back(s.front_end.last_idle_asked_ms());
+            if (asked.size() == 3) s.tap('k');
+        });
+        c.wait(s.screen);
+        EXPECT_EQ(asked, std::vector<int>(3, c.asked_ms));
+    }
+}
+
+// However long the key waits idle, a page drawn just before one shows a frame period after the
+// last frame: the first idle lasts only until then, and the frame goes out before the next.
+TEST(KeyWaits, APageDrawnBeforeALongKeyWaitShowsWithinAFramePeriod) {
+    HeadlessScreen s;
+    s.front_end.set_idle_ends_at_key(true);
+    s.screen.open_screen();
+    s.screen.idle(10);  // the first frame goes out, then 10 ms pass
+    ASSERT_EQ(s.front_end.frames_pushed(), 1u);
+    s.screen.print_text("drawn");
+    std::vector<int> asked;
+    std::vector<std::uint64_t> frames;
+    s.on_idle([&] {
+        asked.push_back(s.front_end.last_idle_asked_ms());
+        frames.push_back(s.front_end.frames_pushed());
+        if (asked.size() == 2) s.tap('k');
+    });
+    deepvaults::flush_and_wait_key(s.screen);
+    EXPECT_EQ(asked,
+              (std::vector<int>{screen::kAutomaticFramePeriodMs - 10, screen::kLongestKeyIdleMs}));
+    EXPECT_EQ(frames, (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_EQ(s.frame_text()[0].substr(0, 5), "drawn");
 }
 
 }  // namespace

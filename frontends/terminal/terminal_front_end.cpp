@@ -13,14 +13,44 @@ namespace screen {
 
 namespace {
 
-constexpr auto kInputCheckPeriod = std::chrono::milliseconds(32);
 // Enough for any burst of typing or a paste, while a flood still lets frames through.
 constexpr int kMostInputsPerRead = 1024;
 
 volatile std::sig_atomic_t g_ending_signal = 0;
+volatile std::sig_atomic_t g_resized = 0;
 
 extern "C" void note_ending_signal(int signal_number) {
     if (g_ending_signal == 0) g_ending_signal = signal_number;
+}
+
+// ncurses learns of a change of size from its own SIGWINCH handler and reports it as input the
+// next time it is read. A change that comes while the game is not waiting in poll would wait
+// for the next key, so the handler is wrapped: it notes the signal, then hands it on.
+struct sigaction g_curses_resize_action {};
+bool g_resize_wrapped = false;
+
+extern "C" void note_resize(int signal_number, siginfo_t* info, void* context) {
+    g_resized = 1;
+    const struct sigaction& curses = g_curses_resize_action;
+    if ((curses.sa_flags & SA_SIGINFO) != 0) {
+        if (curses.sa_sigaction != nullptr) curses.sa_sigaction(signal_number, info, context);
+    } else if (curses.sa_handler != SIG_DFL && curses.sa_handler != SIG_IGN) {
+        curses.sa_handler(signal_number);
+    }
+}
+
+void wrap_resize_handler() {
+    if (g_resize_wrapped || sigaction(SIGWINCH, nullptr, &g_curses_resize_action) != 0) return;
+    struct sigaction action = g_curses_resize_action;
+    action.sa_flags |= SA_SIGINFO;
+    action.sa_sigaction = note_resize;
+    g_resize_wrapped = sigaction(SIGWINCH, &action, nullptr) == 0;
+}
+
+void unwrap_resize_handler() {
+    if (!g_resize_wrapped) return;
+    sigaction(SIGWINCH, &g_curses_resize_action, nullptr);
+    g_resize_wrapped = false;
 }
 
 // Installed before ncurses starts, which then leaves these signals alone. No SA_RESTART: the
@@ -56,7 +86,9 @@ std::string TerminalFrontEnd::start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return "standard input and output must be a terminal";
     install_signal_handlers();
-    return terminal_.start();
+    std::string error = terminal_.start();
+    if (error.empty()) wrap_resize_handler();
+    return error;
 }
 
 int TerminalFrontEnd::ending_signal() {
@@ -74,7 +106,6 @@ void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboar
     // Keys typed before the game started reach it now, before it draws anything, as they
     // would in a window that was already open.
     read_terminal();
-    next_input_check_ = std::chrono::steady_clock::now();
 }
 
 void TerminalFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
@@ -89,43 +120,37 @@ void TerminalFrontEnd::idle(int milliseconds) {
         ::usleep(static_cast<useconds_t>(std::max(milliseconds, 0)) * 1000);
         return;
     }
-    const Instant until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    bool input_waits = false;
-    for (;;) {
-        const Instant now = std::chrono::steady_clock::now();
-        // Asking ncurses costs a system call or two, and the game idles some 120 times a
-        // second: ask when the terminal sent something or a signal came, else every 32 ms or
-        // so, which is also how soon a change of size shows (ncurses reports it as input).
-        bool keys_arrived = false;
-        if (input_waits || now >= next_input_check_) {
-            keys_arrived = read_terminal();
-            next_input_check_ = now + kInputCheckPeriod;
-        }
-        if (close_requested()) return;
-        // A key cuts the wait short: the game looks at it at once.
-        if (keys_arrived || now >= until) return;
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    // One poll: it ends when the terminal sends something, when a signal comes (a change of
+    // size, Ctrl+C) or when the time is up. The game measures the time itself and idles again
+    // for whatever is left. ncurses is asked only when there is something to read: asking costs
+    // system calls of its own.
+    if (!input_left_ && g_resized == 0) {
         pollfd input{terminal_.input_descriptor(), POLLIN, 0};
-        const int ready = ::poll(&input, 1, static_cast<int>(wait.count()));
+        const int ready = ::poll(&input, 1, std::max(milliseconds, 0));
         if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             g_ending_signal = SIGHUP;  // the terminal is gone, whether or not SIGHUP came
             return;
         }
-        input_waits = ready > 0 || (ready < 0 && errno == EINTR);
+        if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested()) return;
     }
+    g_resized = 0;
+    read_terminal();
 }
 
 void TerminalFrontEnd::close() {
     opened_ = false;
+    unwrap_resize_handler();
     terminal_.stop();
 }
 
-bool TerminalFrontEnd::read_terminal() {
-    bool keys_arrived = false;
+void TerminalFrontEnd::read_terminal() {
+    input_left_ = true;
     for (int count = 0; count < kMostInputsPerRead; ++count) {
         const curses_io::Input input = terminal_.read_input();
-        if (input.kind == curses_io::Input::Kind::Nothing) break;
+        if (input.kind == curses_io::Input::Kind::Nothing) {
+            input_left_ = false;
+            break;
+        }
         if (input.kind == curses_io::Input::Kind::Resize) {
             fit_to_terminal();
             continue;
@@ -136,9 +161,7 @@ bool TerminalFrontEnd::read_terminal() {
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
         keyboard_->deliver(KeyEvent{press.code, false, {}});
-        keys_arrived = true;
     }
-    return keys_arrived;
 }
 
 void TerminalFrontEnd::fit_to_terminal() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,10 +13,10 @@
 namespace screen {
 
 // The terminal front end: the 80x30 cells drawn with ncurses on standard output, keys read
-// from standard input. One thread: `idle` polls the terminal for keys and changes of size; a
-// frame is drawn as soon as the game pushes it. Only cells that changed are sent. The
-// terminal's own cursor sits where the frame says (after the typed text while a command is
-// typed), so screen readers and braille displays follow the game.
+// from standard input. One thread: `idle` polls the terminal once, and ends as soon as a key or
+// a change of size comes; a frame is drawn as soon as the game pushes it. Only cells that changed
+// are sent. The terminal's own cursor sits where the frame says (after the typed text while a
+// command is typed), so screen readers and braille displays follow the game.
 //
 // Smaller than 80x30, the terminal shows one centred line with the size needed and the size it
 // has, while the game goes on underneath; larger, the screen sits at the top left.
@@ -51,6 +50,7 @@ class TerminalFrontEnd final : public FrontEnd {
     void time_left(int seconds) override { countdown_hold_.time_left(seconds); }
     void idle(int milliseconds) override;
     bool close_requested() const override;
+    bool idle_ends_at_key() const override { return true; }
     // Gives the terminal back as it was. Safe to call more than once.
     void close() override;
 
@@ -59,10 +59,8 @@ class TerminalFrontEnd final : public FrontEnd {
     static int ending_signal();
 
   private:
-    using Instant = std::chrono::steady_clock::time_point;
-
-    // Reads everything the terminal sent; returns whether a key went to the game.
-    bool read_terminal();
+    // Reads everything the terminal sent (up to kMostInputsPerRead things) into the game's keys.
+    void read_terminal();
     void fit_to_terminal();
     void show_size_line();
     void draw();
@@ -76,7 +74,8 @@ class TerminalFrontEnd final : public FrontEnd {
     bool opened_ = false;
     bool fits_ = false;
     bool anything_wanted_ = false;
-    Instant next_input_check_{};
+    // The last read stopped before the terminal's input ran out: the next idle reads on.
+    bool input_left_ = false;
     // The frame to show, and what the terminal shows of it (valid after a full draw).
     std::unique_ptr<Frame> wanted_ = std::make_unique<Frame>();
     std::unique_ptr<Frame> to_draw_ = std::make_unique<Frame>();

@@ -2,9 +2,6 @@
 
 #include <GL/glx.h>
 
-#include <chrono>
-#include <thread>
-
 #include "frontends/window/window_mailbox.h"
 #include "frontends/window/window_thread.h"
 
@@ -49,8 +46,7 @@ void WindowFrontEnd::show(const Frame& frame, bool wait_until_shown) {
 }
 
 void WindowFrontEnd::idle(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    mailbox_->hold_while_paused();
+    mailbox_->idle(milliseconds);
 }
 
 std::uint64_t WindowFrontEnd::frames_drawn() const {

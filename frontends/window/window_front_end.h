@@ -13,7 +13,8 @@ class WindowThread;
 
 // The desktop front end: a FreeGLUT window on an X display. This is its game-thread half: it
 // hands requests to the window thread through the mailbox and, for a frame it must see made,
-// waits for the answer. `idle` is a plain sleep, held while the player has paused the game.
+// waits for the answer. `idle` waits on the mailbox: a key the window thread hands over ends it,
+// and it holds while the player has paused the game.
 //
 // The picture is scaled to the window, which the player may resize; Alt+Enter switches full
 // screen on and off. Closing the window ends the process at once with status 0, whatever the
@@ -35,6 +36,7 @@ class WindowFrontEnd final : public FrontEnd {
     void idle(int milliseconds) override;
     // The window ends the process itself when it is closed, so the game never sees it closed.
     bool close_requested() const override { return false; }
+    bool idle_ends_at_key() const override { return true; }
     // Closes the window and stops its thread; from then on the front end no longer touches the
     // keyboard given to `open`. The destructor does it too.
     void close() override;

@@ -1,5 +1,6 @@
 #include "frontends/window/window_mailbox.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -7,16 +8,31 @@
 
 namespace screen {
 
-WindowMailbox::WindowMailbox() : wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+namespace {
+
+void signal_descriptor(int fd) {
+    if (fd < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+}
+
+}  // namespace
+
+WindowMailbox::WindowMailbox()
+    : wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      game_wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 WindowMailbox::~WindowMailbox() {
     if (wake_fd_ >= 0) ::close(wake_fd_);
+    if (game_wake_fd_ >= 0) ::close(game_wake_fd_);
 }
 
 void WindowMailbox::wake() {
-    if (wake_fd_ < 0) return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+    signal_descriptor(wake_fd_);
+}
+
+void WindowMailbox::wake_game() {
+    signal_descriptor(game_wake_fd_);
 }
 
 void WindowMailbox::post_title(const std::string& title) {
@@ -65,6 +81,16 @@ void WindowMailbox::wait_until_ready() {
 void WindowMailbox::wait_until_shown(std::uint64_t serial) {
     std::unique_lock lock(mutex_);
     answered_.wait(lock, [&] { return frames_shown_ >= serial || stop_; });
+}
+
+void WindowMailbox::idle(int milliseconds) {
+    // One system call a pass of the game: a condition variable's timed wait costs two or more.
+    pollfd woken{game_wake_fd_, POLLIN, 0};
+    if (::poll(&woken, 1, std::max(milliseconds, 0)) > 0) {
+        std::uint64_t wakes = 0;
+        [[maybe_unused]] const ssize_t read = ::read(game_wake_fd_, &wakes, sizeof wakes);
+    }
+    hold_while_paused();
 }
 
 void WindowMailbox::hold_while_paused() {
@@ -130,6 +156,11 @@ void WindowMailbox::report_paused(bool paused) {
         paused_flag_.store(paused, std::memory_order_release);
     }
     answered_.notify_all();
+    wake_game();
+}
+
+void WindowMailbox::report_key() {
+    wake_game();
 }
 
 }  // namespace screen

@@ -14,9 +14,10 @@
 namespace screen {
 
 // What the game thread and the window thread hand each other. The game thread posts requests
-// (caption, icon, a frame, stop) and waits for their answers (the
-// window exists, a frame is on screen, a pause ended); the window thread takes the requests
-// when the wake-up descriptor tells it to, and reports back. Everything is guarded by one lock.
+// (caption, icon, a frame, stop) and waits for their answers (the window exists, a frame is on
+// screen, a pause ended) or, idle, for a key; the window thread takes the requests when the
+// wake-up descriptor tells it to, and reports back. Everything is guarded by one lock but the
+// two descriptors: one wakes the window thread, the other the game thread's idle.
 class WindowMailbox {
   public:
     WindowMailbox();
@@ -32,8 +33,10 @@ class WindowMailbox {
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
-    // Returns at once unless the player paused the game; then when the pause ends.
-    void hold_while_paused();
+    // Lets `milliseconds` pass, or less when the window thread hands over a key meanwhile (or
+    // handed one over since the last idle) or a pause begins or ends: one poll. Then holds
+    // while the player has paused the game.
+    void idle(int milliseconds);
 
     // --- window thread ---
     // A readable descriptor while requests wait; `take_requests` empties it.
@@ -53,11 +56,17 @@ class WindowMailbox {
     // Answers every frame ever asked for: the window is gone.
     void report_all_shown();
     void report_paused(bool paused);
+    // A key went into the game's queues: ends the game thread's idle.
+    void report_key();
 
   private:
     void wake();
+    void wake_game();
+    // Returns at once unless the player paused the game; then when the pause ends.
+    void hold_while_paused();
 
     const int wake_fd_;
+    const int game_wake_fd_;  // readable once a key came or a pause began or ended
     std::mutex mutex_;
     std::condition_variable answered_;
     std::string title_;

@@ -45,7 +45,10 @@ void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
     const KeyVerdict verdict = key_filter_.filter(key, alt_held);
     if (verdict.pause_changed) mailbox_.report_paused(key_filter_.paused());
     if (verdict.toggle_full_screen) full_screen_.toggle(display_, x_window_);
-    if (verdict.deliver) keyboard_->deliver(key);
+    if (verdict.deliver) {
+        keyboard_->deliver(key);
+        mailbox_.report_key();
+    }
 }
 
 void WindowThread::run() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -227,6 +228,38 @@ TEST_F(WindowFrontEndTest, HeldKeyRepeatsAsPressesWithoutReleasesBetween) {
     EXPECT_EQ(hits.back(), -'b');
     EXPECT_GE(std::count(hits.begin(), hits.end(), 'b'), 2) << "the held key did not repeat";
     EXPECT_EQ(std::count(hits.begin(), hits.end(), -'b'), 1);
+}
+
+// The game's idle ends as soon as the window hands over a key; the Pause key's press ends it
+// too, and the idle then holds until the key that ends the pause.
+TEST_F(WindowFrontEndTest, AKeyOrTheEndOfAPauseEndsAnIdle) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::chrono::milliseconds shortest;
+        std::vector<int> hits;
+    };
+    using namespace screen::key_code;
+    const std::vector<Case> cases{
+        {"a letter", {"key", "a"}, 0ms, {'a', -'a'}},
+        {"Pause, and a letter a second later",
+         {"key", "Pause", "sleep", "1", "key", "n"},
+         500ms,
+         {kPause, -kPause}},
+    };
+    open(filled(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend_->idle(1);  // forget the keys of the case before
+        auto typing = std::async(std::launch::async, [&] { xdotool(c.keys); });
+        const auto start = std::chrono::steady_clock::now();
+        backend_->idle(15'000);
+        const auto idled = std::chrono::steady_clock::now() - start;
+        typing.wait();
+        EXPECT_GE(idled, c.shortest);
+        EXPECT_LT(idled, 10s) << "the idle lasted as long as asked";
+        EXPECT_EQ(key_hits(c.hits.size()), c.hits);
+    }
 }
 
 TEST_F(WindowFrontEndTest, ClosingTheFrontEndEndsTheWindow) {

@@ -1,17 +1,21 @@
 #!/usr/bin/python3
-"""Figures of the web game in headless Chromium, one a line, each with its goal. Figures only:
-nothing here fails on a missed goal.
+"""Figures of the web game, one a line, each with its goal. Figures only: nothing here fails on
+a missed goal.
 
-  bench/web_figures.py [SITE_DIR] [--screenshot PNG] [--phone-screenshot PNG]
+  bench/web_figures.py [SITE_DIR] [--screenshot PNG] [--phone-screenshot PNG] [--engines-only]
 
-SITE_DIR defaults to build-web/site (scripts/build-web makes it). CPU_SECONDS (default 40) sets
-the length of each page's CPU measurement, taken in four turns. The site is served gzip-compressed, as a web host would,
-with the page's content security policy.
+SITE_DIR defaults to build-web/site (scripts/build-web makes it). First headless Chromium's
+figures (the site served gzip-compressed, as a web host would, with the page's content security
+policy); then the whole browser's CPU at the prompt in Chromium, Firefox ESR and WebKitGTK side
+by side, each against a bare page that wakes 30 times a second, with the wake-ups a second of
+both (--engines-only: that table alone; ENGINES=chromium,firefox,webkit chooses). CPU_SECONDS
+(default 40) sets the length of each page's CPU measurement, taken in four turns.
 """
 import base64
 import functools
 import gzip
 import http.server
+import io
 import os
 import threading
 import random
@@ -119,7 +123,6 @@ class FiguresHandler(QuietHandler):
         self.send_header("Content-Type", kind)
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(packed)))
-        self.send_header("Cache-Control", "no-cache")
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(packed)
@@ -348,6 +351,161 @@ def cpu_profile(bridge, seconds=10, top=12):
             print(f"  {100 * count / max(total, 1):5.2f}%  {key}")
 
 
+# Counts the page's wake-ups: each run of a timer's callback (setTimeout, setInterval) or of an
+# animation frame's. Put before the page's own scripts; a second copy does nothing.
+WAKEUPS = b"""
+(() => {
+  if (window.benchWakeups !== undefined) return;
+  window.benchWakeups = 0;
+  const counted = (callback) => typeof callback !== 'function' ? callback
+      : function (...args) { window.benchWakeups += 1; return callback.apply(this, args); };
+  for (const name of ['setTimeout', 'setInterval']) {
+    const original = window[name].bind(window);
+    window[name] = (callback, ...rest) => original(counted(callback), ...rest);
+  }
+  const frame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => frame(counted(callback));
+})();
+"""
+
+# The floor each engine is held against: a page that wakes 30 times a second (the game's 30
+# reader passes a second, had each pass one wake-up) and does nothing else.
+BARE_30_PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
+<body><script src="bench-wakeups.js"></script><script src="bench-bare-30.js"></script></body></html>"""
+BARE_30_SCRIPT = b"""
+let next = performance.now();
+function wake() {
+  next += 1000 / 30;
+  setTimeout(wake, Math.max(0, next - performance.now()));
+}
+wake();
+"""
+
+# The game at its prompt: the timer for screen readers says the time left.
+AT_PROMPT = "return document.getElementById('time-left').textContent.endsWith(' left')"
+PROLOGUE_SHOWN = """
+const pixels = document.getElementById('picture').getContext('2d').getImageData(0, 24 * 16, 640, 16).data;
+for (let p = 0; p < pixels.length; p += 4) if (pixels[p] === 255) return true;
+return false;
+"""
+
+
+class EnginesHandler(QuietHandler):
+    """The site as the tests serve it, and the bare page with the wake-up counter."""
+    EXTRA = {"/bench-bare-30.html": (BARE_30_PAGE, "text/html"),
+             "/bench-bare-30.js": (BARE_30_SCRIPT, "text/javascript"),
+             "/bench-wakeups.js": (WAKEUPS, "text/javascript")}
+
+    def send_head(self):
+        extra = self.EXTRA.get(self.path.split("?")[0])
+        if extra is None:
+            return super().send_head()
+        body, kind = extra
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        return io.BytesIO(body)
+
+
+def process_ticks(pids):
+    total = 0
+    for pid in pids:
+        total += cpu_ticks(pid)
+    return total
+
+
+def poll(page, script, timeout=60):
+    give_up = time.monotonic() + timeout
+    while not page.run(script):
+        if time.monotonic() > give_up:
+            raise RuntimeError(f"timed out waiting for: {script[:60]}")
+        time.sleep(0.05)
+
+
+def browser_cpu(site, engine, seconds, turns=4):
+    """The whole browser (every process of it) at the game's prompt and on the bare page, in
+    turns in one tab: the game comes back at its prompt after each visit of the bare page (the
+    tab keeps it). Percent of one core and wake-ups a second, per page."""
+    bridge = Bridge(site, engine)
+    bridge.server.shutdown()
+    handler = functools.partial(EnginesHandler, site=lambda: site, state=bridge.state)
+    bridge.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=bridge.server.serve_forever, daemon=True).start()
+    bridge.url = f"http://127.0.0.1:{bridge.server.server_address[1]}/"
+    try:
+        bridge.browser()
+        page = bridge.page
+        page.add_preload(WAKEUPS.decode())
+        page.goto(bridge.url)
+        poll(page, PROLOGUE_SHOWN)
+        bridge.handle("key", "space")
+        poll(page, AT_PROMPT)
+        display = getattr(page, "display_pids", lambda: [])()
+        per_tick = 100.0 / os.sysconf("SC_CLK_TCK")
+        figures = {"game": [], "bare": [], "display": {"game": [], "bare": []}}
+        wakeups = {"game": [], "bare": []}
+        for _ in range(turns):
+            for which, url in (("game", bridge.url), ("bare", bridge.url + "bench-bare-30.html")):
+                page.goto(url)
+                if which == "game":
+                    poll(page, AT_PROMPT)
+                time.sleep(3)  # the load settles
+                pids = set(page.browser_pids())
+                before = {pid: cpu_ticks(pid) for pid in pids}
+                shown_before = process_ticks(display)
+                woken = page.run("return window.benchWakeups")
+                start = time.monotonic()
+                time.sleep(seconds / turns)
+                woken = page.run("return window.benchWakeups") - woken
+                elapsed = time.monotonic() - start
+                pids |= set(page.browser_pids())
+                used = sum(cpu_ticks(pid) - before.get(pid, 0) for pid in pids)
+                figures[which].append(used * per_tick / elapsed)
+                figures["display"][which].append(
+                    (process_ticks(display) - shown_before) * per_tick / elapsed)
+                wakeups[which].append(woken / elapsed)
+        result = {which: (statistics.mean(figures[which]), statistics.mean(wakeups[which]))
+                  for which in ("game", "bare")}
+        result["ratios"] = sorted(g / b for g, b in zip(figures["game"], figures["bare"]) if b)
+        if display:
+            result["display"] = {which: statistics.mean(figures["display"][which])
+                                 for which in ("game", "bare")}
+        result["version"] = browser_version(bridge)
+        return result
+    finally:
+        bridge.close()
+
+
+def browser_version(bridge):
+    return bridge.page.run("return navigator.userAgent")
+
+
+def engines_cpu(site):
+    seconds = int(os.environ.get("CPU_SECONDS", "40"))
+    engines = os.environ.get("ENGINES", "chromium,firefox,webkit").split(",")
+    turns = 4
+    print(f"whole browser's CPU at the prompt (every process of the browser; % of one core), "
+          f"{turns} turns of {seconds / turns:.0f} s per page, against a bare page that wakes "
+          f"30 times a second (goal: at most 1.3x):")
+    for engine in engines:
+        try:
+            figures = browser_cpu(site, engine, seconds, turns)
+        except Exception as error:  # one engine missing does not hide the others
+            print(f"  {engine:9} not measured: {' '.join(str(error).split())[:200]}")
+            continue
+        game, game_wakeups = figures["game"]
+        bare, bare_wakeups = figures["bare"]
+        line = (f"  {engine:9} game {game:5.2f}% ({game_wakeups:5.1f} wake-ups a second), bare "
+                f"{bare:5.2f}% ({bare_wakeups:4.1f} a second): ratio {game / bare:5.2f}x, per "
+                f"turn {', '.join(f'{r:.2f}' for r in figures['ratios'])}")
+        if "display" in figures:
+            line += (f"; its X server (Xvfb) besides: game {figures['display']['game']:.2f}%, "
+                     f"bare {figures['display']['bare']:.2f}%")
+        print(line)
+        print(f"            {figures['version']}")
+
+
 def screenshot(bridge, path):
     driver = bridge.driver
     bridge.handle("type", "examine lan")
@@ -371,6 +529,9 @@ def phone_screenshot(bridge, path):
 
 def main():
     arguments = sys.argv[1:]
+    engines_only = "--engines-only" in arguments
+    if engines_only:
+        arguments.remove("--engines-only")
     shots = {}
     for option in ("--screenshot", "--phone-screenshot"):
         if option in arguments:
@@ -378,6 +539,9 @@ def main():
             shots[option] = arguments[at + 1]
             del arguments[at:at + 2]
     site = arguments[0] if arguments else "build-web/site"
+    if engines_only:
+        engines_cpu(site)
+        return
     transfer_size(site)
     bridge = Bridge(site)
     serve_compressed(bridge, site)
@@ -395,6 +559,7 @@ def main():
             phone_screenshot(bridge, shots["--phone-screenshot"])
     finally:
         bridge.close()
+    engines_cpu(site)
 
 
 if __name__ == "__main__":

@@ -104,8 +104,12 @@
   // Keys of a real keyboard: the line they make, as the game's reader makes it. A keyboard that
   // also puts the letter into the field then changes nothing more.
   addEventListener("keydown", (event) => {
-    if (!event.isTrusted || event.isComposing || event.ctrlKey || event.metaKey || event.altKey) {
-      return;
+    if (!event.isTrusted || event.isComposing || event.metaKey || event.altKey) return;
+    if (event.ctrlKey) {
+      if (event.key !== "Backspace") return;
+      // Ctrl+Backspace is one Backspace to the game, as in the window: the field must not
+      // delete a word of its own, which would then go to the game as more Backspaces.
+      event.preventDefault();
     }
     if (event.key === "Enter") {
       expect("");

@@ -1,12 +1,16 @@
-# Writes SITE_DIR/service_worker.js from TEMPLATE: the list of the site's files and a cache
-# name made from their contents. Run by the build (cmake -P) once the site is complete.
+# Writes SITE_DIR/service_worker.js from TEMPLATE: the list of the site's files, a cache name
+# made from their contents, and the hash of the game's code. Run by the build (cmake -P) once the site is complete.
 set(kept_files
-    index.html page.css page.js screen_fit.js saved_state.js command_field.js offline.js
+    index.html page.css page.js screen_fit.js saved_state.js accessible_view.js command_field.js
+    offline.js
     deepvaults.js deepvaults.wasm manifest.webmanifest deepvaults-192.png deepvaults-512.png)
 set(hashes "")
 set(quoted "\"./\"")
 foreach(file IN LISTS kept_files)
     file(SHA256 "${SITE_DIR}/${file}" hash)
+    if(file STREQUAL "deepvaults.wasm")
+        set(DEEPVAULTS_CODE_HASH "${hash}")
+    endif()
     string(APPEND hashes "${file} ${hash}\n")
     string(APPEND quoted ", \"${file}\"")
 endforeach()

@@ -4,6 +4,21 @@
 // (saved_state.js), the words for screen readers (accessible_view.js), the command field and
 // touch keyboard (command_field.js), the offline copy (offline.js).
 var Module = {
+  // The game's code is fetched here, first thing, and only here (WebKit leaves a
+  // <link rel=preload> of it unused and fetches it again); offline.js hands it to the worker.
+  deepvaultsCode: fetch("deepvaults.wasm", {credentials: "same-origin"}),
+  instantiateWasm(imports, receiveInstance) {
+    Module.deepvaultsCode
+      .then((response) => {
+        // Compiled as it arrives; from its bytes where the host sends it as another type.
+        if (response.headers.get("Content-Type") === "application/wasm") {
+          return WebAssembly.instantiateStreaming(response, imports);
+        }
+        return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      })
+      .then((result) => receiveInstance(result.instance, result.module));
+    return {};
+  },
   // A test may hold the start (deepvaultsHoldStart) to type keys before the game draws.
   onRuntimeInitialized() {
     const start = () => Module.callMain([]);

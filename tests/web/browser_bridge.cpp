@@ -26,7 +26,49 @@ void write_all(int fd, const std::string& text) {
     }
 }
 
+Engine current_engine = Engine::Chromium;
+
 }  // namespace
+
+Engine engine() {
+    return current_engine;
+}
+
+void set_engine(Engine engine) {
+    current_engine = engine;
+}
+
+const char* engine_name(Engine engine) {
+    switch (engine) {
+        case Engine::Firefox:
+            return "firefox";
+        case Engine::WebKit:
+            return "webkit";
+        case Engine::Chromium:
+            break;
+    }
+    return "chromium";
+}
+
+bool take_engine_argument(int& argc, char** argv) {
+    constexpr std::string_view kOption = "--engine=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!argument.starts_with(kOption)) continue;
+        const std::string_view name = argument.substr(kOption.size());
+        bool known = false;
+        for (const Engine candidate : {Engine::Chromium, Engine::Firefox, Engine::WebKit}) {
+            if (name == engine_name(candidate)) {
+                set_engine(candidate);
+                known = true;
+            }
+        }
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        return known;
+    }
+    return true;
+}
 
 std::string built_site_dir() {
     const std::filesystem::path site = DEEPVAULTS_WEB_SITE;
@@ -36,7 +78,7 @@ std::string built_site_dir() {
     return site.string();
 }
 
-BrowserBridge::BrowserBridge(const std::string& site_dir) {
+BrowserBridge::BrowserBridge(const std::string& site_dir, Engine engine) {
     signal(SIGPIPE, SIG_IGN);  // a bridge that died shows as an error, not as a killed test
     int input[2];
     int output[2];
@@ -47,8 +89,8 @@ BrowserBridge::BrowserBridge(const std::string& site_dir) {
     if (pid_ == 0) {
         dup2(input[0], STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
-        const char* argv[] = {"/usr/bin/python3", DEEPVAULTS_BROWSER_BRIDGE, site_dir.c_str(),
-                              nullptr};
+        const char* argv[] = {"/usr/bin/python3",  DEEPVAULTS_BROWSER_BRIDGE, "--engine",
+                              engine_name(engine), site_dir.c_str(),          nullptr};
         execv(argv[0], const_cast<char* const*>(argv));
         _exit(127);
     }
@@ -65,8 +107,8 @@ BrowserBridge::~BrowserBridge() {
     } catch (const std::runtime_error&) {
     }
     close(to_bridge_);
-    // Chromium takes a moment to go; after ten seconds the bridge is stopped the hard way.
-    for (int waited = 0; waited < 1000; ++waited) {
+    // A browser takes a moment to go; after twenty seconds the bridge is stopped the hard way.
+    for (int waited = 0; waited < 2000; ++waited) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             close(from_bridge_);
             return;

@@ -4,14 +4,26 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace web_test {
 
-// The Python bridge (browser_bridge.py) that serves the site and plays it in headless
-// Chromium: one line per command, one line per answer.
+// The browsers the page is played in.
+enum class Engine { Chromium, Firefox, WebKit };
+
+// The engine of this run of the test program (--engine=chromium|firefox|webkit; Chromium when
+// not given) and its name as the bridge takes it.
+Engine engine();
+void set_engine(Engine engine);
+const char* engine_name(Engine engine);
+// Reads --engine=NAME from the arguments and removes it; false on an unknown name.
+bool take_engine_argument(int& argc, char** argv);
+
+// The Python bridge (browser_bridge.py) that serves the site and plays it in a browser of the
+// given engine: one line per command, one line per answer.
 class BrowserBridge {
   public:
-    explicit BrowserBridge(const std::string& site_dir);
+    explicit BrowserBridge(const std::string& site_dir, Engine engine = web_test::engine());
     ~BrowserBridge();
     BrowserBridge(const BrowserBridge&) = delete;
     BrowserBridge& operator=(const BrowserBridge&) = delete;

@@ -1,41 +1,64 @@
 #!/usr/bin/python3
-"""Plays the web game in headless Chromium for the browser tests.
+"""Plays the web game in a browser for the browser tests: headless Chromium (the default),
+Firefox ESR or WebKitGTK (browser_engines.py).
 
-Serves the site (the directory given as the argument) on a free local port, drives Chromium
-through Selenium and answers one line per command read from standard input:
+  browser_bridge.py [--engine chromium|firefox|webkit] SITE_DIR
+
+Serves the site (SITE_DIR) on a free local port, drives the browser and answers one line per
+command read from standard input:
 
   start                     open the page with its time of day at 10:00 this morning  -> ok
   start_early KEY...        the same, with these keys typed before the game starts    -> ok
   type TEXT                 each character one key press and release                  -> ok
   tap_type TEXT             taps the picture and types TEXT as an on-screen keyboard
-                            does: text put into the focused field, no key events      -> ok
-  key NAME                  one key by its X keysym name (Return, space, BackSpace, a) -> ok
+                            does: text put into the focused field, no key events
+                            (Chromium)                                                 -> ok
+  keyboard_edit TYPE TEXT   an on-screen keyboard's edit: the Command field's text
+                            becomes TEXT, with an input event of inputType TYPE and no
+                            key events                                                 -> ok
+  key NAME                  one key by its X keysym name (Return, space, BackSpace, a),
+                            modifiers held before it: ctrl+BackSpace                   -> ok
   prevented NAME            the same, and whether the page kept its keydown from the
                             browser (preventDefault)                                   -> 1 | 0
   screen                    the canvas, one bit per pixel (1: white), base64          -> DATA
+  field                     the Command field's text                                  -> field TEXT
+  log                       the newest entry of the log for screen readers, its lines
+                            joined by |                                                -> log TEXT
   advance HOURS             moves the page's time of day on                           -> ok
   wait_end MS               waits for the "Play again" button                          -> end STATUS | timeout
   play_again                presses the "Play again" button                           -> ok
   title                     the page's title                                          -> TEXT
   favicon                   the page's icon as decoded pixels                         -> SIZE HEX(RGBA)
-  (more in phone_bridge.py: phone sizes, reloads, the kept game, offline, the page's policy)
+  page_load                 which load of the page this is (performance.timeOrigin)   -> N
+  reload                    reloads the page (the tab and its sessionStorage stay)    -> ok
+  worker_ready              waits until a service worker controls the page            -> ok
+  server_down               from now on the test server answers nothing: it closes each
+                            connection unanswered, as a network that is gone, and notes
+                            the path asked                                            -> ok
+  server_up                 serves again                                               -> ok
+  asked_while_down          the paths asked while the server was down, joined by |    -> asked TEXT
+  served PATH               how many times the server has sent PATH whole             -> N
+  (Chromium only, in phone_bridge.py: phone sizes, the kept game, the page's policy,
+  network emulation, caches, installability)
   quit
 
-and the accessibility tests' commands (accessibility_bridge.py). Failures answer "error MESSAGE".
-Used by tests/web/web_play_driver.cpp and bench/web_figures.py.
+and, in Chromium, the accessibility tests' commands (accessibility_bridge.py). Failures answer
+"error MESSAGE". Used by tests/web/browser_bridge.cpp and bench/web_figures.py.
 """
+import base64
+import collections
 import functools
+import hashlib
 import http.server
+import io
 import os
 import sys
 import threading
 import time
 
-import phone_bridge
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-
 import accessibility_bridge
+import browser_engines
+import phone_bridge
 
 # The page's clock, faked before the page's own scripts run: Date reads the real time moved by
 # an offset that starts at 10:00 this morning and grows with `deepvaultsAdvanceHours`. The
@@ -137,60 +160,143 @@ def key_of_character(character):
 CONTENT_SECURITY_POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
                            "img-src 'self' data:")
 
+READ_FIELD = "return document.getElementById('touch-keys').value;"
+
+# The newest entry of the log for screen readers.
+READ_LOG = """
+const entry = document.getElementById('screen-log').lastElementChild;
+return entry ? [...entry.children].map((line) => line.textContent).join('|') : '';
+"""
+
+# An on-screen keyboard's edit: the field's text changes, with an input event and no keys.
+KEYBOARD_EDIT = """
+const field = document.getElementById('touch-keys');
+field.focus();
+field.value = arguments[1];
+field.dispatchEvent(new InputEvent('input', {inputType: arguments[0], bubbles: true}));
+"""
+
+WORKER_READY = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready.then(() => {
+  const check = () => navigator.serviceWorker.controller ? done('ok') : setTimeout(check, 20);
+  check();
+});
+"""
+
+
+class ServerState:
+    """What the test server does and has done: whether it is down, the paths asked while it
+    was, how often each path was sent whole, and scripts to put at the top of index.html (for
+    a browser that cannot run one before the page's own)."""
+
+    def __init__(self):
+        self.down = False
+        self.asked_while_down = []
+        self.served = collections.Counter()
+        self.preloads = []
+        self.lock = threading.Lock()
+
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript"}
 
-    def __init__(self, *args, site, **kwargs):
+    def __init__(self, *args, site, state=None, **kwargs):
+        self.state = state
+        self.policy = CONTENT_SECURITY_POLICY
         super().__init__(*args, directory=site(), **kwargs)
 
+    def handle(self):
+        if self.state is not None and self.state.down:
+            # As a server that is gone: the request is read and noted, and never answered.
+            words = self.rfile.readline(65537).decode("latin-1").split()
+            with self.state.lock:
+                self.state.asked_while_down.append(words[1] if len(words) > 1 else "?")
+            self.close_connection = True
+            return
+        super().handle()
+
+    def send_head(self):
+        path = self.path.split("?")[0]
+        if self.state is None or not self.state.preloads or path not in ("/", "/index.html"):
+            return super().send_head()
+        # The scripts go first in the page, allowed by their hash in the policy.
+        script = "\n".join(self.state.preloads)
+        digest = base64.b64encode(hashlib.sha256(script.encode()).digest()).decode()
+        self.policy = CONTENT_SECURITY_POLICY.replace(
+            "'wasm-unsafe-eval'", f"'wasm-unsafe-eval' 'sha256-{digest}'")
+        with open(os.path.join(self.directory, "index.html"), "rb") as file:
+            page = file.read().replace(b"<head>", b"<head>\n<script>" + script.encode() +
+                                       b"</script>", 1)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(page)))
+        self.end_headers()
+        return io.BytesIO(page)
+
+    def log_request(self, code="-", size="-"):
+        if self.state is not None and code == 200:
+            with self.state.lock:
+                self.state.served[self.path.split("?")[0]] += 1
+
     def end_headers(self):
-        self.send_header("Content-Security-Policy", CONTENT_SECURITY_POLICY)
+        self.send_header("Content-Security-Policy", self.policy)
+        # Every use of a file the browser has in its own cache is checked with the server
+        # first: with the server down, only the service worker's copy plays.
+        self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
     def log_message(self, *args):
         pass
 
 
+def make_page(engine, state):
+    if engine == "chromium":
+        return browser_engines.ChromiumPage()
+    if engine == "firefox":
+        return browser_engines.FirefoxPage()
+    if engine == "webkit":
+        return browser_engines.WebKitPage(state)
+    raise ValueError(f"unknown engine {engine} (chromium, firefox, webkit)")
+
+
 class Bridge:
-    def __init__(self, site):
+    def __init__(self, site, engine="chromium"):
         self.site = site  # the directory served; a test may swap in another build
-        handler = functools.partial(QuietHandler, site=lambda: self.site)
+        self.engine = engine
+        self.state = ServerState()
+        handler = functools.partial(QuietHandler, site=lambda: self.site, state=self.state)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
-        self.driver = None
+        self.page = None
+        self.driver = None  # Chromium's Selenium driver, for the commands only Chromium has
+        self.last_key = 0.0
 
     def browser(self):
-        if self.driver is None:
-            options = webdriver.ChromeOptions()
-            options.binary_location = "/usr/bin/chromium"
-            for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                             "--disable-dev-shm-usage", "--window-size=1024,768",
-                             "--no-first-run", "--disable-extensions"):
-                options.add_argument(argument)
-            self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
-                                           options=options)
-        return self.driver
+        if self.page is None:
+            self.page = make_page(self.engine, self.state)
+            self.driver = getattr(self.page, "driver", None)
+        return self.driver if self.driver is not None else self.page
 
     def open(self, hold_start):
-        driver = self.browser()
-        source = FAKE_CLOCK + (HOLD_START if hold_start else "")
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
-        driver.get(self.url)
+        self.browser()
+        self.page.add_preload(FAKE_CLOCK + (HOLD_START if hold_start else ""))
+        self.page.goto(self.url)
 
-    def press(self, dom_key, modifiers=0):
-        key, code, virtual_key, text = dom_key
-        down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
-                "windowsVirtualKeyCode": virtual_key, "modifiers": modifiers}
-        if text:
-            down["text"] = text
-        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", down)
-        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
-            "type": "keyUp", "key": key, "code": code, "windowsVirtualKeyCode": virtual_key,
-            "modifiers": modifiers})
+    # Keys are pressed at least this far apart, as a quick typist presses them (and as the
+    # window's tests type): a game that takes one key a moment after it comes must see two
+    # keys come one after the other, not at once.
+    KEY_GAP = 0.02
+
+    def press(self, dom_key, modifiers=()):
+        wait = self.last_key + self.KEY_GAP - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        self.page.press(dom_key, modifiers)
+        self.last_key = time.monotonic()
 
     def named(self, name):
         if name in NAMED_KEYS:
@@ -199,42 +305,71 @@ class Bridge:
             return key_of_character(name)
         raise ValueError(f"unknown key {name}")
 
+    def key_with_modifiers(self, name):
+        *modifiers, key = name.split("+") if len(name) > 1 else [name]
+        for modifier in modifiers:
+            if modifier not in browser_engines.MODIFIERS:
+                raise ValueError(f"unknown modifier {modifier}")
+        return self.named(key), modifiers
+
+    def reload(self):
+        """Reloads and returns once the new document has loaded."""
+        before = self.page.run("return performance.timeOrigin")
+        self.page.refresh()
+        give_up = time.monotonic() + 30
+        while time.monotonic() < give_up:
+            try:
+                if self.page.run("return document.readyState === 'complete' && "
+                                 f"performance.timeOrigin !== {before}"):
+                    return
+            except Exception:  # between the documents
+                pass
+            time.sleep(0.02)
+        raise RuntimeError("the page did not load again")
+
     def handle(self, command, argument):
-        driver = self.driver
+        page = self.page
         if command == "start":
             self.open(hold_start=False)
         elif command == "start_early":
             self.open(hold_start=True)
             give_up = time.monotonic() + 15
-            while not self.driver.execute_script("return !!window.deepvaultsStart"):
+            while not page_ready_to_start(self.page):
                 if time.monotonic() > give_up:
                     return "error the page never got ready to start"
                 time.sleep(0.01)
             for name in argument.split():
-                self.press(self.named(name))
-            self.driver.execute_script("window.deepvaultsStart()")
+                self.press(*self.key_with_modifiers(name))
+            self.page.run("window.deepvaultsStart()")
         elif command == "type":
             for character in argument:
                 self.press(key_of_character(character))
         elif command == "tap_type":
-            driver.find_element("id", "screen").click()
-            driver.execute_cdp_cmd("Input.insertText", {"text": argument})
+            page.click("screen")
+            page.insert_text(argument)
+        elif command == "keyboard_edit":
+            input_type, _, text = argument.partition(" ")
+            page.run(KEYBOARD_EDIT, input_type, text)
         elif command == "key":
-            self.press(self.named(argument))
+            self.press(*self.key_with_modifiers(argument))
         elif command == "prevented":
-            driver.execute_script(RECORD_PREVENTED)
-            self.press(self.named(argument))
-            seen = driver.execute_script("return window.deepvaultsKeydowns")
+            page.run(RECORD_PREVENTED)
+            self.press(*self.key_with_modifiers(argument))
+            seen = page.run("return window.deepvaultsKeydowns")
             return "1" if seen and all(seen) else "0"
         elif command == "screen":
-            return driver.execute_script(READ_CANVAS)
+            return page.run(READ_CANVAS)
+        elif command == "field":
+            return "field " + page.run(READ_FIELD)
+        elif command == "log":
+            return "log " + page.run(READ_LOG)
         elif command == "advance":
-            driver.execute_script(f"window.deepvaultsAdvanceHours({int(argument)})")
+            page.run(f"window.deepvaultsAdvanceHours({int(argument)})")
         elif command == "wait_end":
             give_up = time.monotonic() + int(argument) / 1000
             while True:
                 # A game in the page ends normally or not at all: its "exit status" is 0.
-                status = driver.execute_script(
+                status = page.run(
                     "const b = document.getElementById('play-again');"
                     "return b.hidden ? null : '0';")
                 if status is not None:
@@ -243,25 +378,55 @@ class Bridge:
                     return "timeout"
                 time.sleep(0.02)
         elif command == "play_again":
-            driver.find_element("id", "play-again").click()
+            page.click("play-again")
         elif command == "title":
-            return driver.title
+            return page.run("return document.title")
         elif command == "favicon":
-            return driver.execute_async_script(READ_FAVICON)
+            return page.run_async(READ_FAVICON)
+        elif command == "page_load":
+            return str(page.run("return performance.timeOrigin"))
+        elif command == "reload":
+            self.reload()
+        elif command == "worker_ready":
+            return page.run_async(WORKER_READY, timeout=30)
+        elif command in ("server_down", "server_up"):
+            self.state.down = command == "server_down"
+        elif command == "asked_while_down":
+            with self.state.lock:
+                return "asked " + "|".join(self.state.asked_while_down)
+        elif command == "served":
+            with self.state.lock:
+                return str(self.state.served["/" + argument.lstrip("/")])
+        elif self.driver is None:
+            return f"error {command}: not in {self.engine}"
         elif command in accessibility_bridge.COMMANDS:
-            return accessibility_bridge.COMMANDS[command](driver, argument)
+            return accessibility_bridge.COMMANDS[command](self.driver, argument)
         else:
             return phone_bridge.handle(self, command, argument)
         return "ok"
 
     def close(self):
-        if self.driver is not None:
-            self.driver.quit()
-        self.server.shutdown()
+        try:
+            if self.page is not None:
+                self.page.close()
+        finally:
+            self.server.shutdown()
+
+
+def page_ready_to_start(page):
+    try:
+        return page.run("return !!window.deepvaultsStart")
+    except RuntimeError:  # the document is still being replaced
+        return False
 
 
 def main():
-    bridge = Bridge(sys.argv[1])
+    arguments = sys.argv[1:]
+    engine = "chromium"
+    if len(arguments) > 1 and arguments[0] == "--engine":
+        engine = arguments[1]
+        del arguments[:2]
+    bridge = Bridge(arguments[0], engine)
     try:
         for line in sys.stdin:
             command, _, argument = line.rstrip("\n").partition(" ")

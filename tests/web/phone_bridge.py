@@ -10,13 +10,11 @@ browser_bridge.py for the commands it does not know itself). Each answers one li
                             backing store and the device pixel ratio                   -> numbers
   rows_intact               whether every pixel row of the picture shows in the canvas:
                             each picture row's pattern found in the backing store      -> 1 | 0
-  reload                    reloads the page (the tab and its sessionStorage stay)     -> ok
   reload_after HOURS        reloads as if the tab came back HOURS later (needs record)  -> ok
   kept                      the game the tab keeps (sessionStorage), lines joined by |  -> TEXT
   keep_for_reload TEXT      replaces it as the page goes (| for line breaks)           -> ok
   console                   what the page wrote to its console, lines joined by |      -> TEXT
   violations                Content-Security-Policy violations reported on this page   -> N
-  worker_ready              waits until a service worker controls the page             -> ok
   network online|offline    cuts the page's network off, or gives it back              -> ok
   serve DIR                 serves another build of the site from now on               -> ok
   caches                    the names of the page's caches, joined by |                -> TEXT
@@ -99,34 +97,10 @@ for (const row of pictureRows) if (!shownRows.has(row)) return '0';
 return '1';
 """
 
-WORKER_READY = """
-const done = arguments[arguments.length - 1];
-navigator.serviceWorker.ready.then(() => {
-  const check = () => navigator.serviceWorker.controller ? done('ok') : setTimeout(check, 20);
-  check();
-});
-"""
-
 CACHES = """
 const done = arguments[arguments.length - 1];
 caches.keys().then((names) => done(names.join('|')));
 """
-
-
-def reload(driver):
-    """Reloads and returns once the new document has loaded."""
-    before = driver.execute_script("return performance.timeOrigin")
-    driver.refresh()
-    give_up = time.monotonic() + 30
-    while time.monotonic() < give_up:
-        try:
-            if driver.execute_script("return document.readyState === 'complete' && "
-                                     f"performance.timeOrigin !== {before}"):
-                return
-        except Exception:  # between the documents
-            pass
-        time.sleep(0.02)
-    raise RuntimeError("the page did not load again")
 
 
 def handle(bridge, command, argument):
@@ -144,11 +118,9 @@ def handle(bridge, command, argument):
     elif command == "record":
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
         driver.execute_script(RECORDER)  # this page too, so that its clock carries on
-    elif command == "reload":
-        reload(driver)
     elif command == "reload_after":
         driver.execute_script(f"sessionStorage.setItem('deepvaults-test.skip', {float(argument)})")
-        reload(driver)
+        bridge.reload()
     elif command == "kept":
         text = driver.execute_script(
             "return sessionStorage.getItem('deepvaults.saved-game') || ''")
@@ -165,9 +137,6 @@ def handle(bridge, command, argument):
         return "console " + "|".join(driver.execute_script("return window.deepvaultsConsole"))
     elif command == "violations":
         return str(len(driver.execute_script("return window.deepvaultsViolations")))
-    elif command == "worker_ready":
-        driver.set_script_timeout(30)
-        return driver.execute_async_script(WORKER_READY)
     elif command == "network":
         driver.execute_cdp_cmd("Network.enable", {})
         driver.execute_cdp_cmd("Network.emulateNetworkConditions", {

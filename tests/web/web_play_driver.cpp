@@ -1,4 +1,4 @@
-// The play scenarios in a browser: the web build of the game in headless Chromium.
+// The play scenarios in a browser: the web build of the game in Chromium, Firefox or WebKit.
 #include "web_play_driver.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,9 @@
 
 namespace web_test {
 
-// The game in headless Chromium: keys sent as the browser's own input events, the canvas read
-// back and decoded with the game's screen reader, the page's Date faked from 10:00 this morning.
+// The game in a browser (Chromium, Firefox or WebKit, as the test program was told): keys sent
+// as the browser's own input events, the canvas read back and decoded with the game's screen
+// reader, the page's Date faked from 10:00 this morning.
 class WebPlayDriver final : public play::PlayDriver {
   public:
     explicit WebPlayDriver(const std::string& site_dir) : bridge_(site_dir) {}

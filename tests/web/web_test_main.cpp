@@ -5,10 +5,15 @@
 
 #include "browser_bridge.h"
 
-// Without a built site there is nothing to play: the program says so and reports itself
-// skipped to CTest (SKIP_RETURN_CODE), while still listing its tests for their discovery.
+// --engine=chromium|firefox|webkit chooses the browser (Chromium when not given). Without a
+// built site there is nothing to play: the program says so and reports itself skipped to CTest
+// (SKIP_RETURN_CODE), while still listing its tests for their discovery.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    if (!web_test::take_engine_argument(argc, argv)) {
+        std::fprintf(stderr, "unknown engine: use --engine=chromium, firefox or webkit\n");
+        return 2;
+    }
     if (!GTEST_FLAG_GET(list_tests) && web_test::built_site_dir().empty()) {
         std::printf("Skipped: the web site is not built (looked in " DEEPVAULTS_WEB_SITE
                     "); scripts/build-web builds it\n");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/game_keeper.h"
 #include "game/play.h"
 #include "screen/char_screen.h"
 #include "screen/headless_front_end.h"
@@ -40,7 +41,8 @@ class FuzzedGame {
 
     void play() {
         try {
-            deepvaults::play_game(state_, screen_);
+            deepvaults::KeepNothing keeper;
+            deepvaults::play_game(state_, screen_, keeper);
         } catch (const screen::ProgramEnd&) {
             check_final_screen();
         }

@@ -2,6 +2,7 @@
 
 #include "game/command_reader.h"
 #include "game/full_screen_text.h"
+#include "game/game_keeper.h"
 #include "game/menu_screens.h"
 #include "game/victory.h"
 #include "screen/char_screen.h"
@@ -11,7 +12,7 @@
 
 namespace deepvaults {
 
-void run_command(GameState& state, screen::CharScreen& screen) {
+void run_command(GameState& state, screen::CharScreen& screen, GameKeeper& keeper) {
     screen.print_text("> ");
     state.command_text = normalise_command(read_command(state, screen));
     const RoomId room_when_read = state.current_room;
@@ -19,9 +20,11 @@ void run_command(GameState& state, screen::CharScreen& screen) {
         if (!step.accepts(state.command_text) || !step.requirement_holds(state)) continue;
         switch (step.action) {
             case CommandAction::Farewell:
+                keeper.forget();        // the player's own end: nothing to come back to
                 show_farewell(screen);  // never returns: the game ends there
                 break;
             case CommandAction::Victory:
+                keeper.forget();
                 show_victory(screen);  // never returns: the game ends there
                 break;
             case CommandAction::Help:

@@ -1,5 +1,6 @@
 #include "game/command_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -38,20 +39,16 @@ void apply_key(std::string& typed, int code) {
     for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// Tells the front ends what changed in words: the typed line, and the countdown once a second.
-void tell_changes(screen::CharScreen& screen, ReaderLine& line, const std::string& countdown,
-                  double remaining) {
+// Tells the front ends what changed in words: the typed line, and the time left once a second.
+void tell_changes(screen::CharScreen& screen, ReaderLine& line, double remaining) {
     if (!line.told_anything || line.typed != line.typed_told) {
-        screen.tell({screen::Notice::Kind::typed_line, line.typed});
+        screen.say_typed_line(line.typed);
         line.typed_told = line.typed;
     }
-    if (!line.told_anything || countdown != line.countdown_told) {
-        screen.tell({screen::Notice::Kind::countdown,
-                     {},
-                     std::nearbyint(remaining),
-                     {kCountdownRow, kCountdownColumn},
-                     static_cast<int>(countdown.size())});
-        line.countdown_told = countdown;
+    const int seconds = static_cast<int>(std::max(0.0, std::nearbyint(remaining)));
+    if (!line.told_anything || seconds != line.seconds_told) {
+        screen.say_time_left(seconds);
+        line.seconds_told = seconds;
     }
     line.told_anything = true;
 }
@@ -71,9 +68,10 @@ int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLi
     const std::string countdown = countdown_text(remaining);
     screen.locate(kCountdownRow, kCountdownColumn);
     screen.print_line(countdown);
-    tell_changes(screen, line, countdown, remaining);
+    tell_changes(screen, line, remaining);
     if (remaining <= 0) {
         screen.unpin_input_cursor();
+        screen.say_reading_command(false);
         show_game_over(screen);
     }
     screen.show_frame();
@@ -86,11 +84,13 @@ std::string read_command(const GameState& state, screen::CharScreen& screen) {
     line.saved_row = screen.cursor_row();
     screen.copy_page(0, 1);
     empty_both_queues(screen);
+    screen.say_reading_command(true);
 
     for (;;) {
         screen.limit_rate(kPassesPerSecond);
         if (run_reader_pass(state, screen, line) == screen::key_code::kEnter) {
             screen.unpin_input_cursor();
+            screen.say_reading_command(false);
             screen.auto_present();
             return line.typed;
         }

@@ -21,7 +21,7 @@ struct ReaderLine {
     std::string typed;
     // What the front ends were last told, so that they hear of a change once.
     std::string typed_told;
-    std::string countdown_told;
+    int seconds_told = 0;
     bool told_anything = false;
 };
 

@@ -1,7 +1,6 @@
 #include "game/game_over.h"
 
 #include "game/full_screen_text.h"
-#include "game/resume.h"
 #include "screen/char_screen.h"
 #include "world/game_over_text.h"
 
@@ -11,7 +10,6 @@ void show_game_over(screen::CharScreen& screen) {
     screen.clear_screen();
     print_screen_rows(screen, kGameOverRows);
     screen.show_frame();
-    tell_game_ended(screen);
     screen.end_with_prompt();
 }
 

@@ -5,6 +5,8 @@
 namespace deepvaults {
 
 void take_typed_key(screen::CharScreen& screen) {
+    if (!screen.read_key().empty()) return;  // one typed ahead ends the wait at once
+    screen.say_waiting_for_key();
     while (screen.read_key().empty()) screen.idle(screen::kKeyPollMs);
 }
 

@@ -5,7 +5,6 @@
 
 #include "game/full_screen_text.h"
 #include "game/key_wait.h"
-#include "game/resume.h"
 #include "screen/char_screen.h"
 #include "world/game_state.h"
 #include "world/menu_texts.h"
@@ -33,7 +32,6 @@ constexpr auto kHelpScreenRows = [] {
 void show_farewell(screen::CharScreen& screen) {
     screen.clear_screen();
     print_screen_rows(screen, kFarewellRows);
-    tell_game_ended(screen);
     screen.end_with_prompt();
 }
 

@@ -1,29 +1,51 @@
 #include "game/play.h"
 
+#include <optional>
+#include <string>
+
+#include "game/game_keeper.h"
 #include "game/resume.h"
 #include "game/start_up.h"
 #include "game/turn_loop.h"
 #include "screen/char_screen.h"
 #include "world/game_state.h"
+#include "world/saved_game.h"
 
 namespace deepvaults {
 
-void play_game(GameState& state, screen::CharScreen& screen, const SavedGame* saved) {
-    if (saved != nullptr) {
-        enter_saved_game(*saved, state, screen);
-    } else {
-        start_game(state, screen);
-    }
-    run_turn_loop(state, screen);
+namespace {
+
+std::optional<SavedGame> kept_game(GameKeeper& keeper) {
+    const std::string text = keeper.load();
+    if (text.empty()) return std::nullopt;
+    auto saved = parse_saved_game(text);
+    if (!saved) keeper.set_aside(text);
+    return saved;
 }
 
-int play_game(screen::FrontEnd& front_end, screen::Clock& clock, const SavedGame* saved) {
+}  // namespace
+
+void play_game(GameState& state, screen::CharScreen& screen, GameKeeper& keeper) {
+    try {
+        if (const std::optional<SavedGame> saved = kept_game(keeper)) {
+            enter_saved_game(*saved, state, screen);
+        } else {
+            start_game(state, screen);
+        }
+        run_turn_loop(state, screen, keeper);
+    } catch (const screen::ProgramEnd& end) {
+        // The end prompt was answered: the game is over. Closed from outside, it stays kept.
+        if (!end.closed) keeper.forget();
+        throw;
+    }
+}
+
+void play_game(screen::FrontEnd& front_end, screen::Clock& clock, GameKeeper& keeper) {
     screen::CharScreen screen(front_end, clock);
     GameState state;
     try {
-        play_game(state, screen, saved);
+        play_game(state, screen, keeper);
     } catch (const screen::ProgramEnd&) {
-        return 0;
     }
 }
 

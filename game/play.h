@@ -9,15 +9,17 @@ class FrontEnd;
 namespace deepvaults {
 
 struct GameState;
-struct SavedGame;
+class GameKeeper;
 
-// Plays one whole game on `screen` to its end: from the prologue, or, given a saved game, from
-// the location screen of its room with the countdown wherever the clock now puts it. It never
-// returns: every ending throws screen::ProgramEnd, which the caller catches.
-[[noreturn]] void play_game(GameState& state, screen::CharScreen& screen,
-                            const SavedGame* saved = nullptr);
+// Plays one whole game on `screen` to its end: the game the keeper holds, from the location
+// screen of its room with the countdown wherever the clock now puts it, or else a new one from
+// the prologue. The keeper is told the game at every turn, and to forget it when the game ends
+// (a farewell or a victory at once, a game over once its prompt has been answered); a game
+// closed from outside stays kept. It never returns: every ending throws screen::ProgramEnd,
+// which the caller catches.
+[[noreturn]] void play_game(GameState& state, screen::CharScreen& screen, GameKeeper& keeper);
 
-// Plays one whole game on this front end, as above; returns the program's exit status, 0.
-int play_game(screen::FrontEnd& front_end, screen::Clock& clock, const SavedGame* saved = nullptr);
+// Plays one whole game on this front end, as above, and returns when it has ended.
+void play_game(screen::FrontEnd& front_end, screen::Clock& clock, GameKeeper& keeper);
 
 }  // namespace deepvaults

@@ -2,14 +2,13 @@
 
 namespace screen {
 class CharScreen;
-class Clock;
-class FrontEnd;
 }  // namespace screen
 
 namespace deepvaults {
 
 struct GameState;
 struct SavedGame;
+class GameKeeper;
 
 // Opens the screen as start-up does, but instead of the prologue takes the saved state, so
 // that the turn loop goes on with the saved room, with the countdown wherever the clock now
@@ -17,9 +16,7 @@ struct SavedGame;
 // reader).
 void enter_saved_game(const SavedGame& saved, GameState& state, screen::CharScreen& screen);
 
-// Tells the front ends the state to come back to: once every turn, before the location screen.
-void tell_resume_state(const GameState& state, screen::CharScreen& screen);
-// Tells the front ends there is nothing to come back to: the game is ending.
-void tell_game_ended(screen::CharScreen& screen);
+// Hands the keeper the game to come back to: once every turn, before the location screen.
+void keep_game(const GameState& state, GameKeeper& keeper);
 
 }  // namespace deepvaults

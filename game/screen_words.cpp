@@ -78,8 +78,8 @@ std::string location_words(RoomId room, std::string_view hint_line) {
     return words;
 }
 
-void tell_screen_words(screen::CharScreen& screen, std::string words) {
-    screen.tell({screen::Notice::Kind::screen_words, std::move(words)});
+void tell_screen_words(screen::CharScreen& screen, const std::string& words) {
+    screen.say_screen_text(words);
 }
 
 }  // namespace deepvaults

@@ -24,6 +24,6 @@ std::string words_of_rows(std::span<const std::string_view> rows);
 std::string location_words(RoomId room, std::string_view hint_line);
 
 // Tells the front ends the words of the screen that has just appeared.
-void tell_screen_words(screen::CharScreen& screen, std::string words);
+void tell_screen_words(screen::CharScreen& screen, const std::string& words);
 
 }  // namespace deepvaults

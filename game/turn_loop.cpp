@@ -74,13 +74,13 @@ void draw_location_header(const GameState& state, screen::CharScreen& screen) {
     screen.new_line();
 }
 
-void run_turn_loop(GameState& state, screen::CharScreen& screen) {
+void run_turn_loop(GameState& state, screen::CharScreen& screen, GameKeeper& keeper) {
     for (;;) {
-        tell_resume_state(state, screen);  // a reloaded page comes back here
+        keep_game(state, keeper);  // a game kept comes back here
         draw_location_header(state, screen);
         print_room_text(screen, state.current_room);
         tell_screen_words(screen, location_words(state.current_room, kHintLine));
-        run_command(state, screen);
+        run_command(state, screen, keeper);
     }
 }
 

@@ -9,9 +9,10 @@ class CharScreen;
 namespace deepvaults {
 
 struct GameState;
+class GameKeeper;
 
 // One turn after another: draw the location screen, run one command. Ends only with the game.
-[[noreturn]] void run_turn_loop(GameState& state, screen::CharScreen& screen);
+[[noreturn]] void run_turn_loop(GameState& state, screen::CharScreen& screen, GameKeeper& keeper);
 
 // Clears the screen and draws rows 1-17: title box, compass and hint line.
 void draw_location_header(const GameState& state, screen::CharScreen& screen);

@@ -2,7 +2,6 @@
 
 #include "game/full_screen_text.h"
 #include "game/key_wait.h"
-#include "game/resume.h"
 #include "screen/char_screen.h"
 #include "world/victory_text.h"
 
@@ -12,7 +11,6 @@ void show_victory(screen::CharScreen& screen) {
     screen.set_color(15, 0);
     screen.clear_screen();
     print_screen_rows(screen, kVictoryRows);
-    tell_game_ended(screen);
     // No flush: the keys typed for the winning command still wait, so this ends at once.
     take_typed_key(screen);
     screen.end_with_prompt();

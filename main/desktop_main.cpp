@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "frontends/window/window_front_end.h"
+#include "game/game_keeper.h"
 #include "game/play.h"
 #include "main/program_options.h"
 #include "screen/real_clock.h"
@@ -26,5 +27,7 @@ int main(int argc, char** argv) {
     }
     screen::RealClock clock;
     screen::WindowFrontEnd window;
-    return deepvaults::play_game(window, clock);
+    deepvaults::KeepNothing keeper;
+    deepvaults::play_game(window, clock, keeper);
+    return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontends/terminal/terminal_front_end.h"
+#include "game/game_keeper.h"
 #include "game/play.h"
 #include "main/program_options.h"
 #include "screen/real_clock.h"
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     screen::RealClock clock;
-    const int status = deepvaults::play_game(terminal, clock);
+    deepvaults::KeepNothing keeper;
+    deepvaults::play_game(terminal, clock, keeper);
     terminal.close();
     // Asked to stop from outside: the terminal is back as it was, now the signal takes its
     // usual course, so whoever sent it sees the program ended by it.
@@ -45,5 +47,5 @@ int main(int argc, char** argv) {
         std::signal(signal_number, SIG_DFL);
         std::raise(signal_number);
     }
-    return status;
+    return 0;
 }

@@ -88,8 +88,26 @@ void CharScreen::auto_present() {
 }
 
 void CharScreen::push_frame(bool wait_until_shown) {
-    frame_.cells = model_.page(0);
-    frame_.cursor = frame_cursor();
+    const CellPage& page = model_.page(0);
+    const CellPosition cursor = frame_cursor();
+    std::uint32_t changed_rows = kAllRows;
+    if (pushed_any_) {
+        changed_rows = 0;
+        if (page_drawn_) {
+            for (int row = 1; row <= kRows; ++row) {
+                const auto begin = static_cast<std::ptrdiff_t>(cell_index(row, 1));
+                if (!std::equal(page.begin() + begin, page.begin() + begin + kColumns,
+                                frame_.cells.begin() + begin)) {
+                    changed_rows |= std::uint32_t{1} << (row - 1);
+                }
+            }
+        }
+        page_drawn_ = false;
+        if (changed_rows == 0 && cursor == frame_.cursor && !wait_until_shown) return;
+    }
+    frame_.cells = page;
+    frame_.cursor = cursor;
+    frame_.changed_rows = changed_rows;
     pushed_any_ = true;
     page_drawn_ = false;
     pushed_at_ms_ = clock_.uptime_ms();
@@ -127,7 +145,7 @@ void CharScreen::unpin_input_cursor() {
 }
 
 void CharScreen::end_if_closed() {
-    if (front_end_.close_requested()) throw ProgramEnd{};
+    if (front_end_.close_requested()) throw ProgramEnd{.closed = true};
 }
 
 void CharScreen::idle(int milliseconds) {
@@ -184,7 +202,8 @@ void CharScreen::end_with_prompt() {
     model_.new_line();
     model_.print_text(kEndPrompt);
     page_drawn_ = true;
-    tell({Notice::Kind::screen_words, std::string(kEndPrompt)});
+    say_screen_text(std::string(kEndPrompt));
+    say_waiting_for_key();
     discard_typed_keys();
     auto_present();
     while (keyboard_.typed().size() == 0) idle(kEndPromptPollMs);

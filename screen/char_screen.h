@@ -17,18 +17,22 @@ namespace screen {
 // How often the game's key waits look at the typed-key queue: a key still shows within a frame.
 inline constexpr int kKeyPollMs = 10;
 
-// Thrown to end the program: by `end_with_prompt`, or when the player closed the game while it
-// waited. Every ending is a normal one: the entry point catches it and returns 0.
-struct ProgramEnd {};
+// Thrown to end the program: by `end_with_prompt`, or when the game was closed while it
+// waited. Every ending is a normal one: the entry point catches it.
+struct ProgramEnd {
+    bool closed = false;  // the game was closed, not ended by its prompt
+};
 
 // How often, at most, automatic presentation pushes a changed page 0 to the front end.
 inline constexpr int kAutomaticFramePeriodMs = 32;
 
 // The character-screen service the whole game draws and reads through. One game thread calls
-// it. Frames go one way, pushed to the front end: in manual presentation each `show_frame`, in
-// automatic presentation page 0 whenever the game is about to wait with page 0 changed since
-// the last frame (at most one frame per kAutomaticFramePeriodMs). A front end's own thread may
-// only deliver keys.
+// it. Frames go one way, pushed to the front end: in manual presentation at each `show_frame`,
+// in automatic presentation whenever the game is about to wait with page 0 drawn on since the
+// last frame (at most one frame per kAutomaticFramePeriodMs). Either way a frame goes out only
+// when it differs from the last one pushed, marked with the rows that changed, so no front end
+// keeps a copy of its own to drop repeats (the command reader presents 30 frames a second that
+// mostly repeat). A front end's own thread may only deliver keys.
 class CharScreen final {
   public:
     CharScreen(FrontEnd& front_end, Clock& clock);
@@ -77,8 +81,12 @@ class CharScreen final {
     // For tests and the reader's benchmark: the pages as drawn so far (game thread only).
     const PageModel& model() const { return model_; }
 
-    // Words beside the cells, for the front ends that have a use for them.
-    void tell(const Notice& notice) { front_end_.hear(notice); }
+    // Words beside the cells, for the front ends that have a use for them (see FrontEnd).
+    void say_screen_text(const std::string& words) { front_end_.screen_text(words); }
+    void say_reading_command(bool reading) { front_end_.reading_command(reading); }
+    void say_typed_line(const std::string& line) { front_end_.typed_line(line); }
+    void say_time_left(int seconds) { front_end_.time_left(seconds); }
+    void say_waiting_for_key() { front_end_.waiting_for_key(); }
 
     // Where the next frame's text cursor goes: the input cursor while one is pinned, else the
     // game's cursor.
@@ -91,6 +99,8 @@ class CharScreen final {
 
   private:
     void end_if_closed();
+    // Pushes page 0 if it differs from the last frame pushed, or if the caller must wait for
+    // it to be on screen.
     void push_frame(bool wait_until_shown);
     // In automatic presentation: pushes page 0 if it changed since the last frame, or, when a
     // frame went out less than a frame period ago, returns a shorter wait after which it can.

@@ -5,13 +5,17 @@
 #include "screen/frame.h"
 #include "screen/icon_image.h"
 #include "screen/key_queues.h"
-#include "screen/notice.h"
 
 namespace screen {
 
 // What shows the game and feeds it keys: the desktop window, a web canvas, a terminal, or the
 // headless stand-in of the tests. The game thread makes every call, and frames flow one way:
 // the game pushes each frame it wants shown, and a front end never reads the game's pages.
+//
+// Beside its cells the game says a few things in words, one call for each, for a front end
+// that needs more than a picture (a screen reader, a line-oriented terminal, a page's field).
+// Each call stands on its own: a front end never depends on the order of two calls, and one
+// without a use for a call leaves it, as a terminal ignores a title it cannot show.
 //
 // A front end translates its own key events into the game's key codes (through the shared key
 // rules) and hands each one, once, to the keyboard given to `open`. Every wait of the game
@@ -27,11 +31,22 @@ class FrontEnd {
     // The game's icon (the picture belongs to the game; a front end scales it as it needs).
     virtual void set_icon(const IconImage& icon) = 0;
 
-    // Shows `frame` until the next one. With `wait_until_shown` the call returns only once the
-    // frame is on screen.
+    // Shows `frame` until the next one. Every frame differs from the one before it, and says
+    // which rows changed. With `wait_until_shown` the call returns only once the frame is on
+    // screen.
     virtual void show(const Frame& frame, bool wait_until_shown) = 0;
-    // What the game says beside its cells; a front end without a use for it leaves it.
-    virtual void hear(const Notice& /*notice*/) {}
+
+    // A new screen is complete: its words in reading order, one line per line, without the
+    // rows that are only decoration.
+    virtual void screen_text(const std::string& /*words*/) {}
+    // The game starts (true) or stops (false) waiting for a typed command.
+    virtual void reading_command(bool /*reading*/) {}
+    // The command being typed changed: the line as the screen shows it.
+    virtual void typed_line(const std::string& /*line*/) {}
+    // The countdown shows this many whole seconds left; said whenever that changes.
+    virtual void time_left(int /*seconds*/) {}
+    // The game waits for any key before it goes on.
+    virtual void waiting_for_key() {}
 
     // Lets about `milliseconds` pass: a thread that sleeps, a yield to the browser, a poll of
     // the terminal. It may return sooner (a key arrived); the game measures time itself. While

@@ -12,8 +12,40 @@ void HeadlessFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
     while (frames_.size() > kept_frames_) frames_.pop_front();
 }
 
-void HeadlessFrontEnd::hear(const Notice& notice) {
-    notices_.push_back(notice);
+void HeadlessFrontEnd::screen_text(const std::string& words) {
+    said_.push_back({Said::Call::screen_text, words});
+}
+
+void HeadlessFrontEnd::reading_command(bool reading) {
+    said_.push_back({Said::Call::reading_command, {}, reading ? 1 : 0});
+}
+
+void HeadlessFrontEnd::typed_line(const std::string& line) {
+    said_.push_back({Said::Call::typed_line, line});
+}
+
+void HeadlessFrontEnd::time_left(int seconds) {
+    said_.push_back({Said::Call::time_left, {}, seconds});
+}
+
+void HeadlessFrontEnd::waiting_for_key() {
+    said_.push_back({Said::Call::waiting_for_key});
+}
+
+std::vector<std::string> HeadlessFrontEnd::texts_said(Said::Call call) const {
+    std::vector<std::string> texts;
+    for (const Said& each : said_) {
+        if (each.call == call) texts.push_back(each.text);
+    }
+    return texts;
+}
+
+std::vector<int> HeadlessFrontEnd::numbers_said(Said::Call call) const {
+    std::vector<int> numbers;
+    for (const Said& each : said_) {
+        if (each.call == call) numbers.push_back(each.number);
+    }
+    return numbers;
 }
 
 void HeadlessFrontEnd::idle(int milliseconds) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "screen/front_end.h"
@@ -9,9 +10,17 @@
 
 namespace screen {
 
+// What the game said to a front end beside its cells: the call, and its text or number.
+struct Said {
+    enum class Call { screen_text, reading_command, typed_line, time_left, waiting_for_key };
+    Call call;
+    std::string text;
+    int number = 0;
+};
+
 // A front end without a window, for tests: `idle` moves a manual clock on instead of waiting,
 // then lets the test act (type keys, close the "window"); every frame pushed is recorded, and so
-// is every notice.
+// is everything the game said.
 class HeadlessFrontEnd final : public FrontEnd {
   public:
     explicit HeadlessFrontEnd(ManualClock& clock) : clock_(clock) {}
@@ -20,7 +29,11 @@ class HeadlessFrontEnd final : public FrontEnd {
     void set_title(const std::string& title) override { title_ = title; }
     void set_icon(const IconImage& icon) override { icon_ = icon; }
     void show(const Frame& frame, bool wait_until_shown) override;
-    void hear(const Notice& notice) override;
+    void screen_text(const std::string& words) override;
+    void reading_command(bool reading) override;
+    void typed_line(const std::string& line) override;
+    void time_left(int seconds) override;
+    void waiting_for_key() override;
     void idle(int milliseconds) override;
     bool close_requested() const override { return close_requested_; }
 
@@ -37,8 +50,11 @@ class HeadlessFrontEnd final : public FrontEnd {
     void set_kept_frames(std::size_t count) { kept_frames_ = count; }
     // Every frame pushed so far, kept or not.
     std::uint64_t frames_pushed() const { return frames_pushed_; }
-    // The notices heard so far, oldest first.
-    const std::vector<Notice>& notices() const { return notices_; }
+    // What the game said so far, oldest first.
+    const std::vector<Said>& said() const { return said_; }
+    // The texts or numbers of one kind of call, oldest first.
+    std::vector<std::string> texts_said(Said::Call call) const;
+    std::vector<int> numbers_said(Said::Call call) const;
 
   private:
     ManualClock& clock_;
@@ -48,7 +64,7 @@ class HeadlessFrontEnd final : public FrontEnd {
     std::size_t kept_frames_ = 16;
     std::deque<Frame> frames_;
     std::uint64_t frames_pushed_ = 0;
-    std::vector<Notice> notices_;
+    std::vector<Said> said_;
 };
 
 }  // namespace screen

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "screen_test_support.h"
@@ -202,6 +204,80 @@ TEST(EndWithPrompt, ClosingTheWindowEndsTheWait) {
     s.screen.open_screen();
     s.on_idle([&] { s.front_end.request_close(); }, 10);
     EXPECT_THROW(s.screen.end_with_prompt(), screen::ProgramEnd);
+}
+
+}  // namespace
+
+namespace {
+
+// Every drawing call that changes page 0 leads to a frame while the game waits, and the frame
+// names exactly the rows that differ from the frame before.
+TEST(Presentation, EveryDrawingCallLeadsToAFrameNamingTheRowsItChanged) {
+    const std::pair<const char*, std::function<void(screen::CharScreen&)>> calls[] = {
+        {"clear_screen", [](screen::CharScreen& c) { c.clear_screen(); }},
+        {"print_text", [](screen::CharScreen& c) { c.print_text("y"); }},
+        {"print_line", [](screen::CharScreen& c) { c.print_line("y"); }},
+        {"new_line", [](screen::CharScreen& c) { c.new_line(); }},
+        {"copy_page", [](screen::CharScreen& c) { c.copy_page(1, 0); }},
+        {"a colour, then a line break",
+         [](screen::CharScreen& c) {
+             c.set_color(15, 1);
+             c.new_line();
+         }},
+    };
+    for (const auto& [call, draw] : calls) {
+        HeadlessScreen s;
+        s.screen.open_screen();
+        s.screen.print_line("x");
+        s.screen.locate(29, 1);
+        s.screen.print_text("z");
+        s.screen.locate(29, 1);
+        s.screen.idle(100);
+        ASSERT_EQ(s.front_end.frames_pushed(), 1u) << call;
+        EXPECT_EQ(s.front_end.frames().back().changed_rows, screen::kAllRows);
+        const screen::CellPage before = s.front_end.frames().back().cells;
+
+        draw(s.screen);
+        std::uint32_t differing = 0;
+        for (int row = 1; row <= screen::kRows; ++row) {
+            for (int column = 1; column <= screen::kColumns; ++column) {
+                const std::size_t at = screen::cell_index(row, column);
+                if (s.screen.model().page(0)[at] != before[at]) differing |= 1u << (row - 1);
+            }
+        }
+        ASSERT_NE(differing, 0u) << call << " changes page 0";
+        s.screen.idle(100);
+        s.screen.idle(100);
+        ASSERT_EQ(s.front_end.frames_pushed(), 2u) << call;
+        const screen::Frame& frame = s.front_end.frames().back();
+        EXPECT_EQ(frame.cells, s.screen.model().page(0)) << call;
+        EXPECT_EQ(frame.changed_rows, differing) << call;
+    }
+}
+
+// Manual presentation too pushes only frames that differ: the reader shows 30 a second, most
+// the same as the one before.
+TEST(Presentation, AManualFrameThatRepeatsTheLastIsNotPushed) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    s.screen.print_text("> ");
+    s.screen.show_frame();
+    ASSERT_EQ(s.front_end.frames_pushed(), 1u);
+    for (int pass = 0; pass < 5; ++pass) {
+        s.screen.copy_page(0, 1);
+        s.screen.copy_page(1, 0);  // drawn on, but the same cells
+        s.screen.show_frame();
+    }
+    EXPECT_EQ(s.front_end.frames_pushed(), 1u);
+    s.screen.print_text("N");
+    s.screen.show_frame();
+    ASSERT_EQ(s.front_end.frames_pushed(), 2u);
+    EXPECT_EQ(s.front_end.frames().back().changed_rows, 1u);
+    // The cursor alone moved: a frame, with no row changed.
+    s.screen.locate(5, 5);
+    s.screen.show_frame();
+    ASSERT_EQ(s.front_end.frames_pushed(), 3u);
+    EXPECT_EQ(s.front_end.frames().back().changed_rows, 0u);
 }
 
 }  // namespace

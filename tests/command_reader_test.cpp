@@ -39,13 +39,13 @@ class CommandReader : public testing::Test {
     }
 
     GameDriver driver;
-    int status = -2;
+    GameDriver::End status = GameDriver::End::closed;
 };
 
 TEST_F(CommandReader, EchoesInCapitalsAndIgnoresDigitsAndPunctuation) {
     driver.type("go n1?or").snapshot().command("th");
     EXPECT_EQ(read_at_row(24), "GO NORTH");
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(status, GameDriver::End::returned);
     ASSERT_EQ(driver.snapshots.size(), 1u);
     EXPECT_EQ(driver.snapshots[0].frame[23].substr(0, 12), "> GO NOR    ");
 }
@@ -141,7 +141,7 @@ TEST_F(CommandReader, NoTimeLeftAtAllIsGameOver) {
     driver.then([](GameDriver& d) { d.snapshots.push_back({d.s.page_text(), {}, 0, true}); });
     driver.type("z");
     EXPECT_EQ(read_at_row(24), "(no result)");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, GameDriver::End::prompt);
     EXPECT_EQ(driver.snapshots.at(0).page[0].substr(0, 11), "__Game Over");
 }
 
@@ -154,7 +154,7 @@ TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
     });
     driver.type("z");
     EXPECT_EQ(read_at_row(24), "(no result)");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, GameDriver::End::prompt);
     const auto& shot = driver.snapshots.at(0);
     EXPECT_EQ(shot.frame[0].substr(0, 11), "__Game Over");
     EXPECT_EQ(shot.frame[17], kGameOverPrompt + "  ");
@@ -173,21 +173,20 @@ TEST_F(CommandReader, DeadlinePassedMeansGameOverBeforeAnyKeyIsDrawn) {
 }
 
 // Beside the cells the reader tells the front ends, once per change, the line as typed and
-// the countdown with where it sits.
-TEST_F(CommandReader, TellsEachChangeOfTheTypedLineAndTheCountdownOnce) {
+// the time left; and when it starts and stops reading a command.
+TEST_F(CommandReader, TellsEachChangeOfTheTypedLineAndTheTimeLeftOnce) {
+    using Call = screen::Said::Call;
     driver.step_gap_ms = 100;
     driver.type("ab").wait_ms(2000).type("\b").command("");
     EXPECT_EQ(read_at_row(24), "A");
-    std::vector<std::string> typed;
-    std::vector<double> seconds;
-    for (const screen::Notice& notice : driver.s.front_end.notices()) {
-        if (notice.kind == screen::Notice::Kind::typed_line) typed.push_back(notice.text);
-        if (notice.kind != screen::Notice::Kind::countdown) continue;
-        seconds.push_back(notice.seconds);
-        EXPECT_EQ(notice.where, (screen::CellPosition{2, 32}));
-        EXPECT_EQ(notice.width, 14);
-    }
-    EXPECT_EQ(typed, (std::vector<std::string>{"", "A", "AB", "A"}));
+    const auto& front_end = driver.s.front_end;
+    EXPECT_EQ(front_end.texts_said(Call::typed_line),
+              (std::vector<std::string>{"", "A", "AB", "A"}));
+    EXPECT_EQ(front_end.numbers_said(Call::reading_command), (std::vector<int>{1, 0}));
+    ASSERT_FALSE(front_end.said().empty());
+    EXPECT_EQ(front_end.said().front().call, Call::reading_command);
+    EXPECT_EQ(front_end.said().back().call, Call::reading_command);
+    const std::vector<int> seconds = front_end.numbers_said(Call::time_left);
     ASSERT_GE(seconds.size(), 3u);
     EXPECT_EQ(seconds.front(), 7200);
     for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_EQ(seconds[i], seconds[i - 1] - 1);

@@ -43,7 +43,7 @@ TEST_P(Encounter, ShowsItsScreenInItsRoomAndOneKeyLeaves) {
     GameDriver driver;
     play_in_room(driver, c.room, c.command).type("k").snapshot();
     driver.command(c.command).snapshot().type("k").command("q").type("x");
-    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     const auto& shown = driver.snapshots.at(1).page;
     EXPECT_EQ(shown[0], padded(std::string(c.heading_bar)));
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
@@ -131,7 +131,7 @@ TEST(Altar, UsingTheOrbWinsAndTheEndPromptFollowsWithoutAKey) {
         driver.type(" ");
         for (const auto& move : test_support::walk_commands(1, 70)) driver.command(move);
         driver.command(command).snapshot().type("x");
-        EXPECT_EQ(driver.run(), 0) << command;
+        EXPECT_EQ(driver.run(), GameDriver::End::prompt) << command;
         EXPECT_FALSE(driver.script_ran_out);
         const auto& shown = driver.snapshots.at(0).page;
         for (int row = 1; row <= 24; ++row) {

@@ -70,17 +70,17 @@ void GameDriver::on_idle() {
     step(*this);
 }
 
-int GameDriver::run(const std::function<void()>& part) {
+GameDriver::End GameDriver::run(const std::function<void()>& part) {
     try {
         part();
-    } catch (const screen::ProgramEnd&) {
-        return 0;
+    } catch (const screen::ProgramEnd& end) {
+        return end.closed ? End::closed : End::prompt;
     }
-    return -1;  // the part returned normally
+    return End::returned;
 }
 
-int GameDriver::run() {
-    return run([this] { deepvaults::play_game(state, s.screen); });
+GameDriver::End GameDriver::run() {
+    return run([this] { deepvaults::play_game(state, s.screen, keeper); });
 }
 
 }  // namespace test_support

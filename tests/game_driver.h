@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "recording_keeper.h"
 #include "screen_test_support.h"
 #include "world/game_state.h"
 
@@ -32,17 +33,25 @@ class GameDriver {
     GameDriver& wait_ms(std::int64_t milliseconds);  // let game time pass with no input
     GameDriver& then(std::function<void(GameDriver&)> step);
 
-    // Plays a whole game until it ends; returns its exit status (0). When the script runs out
+    // How a game or a piece of it came to an end.
+    enum class End {
+        prompt,    // its end prompt was answered
+        closed,    // the window was closed: the script ran out while the game still waited
+        returned,  // the piece returned
+    };
+
+    // Plays a whole game until it ends, with `keeper` as its keeper. When the script runs out
     // while the game still waits, the window is closed for it.
-    int run();
+    End run();
     // Runs any piece of the game with the same script.
-    int run(const std::function<void()>& part);
+    End run(const std::function<void()>& part);
 
     // The frame on screen in manual presentation, else page 0, as text.
     std::vector<std::string> frame_text_or_page() const;
 
     HeadlessScreen s;
     deepvaults::GameState state;
+    RecordingKeeper keeper;
     std::vector<Snapshot> snapshots;
     bool script_ran_out = false;
     std::int64_t step_gap_ms = 400;

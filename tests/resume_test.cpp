@@ -1,5 +1,5 @@
-// A game entered at a saved room instead of the prologue, and the state the game tells the
-// front ends to come back to.
+// A game entered at a saved room instead of the prologue, and the state the game hands its
+// keeper to come back to.
 #include "game/resume.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,9 @@ using test_support::GameDriver;
 
 constexpr std::int64_t kNoonMs = 12 * 3'600'000LL;
 
-// The resume_state notices, oldest first.
+// What the keeper was told, oldest first: each turn's state, "" for each time it forgot.
 std::vector<std::string> resume_states(const GameDriver& driver) {
-    std::vector<std::string> texts;
-    for (const screen::Notice& notice : driver.s.front_end.notices()) {
-        if (notice.kind == screen::Notice::Kind::resume_state) texts.push_back(notice.text);
-    }
-    return texts;
+    return driver.keeper.told;
 }
 
 // A game begun at `began_seconds` (time of day) on the clock's date, now in `room`.
@@ -36,8 +32,9 @@ deepvaults::SavedGame saved_in(GameDriver& driver, deepvaults::RoomId room, doub
     return saved;
 }
 
-int resume(GameDriver& driver, const deepvaults::SavedGame& saved) {
-    return driver.run([&] { deepvaults::play_game(driver.state, driver.s.screen, &saved); });
+GameDriver::End resume(GameDriver& driver, const deepvaults::SavedGame& saved) {
+    driver.keeper.kept = deepvaults::to_text(saved);
+    return driver.run();
 }
 
 TEST(Resume, GoesOnInTheSavedRoomWithTheCountdownTheClockGives) {
@@ -45,7 +42,7 @@ TEST(Resume, GoesOnInTheSavedRoomWithTheCountdownTheClockGives) {
     // Begun at 11:30: half an hour gone, an hour and a half left.
     const auto saved = saved_in(driver, 35, 11.5 * 3600);
     driver.snapshot().command("n").snapshot().command("q").type("x");
-    EXPECT_EQ(resume(driver, saved), 0);
+    EXPECT_EQ(resume(driver, saved), GameDriver::End::prompt);
 
     const auto& first = driver.snapshots.at(0);
     EXPECT_EQ(first.room, 35);
@@ -62,7 +59,7 @@ TEST(Resume, ADeadlineThatPassedMeanwhileEndsTheGameAtOnce) {
     GameDriver driver(kNoonMs);
     const auto saved = saved_in(driver, 12, 9 * 3600);  // three hours ago
     driver.snapshot().type("x");
-    EXPECT_EQ(resume(driver, saved), 0);
+    EXPECT_EQ(resume(driver, saved), GameDriver::End::prompt);
     EXPECT_EQ(driver.snapshots.at(0).page.at(0).substr(0, 11), "__Game Over");
     EXPECT_EQ(driver.snapshots.at(0).page.at(29).substr(0, 25), "Press any key to continue");
     ASSERT_FALSE(resume_states(driver).empty());
@@ -74,7 +71,7 @@ TEST(Resume, CountdownRunsOnAcrossMidnightFromTheSavedDate) {
     auto saved = saved_in(driver, 1, 23.5 * 3600);  // begun at 23:30 the day before
     saved.begin_day -= 1;
     driver.snapshot().command("q").type("x");
-    EXPECT_EQ(resume(driver, saved), 0);
+    EXPECT_EQ(resume(driver, saved), GameDriver::End::prompt);
     EXPECT_EQ(driver.snapshots.at(0).frame.at(1).substr(31, 14), " [    80: 0  ]");
 }
 
@@ -94,7 +91,7 @@ TEST(Resume, EveryTurnTellsItsStateAndEveryEndTellsNothing) {
             driver.then([](GameDriver& d) { d.s.clock.advance_ms(7'300'000); });
         }
         driver.type("x");
-        EXPECT_EQ(driver.run(), 0) << ending.what;
+        EXPECT_EQ(driver.run(), GameDriver::End::prompt) << ending.what;
         const auto texts = resume_states(driver);
         ASSERT_GE(texts.size(), 3u) << ending.what;
         const auto first = deepvaults::parse_saved_game(texts.at(0));
@@ -112,11 +109,50 @@ TEST(Resume, VictoryTellsNothingToComeBackTo) {
     GameDriver driver(kNoonMs);
     deepvaults::SavedGame saved = saved_in(driver, 70, 11.9 * 3600);
     driver.command("use orb").type("x");
-    EXPECT_EQ(resume(driver, saved), 0);
+    EXPECT_EQ(resume(driver, saved), GameDriver::End::prompt);
     const auto texts = resume_states(driver);
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(deepvaults::parse_saved_game(texts.front()), saved);
-    EXPECT_EQ(texts.back(), "");
+    for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_EQ(texts[i], "") << i;
+}
+
+// The victory and the farewell forget the game before their screens, so that a page reloaded
+// at their end prompt does not come back to a game already won or left.
+TEST(Resume, TheFarewellForgetsTheGameBeforeItsPrompt) {
+    GameDriver driver(kNoonMs);
+    driver.keeper.kept = deepvaults::to_text(saved_in(driver, 5, 11.9 * 3600));
+    driver.command("q").then([](GameDriver& d) {
+        // At the end prompt: the keeper holds nothing now.
+        EXPECT_EQ(d.s.page_text().at(29).substr(0, 25), "Press any key to continue");
+        EXPECT_EQ(d.keeper.kept, "");
+    });
+    EXPECT_EQ(driver.run(), GameDriver::End::closed);
+    EXPECT_EQ(driver.keeper.kept, "");
+}
+
+// A game closed from outside stays kept, at its latest turn.
+TEST(Resume, AClosedGameStaysKeptAtItsLatestTurn) {
+    GameDriver driver(kNoonMs);
+    driver.type(" ").command("n").type("x");  // the script runs out at room 2's prompt
+    EXPECT_EQ(driver.run(), GameDriver::End::closed);
+    const auto kept = deepvaults::parse_saved_game(driver.keeper.kept);
+    ASSERT_TRUE(kept) << driver.keeper.kept;
+    EXPECT_EQ(kept->room, 2);
+}
+
+// A damaged or foreign text is set aside, and a new game begins at the prologue.
+TEST(Resume, ADamagedKeptGameIsSetAsideAndANewGameBegins) {
+    for (const std::string damaged :
+         {std::string("Deepvaults Of Morrowgrim saved game 0\n"), std::string("garbage")}) {
+        GameDriver driver(kNoonMs);
+        driver.keeper.kept = damaged;
+        driver.snapshot().type(" ").command("n").command("q").type("x");
+        EXPECT_EQ(driver.run(), GameDriver::End::prompt);
+        EXPECT_EQ(driver.keeper.set_aside_texts, std::vector<std::string>{damaged});
+        EXPECT_EQ(driver.snapshots.at(0).page.at(4).substr(0, 10), "__Prologue");
+        EXPECT_EQ(driver.keeper.told.at(0).empty(), false);
+        EXPECT_EQ(deepvaults::parse_saved_game(driver.keeper.told.at(0))->room, 1);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The words each screen tells the front ends for screen readers: whole headless games, the
-// newest screen_words notices checked after every step against the texts the world holds.
+// newest screen texts said checked after every step against the texts the world holds.
 #include "game/screen_words.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +28,7 @@ using test_support::trimmed;
 using test_support::WordLines;
 
 std::vector<std::string> screen_words_heard(const GameDriver& driver) {
-    std::vector<std::string> heard;
-    for (const screen::Notice& notice : driver.s.front_end.notices()) {
-        if (notice.kind == screen::Notice::Kind::screen_words) heard.push_back(notice.text);
-    }
-    return heard;
+    return driver.s.front_end.texts_said(screen::Said::Call::screen_text);
 }
 
 struct Step {
@@ -41,7 +37,7 @@ struct Step {
 };
 
 // Plays the steps one by one, the last of which ends at the end prompt, and checks after each
-// the screen_words notices it brought.
+// the screen texts said it brought.
 void play_and_check(const std::vector<Step>& steps) {
     GameDriver driver;
     std::size_t heard_before = 0;
@@ -67,7 +63,7 @@ void play_and_check(const std::vector<Step>& steps) {
         driver.type(steps[i].keys).then([&check_step, i](GameDriver&) { check_step(i); });
     }
     driver.type("x");  // the key the end prompt waits for
-    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     EXPECT_FALSE(driver.script_ran_out);
 }
 
@@ -86,7 +82,7 @@ std::vector<Step> walk(RoomId from, RoomId to) {
 TEST(ScreenWords, PrologueSaysItsTextWithTheHeadingAndTheBeginPrompt) {
     GameDriver driver;
     driver.type(" ").command("q").type("x");
-    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     const WordLines prologue = lines_of(screen_words_heard(driver).at(0));
     ASSERT_FALSE(prologue.empty());
     EXPECT_EQ(prologue.front(), "Prologue");
@@ -176,7 +172,7 @@ TEST(ScreenWords, VictoryAndGameOverSayTheirTextsAndTheEndPrompt) {
         driver.type(" ");
         c.play(driver);
         driver.type("z");
-        EXPECT_EQ(driver.run(), 0) << c.name;
+        EXPECT_EQ(driver.run(), GameDriver::End::prompt) << c.name;
         const std::vector<std::string> heard = screen_words_heard(driver);
         ASSERT_GE(heard.size(), 2u) << c.name;
         EXPECT_EQ(heard.back(), kEndPromptWords) << c.name;

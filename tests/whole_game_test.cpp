@@ -27,7 +27,7 @@ std::string compass_middle(bool west, bool east) {
 TEST(WholeGame, StartUpNamesTheWindowAndShowsThePrologueUntilAKey) {
     GameDriver driver;
     driver.snapshot().type(" ").snapshot().command("q").type("x");
-    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     EXPECT_EQ(driver.s.front_end.title(), "Deepvaults Of Morrowgrim - v1.0");
     EXPECT_EQ(driver.s.front_end.icon().size, 50);
     const auto& prologue = driver.snapshots.at(0).page;
@@ -44,7 +44,7 @@ TEST(WholeGame, PrologueWaitsForAFreshKeyAndDeadlineCountsFromIt) {
     GameDriver driver;
     driver.s.tap('a');  // typed before the prologue was drawn: discarded
     driver.snapshot().wait_ms(10 * 60 * 1000).type("\r").snapshot().command("q").type("x");
-    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     EXPECT_EQ(driver.snapshots.at(0).page[4].substr(0, 10), "__Prologue");
     // Ten minutes on the prologue cost nothing: the first turn starts with 120 minutes.
     EXPECT_EQ(driver.snapshots.at(1).frame[1].substr(31, 14), " [   120: 0  ]");
@@ -97,7 +97,7 @@ TEST(WholeGame, WalkToTheAltarWithMixedCommandFormsScrollsItsLongText) {
                                d.frame_text_or_page(), d.state.current_room, false});
     });
     driver.command("q").type("x");
-    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     const auto& shot = driver.snapshots.at(0);
     EXPECT_EQ(shot.room, 70);
     const auto& page = shot.page;
@@ -142,7 +142,7 @@ TEST(WholeGame, HelpNeedsTwoKeyPressesAndAKeyTypedWhileDrawingDoesNotCount) {
     driver.type(" ").command("help").snapshot().type("a").snapshot().type("b").snapshot();
     driver.type("h\rx").snapshot().type("c").snapshot().type("d").snapshot();
     driver.command("q").type("x");
-    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     const auto& help = driver.snapshots.at(0).page;
     // The box as the game has always shown it, its typing slips included.
     const std::string rule(79, '_');
@@ -184,7 +184,7 @@ TEST(WholeGame, InventoryForEveryFormNeedsOneKey) {
         driver.type(" ").command(command).snapshot().type("k").snapshot();
         driver.type(std::string(command) + "\rx").snapshot().type("k").snapshot();
         driver.command("q").type("x");
-        EXPECT_EQ(driver.run(), 0);
+        EXPECT_EQ(driver.run(), GameDriver::End::prompt);
         const auto& inventory = driver.snapshots.at(0).page;
         EXPECT_EQ(inventory[0], padded("INVENTORY..."));
         EXPECT_EQ(inventory[1], kBlank);
@@ -213,7 +213,7 @@ TEST(WholeGame, EveryEndCommandSaysFarewellThenEndsOnOneKey) {
     for (const char* command : {"q", "end", "quit", "exit", " Quit "}) {
         GameDriver driver;
         driver.type(" ").command(command).snapshot().type("x");
-        EXPECT_EQ(driver.run(), 0) << command;
+        EXPECT_EQ(driver.run(), GameDriver::End::prompt) << command;
         EXPECT_FALSE(driver.script_ran_out) << command;
         const auto& farewell = driver.snapshots.at(0).page;
         EXPECT_EQ(farewell[0], padded(std::string(79, '_')));
@@ -238,7 +238,7 @@ TEST(WholeGame, CountdownRunsOnThroughMidnight) {
     driver.type(" ").command("h").type("a").wait_ms(40 * kMinute).type("b").snapshot();
     driver.command("h").type("a").wait_ms(80 * kMinute - 30'000).type("b").snapshot();
     driver.command("h").type("a").wait_ms(30'000).type("b").snapshot().type("z");
-    EXPECT_EQ(driver.run(), 0);
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     EXPECT_FALSE(driver.script_ran_out);
     // 00:10: eighty minutes left, less the few seconds the script itself takes.
     const int at_ten_past = shown_seconds(driver.snapshots.at(0).frame[1]);
@@ -271,7 +271,7 @@ TEST(WholeGame, TimeAsleepInASuspendCountsAgainstTheCountdown) {
         } else {
             driver.command("q").type("x");
         }
-        EXPECT_EQ(driver.run(), 0) << c.name;
+        EXPECT_EQ(driver.run(), GameDriver::End::prompt) << c.name;
         EXPECT_FALSE(driver.script_ran_out) << c.name;
         const auto& seen = driver.snapshots.at(0);
         if (c.game_over) {

@@ -5,17 +5,6 @@
 
 namespace screen {
 
-void CountdownHold::hear(const Notice& notice) {
-    if (notice.kind != Notice::Kind::countdown || notice.width <= 0) return;
-    const int row = notice.where.row;
-    const int first = std::max(notice.where.column, 1);
-    const int last = std::min(notice.where.column + notice.width - 1, kColumns);
-    if (row < 1 || row > kRows || first > last) return;
-    place_ = Place{row, first, last};
-    step_heard_ = step_of(notice.seconds);
-    heard_since_last_frame_ = true;
-}
-
 int CountdownHold::step_of(double seconds) {
     const long whole = std::max(0L, std::lround(seconds));
     if (whole >= 60) return static_cast<int>(whole / 60);
@@ -23,14 +12,13 @@ int CountdownHold::step_of(double seconds) {
 }
 
 bool CountdownHold::in_place(int row, int column) const {
-    return place_ && row == place_->row && column >= place_->first_column &&
-           column <= place_->last_column;
+    return row == kPlace.row && column >= kPlace.first_column && column <= kPlace.last_column;
 }
 
 std::vector<Cell> CountdownHold::cells_in_place(const CellPage& page) const {
     const auto first =
-        page.begin() + static_cast<std::ptrdiff_t>(cell_index(place_->row, place_->first_column));
-    return {first, first + (place_->last_column - place_->first_column + 1)};
+        page.begin() + static_cast<std::ptrdiff_t>(cell_index(kPlace.row, kPlace.first_column));
+    return {first, first + (kPlace.last_column - kPlace.first_column + 1)};
 }
 
 bool CountdownHold::only_typing_changed(const Frame& frame, const CellPage& shown,
@@ -48,15 +36,11 @@ bool CountdownHold::only_typing_changed(const Frame& frame, const CellPage& show
 
 void CountdownHold::apply(Frame& frame, const CellPage& shown, CellPosition shown_cursor,
                           bool shown_valid) {
-    const bool heard = heard_since_last_frame_;
-    heard_since_last_frame_ = false;
-    if (!place_) return;
-
     const std::vector<Cell> wanted = cells_in_place(frame.cells);
     const bool changed = wanted != last_wanted_;
     if (changed) {
         last_wanted_ = wanted;
-        wanted_step_ = heard ? std::optional<int>(step_heard_) : std::nullopt;
+        wanted_step_ = step_heard_;
     }
 
     bool hold = false;
@@ -68,8 +52,8 @@ void CountdownHold::apply(Frame& frame, const CellPage& shown, CellPosition show
         shown_step_ = wanted_step_;
         return;
     }
-    for (int column = place_->first_column; column <= place_->last_column; ++column) {
-        const std::size_t at = cell_index(place_->row, column);
+    for (int column = kPlace.first_column; column <= kPlace.last_column; ++column) {
+        const std::size_t at = cell_index(kPlace.row, column);
         frame.cells[at] = shown[at];
     }
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "screen/frame.h"
-#include "screen/notice.h"
 
 namespace screen {
 
@@ -13,12 +12,13 @@ namespace screen {
 // cells stay as last written until the minutes change (under a minute, until the next ten
 // seconds), and nothing is written while the player thinks.
 //
-// The game's `countdown` notices say where the countdown stands and how many seconds it shows,
-// and come with the frame in which it changes. The countdown's cells are held only while the
-// rest of the frame changes at most on the typing's rows; a new screen is drawn as it is.
+// The countdown stands where the game's command reader shows it, and the game says the time
+// left whenever it changes. The countdown's cells are held only while the rest of the frame
+// changes at most on the typing's rows; a new screen is drawn as it is.
 class CountdownHold {
   public:
-    void hear(const Notice& notice);
+    // The time left the game said last.
+    void time_left(int seconds) { step_heard_ = step_of(seconds); }
 
     // Before `frame` is drawn over what the terminal shows (`shown`, its cursor at
     // `shown_cursor`; `shown_valid` false when the whole terminal is drawn afresh): puts the
@@ -41,11 +41,10 @@ class CountdownHold {
     bool only_typing_changed(const Frame& frame, const CellPage& shown,
                              CellPosition shown_cursor) const;
 
-    std::optional<Place> place_;
+    // Row 2 from column 32: " [   120: 0  ]".
+    static constexpr Place kPlace{2, 32, 45};
     int step_heard_ = 0;
-    bool heard_since_last_frame_ = false;
-    // The countdown's cells in the last frame, and the step they show (none when they changed
-    // without a notice: then they are not the countdown).
+    // The countdown's cells in the last frame, and the step they show.
     std::vector<Cell> last_wanted_;
     std::optional<int> wanted_step_;
     // The step the terminal shows, and whether newer cells are being held back.

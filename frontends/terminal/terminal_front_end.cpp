@@ -78,16 +78,10 @@ void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboar
 }
 
 void TerminalFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
-    // Drawn at once, so the frame is always on screen when this returns. The command reader
-    // pushes 30 frames a second that mostly repeat the one before: those are on screen already.
-    if (anything_wanted_ && frame == *wanted_) return;
+    // Drawn at once, so the frame is always on screen when this returns.
     *wanted_ = frame;
     anything_wanted_ = true;
     draw();
-}
-
-void TerminalFrontEnd::hear(const Notice& notice) {
-    if (screen_reader_) countdown_hold_.hear(notice);
 }
 
 void TerminalFrontEnd::idle(int milliseconds) {

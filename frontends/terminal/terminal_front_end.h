@@ -48,7 +48,7 @@ class TerminalFrontEnd final : public FrontEnd {
     void set_title(const std::string& /*title*/) override {}
     void set_icon(const IconImage& /*icon*/) override {}
     void show(const Frame& frame, bool wait_until_shown) override;
-    void hear(const Notice& notice) override;
+    void time_left(int seconds) override { countdown_hold_.time_left(seconds); }
     void idle(int milliseconds) override;
     bool close_requested() const override;
     // Gives the terminal back as it was. Safe to call more than once.

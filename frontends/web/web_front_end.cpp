@@ -3,8 +3,8 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstdlib>
 
 #include "frontends/render/cell_renderer.h"
 #include "frontends/render/palette.h"
@@ -32,18 +32,6 @@ EM_JS(void, page_draw_picture, (const void* rgba, int width, int height, int top
 
 EM_JS(int, page_hidden, (), { return Module.deepvaultsPageHidden() ? 1 : 0; });
 
-EM_JS(void, page_keep_state, (const char* text),
-      { Module.deepvaultsKeepState(UTF8ToString(text)); });
-
-// The stored text, in memory the caller frees.
-EM_JS(char*, page_stored_state, (), {
-    const text = Module.deepvaultsStoredState();
-    const size = lengthBytesUTF8(text) + 1;
-    const memory = _malloc(size);
-    stringToUTF8(text, memory, size);
-    return memory;
-});
-
 EM_JS(void, page_set_title, (const char* title), { document.title = UTF8ToString(title); });
 
 EM_JS(void, page_set_icon, (const void* rgba, int size), {
@@ -57,35 +45,20 @@ EM_JS(void, page_set_icon, (const void* rgba, int size), {
 
 EM_JS(void, page_toggle_full_screen, (), { Module.deepvaultsToggleFullScreen(); });
 
-EM_JS(void, page_show_play_again, (int shown, int exit_status), {
+EM_JS(void, page_show_play_again, (int shown), {
     const button = document.getElementById('play-again');
-    button.dataset.exitStatus = exit_status;
     button.hidden = !shown;
     if (shown) button.focus({preventScroll : true});
 });
 
 // The game's words beside the cells, for whichever of the page's scripts has a use for them
 // (main/web/accessible_view.js, main/web/command_field.js): a "deepvaults-notice" event on the
-// document with {kind, text, seconds}.
-EM_JS(void, page_hear, (const char* kind, const char* text, double seconds), {
+// document with {kind, text, number}, the kind named after the front end's call.
+EM_JS(void, page_hear, (const char* kind, const char* text, int number), {
     document.dispatchEvent(new CustomEvent(
         "deepvaults-notice",
-        {detail : {kind : UTF8ToString(kind), text : UTF8ToString(text), seconds : seconds}}));
+        {detail : {kind : UTF8ToString(kind), text : UTF8ToString(text), number : number}}));
 });
-
-const char* kind_name(Notice::Kind kind) {
-    switch (kind) {
-        case Notice::Kind::screen_words:
-            return "screen_words";
-        case Notice::Kind::typed_line:
-            return "typed_line";
-        case Notice::Kind::countdown:
-            return "countdown";
-        case Notice::Kind::resume_state:
-            return "resume_state";
-    }
-    return "";
-}
 
 std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
     return colour.red | (colour.green << 8) | (colour.blue << 16) | (alpha << 24);
@@ -128,41 +101,31 @@ void WebFrontEnd::set_icon(const IconImage& icon) {
 }
 
 void WebFrontEnd::show(const Frame& frame, bool /*drawn at once, always*/) {
-    // The reader repeats its frame 30 times a second; the canvas has no text cursor.
-    if (anything_shown_ && frame.cells == *shown_) return;
+    // The canvas has no text cursor: a frame that moved only the cursor changes nothing here.
     *shown_ = frame.cells;
-    anything_shown_ = true;
+    rows_to_draw_ |= frame.changed_rows;
     // A hidden page draws nothing: the latest frame waits for the page to show again.
-    drawn_ = page_hidden() == 0;
-    if (drawn_) draw(*shown_);
+    if (page_hidden() == 0) draw();
 }
 
 void WebFrontEnd::page_shown() {
-    if (anything_shown_ && !drawn_) {
-        drawn_ = true;
-        draw(*shown_);
-    }
+    draw();
 }
 
-void WebFrontEnd::hear(const Notice& notice) {
-    // The state to come back to stays in the tab; every other notice goes to the page's
-    // scripts (the accessible layer and the command field) as a "deepvaults-notice" event.
-    if (notice.kind == Notice::Kind::resume_state) {
-        page_keep_state(notice.text.c_str());
-        return;
-    }
-    page_hear(kind_name(notice.kind), notice.text.c_str(), notice.seconds);
+void WebFrontEnd::screen_text(const std::string& words) {
+    page_hear("screen_text", words.c_str(), 0);
 }
 
-std::string WebFrontEnd::stored_resume_state() {
-    char* text = page_stored_state();
-    std::string kept(text);
-    std::free(text);
-    return kept;
+void WebFrontEnd::reading_command(bool reading) {
+    page_hear("reading_command", "", reading ? 1 : 0);
 }
 
-void WebFrontEnd::forget_resume_state() {
-    page_keep_state("");
+void WebFrontEnd::typed_line(const std::string& line) {
+    page_hear("typed_line", line.c_str(), 0);
+}
+
+void WebFrontEnd::time_left(int seconds) {
+    page_hear("time_left", "", seconds);
 }
 
 void WebFrontEnd::idle(int milliseconds) {
@@ -182,24 +145,14 @@ void WebFrontEnd::idle(int milliseconds) {
     }
 }
 
-void WebFrontEnd::draw(const CellPage& frame) {
-    // Only the rows that changed go to the canvas: at the prompt that is the countdown's row,
-    // once a second.
-    int first_row = 0;
-    int last_row = kRows - 1;
-    if (anything_drawn_) {
-        const auto row_differs = [&](int row) {
-            const auto begin = static_cast<std::ptrdiff_t>(row * kColumns);
-            return !std::equal(frame.begin() + begin, frame.begin() + begin + kColumns,
-                               drawn_cells_->begin() + begin);
-        };
-        while (first_row < kRows && !row_differs(first_row)) ++first_row;
-        if (first_row == kRows) return;
-        while (!row_differs(last_row)) --last_row;
-    }
-    *drawn_cells_ = frame;
-    anything_drawn_ = true;
-    render_cells(frame, *picture_);
+void WebFrontEnd::draw() {
+    // Only the band of rows that changed goes to the canvas: at the prompt that is the
+    // countdown's row, once a second.
+    if (rows_to_draw_ == 0) return;
+    const int first_row = std::countr_zero(rows_to_draw_);
+    const int last_row = 31 - std::countl_zero(rows_to_draw_);
+    rows_to_draw_ = 0;
+    render_cells(*shown_, *picture_);
     static const auto palette = [] {
         std::array<std::uint32_t, 16> rgba{};
         for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = rgba_of(kVgaPalette[i]);
@@ -240,13 +193,13 @@ void WebFrontEnd::deliver(const KeyEvent& key) {
     if (key.pressed || press_waits) early_keys_.push_back(key);
 }
 
-void WebFrontEnd::wait_for_play_again(int exit_status) {
+void WebFrontEnd::wait_for_play_again() {
     early_keys_.clear();
     waiting_for_play_again_ = true;
     play_again_requested_ = false;
-    page_show_play_again(1, exit_status);
+    page_show_play_again(1);
     while (!play_again_requested_) emscripten_sleep(kPlayAgainPollMs);
-    page_show_play_again(0, exit_status);
+    page_show_play_again(0);
     waiting_for_play_again_ = false;
 }
 

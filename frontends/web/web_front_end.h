@@ -30,9 +30,11 @@ class WebFrontEnd final : public FrontEnd {
     void set_title(const std::string& title) override;
     void set_icon(const IconImage& icon) override;
     void show(const Frame& frame, bool wait_until_shown) override;
-    // Keeps the state to come back to (resume_state) in the tab, for a reload, and hands every
-    // other notice to the page's scripts as a "deepvaults-notice" event.
-    void hear(const Notice& notice) override;
+    // The game's words go to the page's scripts as "deepvaults-notice" events.
+    void screen_text(const std::string& words) override;
+    void reading_command(bool reading) override;
+    void typed_line(const std::string& line) override;
+    void time_left(int seconds) override;
     void idle(int milliseconds) override;
     // Closing the tab ends everything at once; the game never sees it.
     bool close_requested() const override { return false; }
@@ -42,19 +44,17 @@ class WebFrontEnd final : public FrontEnd {
     bool handle_key(const DomKeyEvent& event, bool repeat);
     // The page shows again after it was hidden: draws the frame it held back.
     void page_shown();
-    // The state the tab kept for a reload (empty when there is none), and forgetting it.
-    std::string stored_resume_state();
-    void forget_resume_state();
 
     // The "Play again" button was pressed.
     void request_play_again() { play_again_requested_ = true; }
 
     // After a game: shows the "Play again" button under the last screen and returns when it
     // is pressed, or a key is, ready for the next game.
-    void wait_for_play_again(int exit_status);
+    void wait_for_play_again();
 
   private:
-    void draw(const CellPage& frame);
+    // Draws the rows of the latest frame that the canvas does not show yet.
+    void draw();
     void deliver(const KeyEvent& key);
 
     DomKeyTable key_table_;
@@ -65,12 +65,9 @@ class WebFrontEnd final : public FrontEnd {
     bool waiting_for_play_again_ = false;
     bool play_again_requested_ = false;
 
+    // The latest frame's cells, and the rows of it the canvas does not show yet.
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
-    bool anything_shown_ = false;
-    bool drawn_ = false;  // whether the canvas shows `shown_`
-    // What the canvas shows, to send it only the rows that change.
-    std::unique_ptr<CellPage> drawn_cells_ = std::make_unique<CellPage>();
-    bool anything_drawn_ = false;
+    std::uint32_t rows_to_draw_ = 0;
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
     std::vector<std::uint32_t> rgba_;
 };

@@ -42,10 +42,8 @@ void WindowFrontEnd::set_icon(const IconImage& icon) {
 }
 
 void WindowFrontEnd::show(const Frame& frame, bool wait_until_shown) {
-    // The window has no text cursor: only the cells count.
-    if (anything_shown_ && !wait_until_shown && frame.cells == *last_shown_) return;
-    *last_shown_ = frame.cells;
-    anything_shown_ = true;
+    // The window has no text cursor: a frame that moved only the cursor changes nothing here.
+    if (frame.changed_rows == 0 && !wait_until_shown) return;
     const std::uint64_t serial = mailbox_->post_frame(frame.cells);
     if (wait_until_shown && thread_->running()) mailbox_->wait_until_shown(serial);
 }

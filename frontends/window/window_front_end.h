@@ -48,10 +48,6 @@ class WindowFrontEnd final : public FrontEnd {
     // Behind pointers, so that X's and GL's headers stay out of the game's code.
     std::unique_ptr<WindowMailbox> mailbox_;
     std::unique_ptr<WindowThread> thread_;
-    // The last frame handed over: the command reader shows 30 frames a second that mostly
-    // repeat it, and those need neither a copy nor a wake-up of the window thread.
-    std::unique_ptr<CellPage> last_shown_ = std::make_unique<CellPage>();
-    bool anything_shown_ = false;
 };
 
 }  // namespace screen

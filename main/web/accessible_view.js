@@ -52,7 +52,7 @@
 
   document.addEventListener("deepvaults-notice", (event) => {
     const notice = event.detail;
-    if (notice.kind === "screen_words") addEntry(notice.text.split("\n"));
-    else if (notice.kind === "countdown") countdown(notice.seconds);
+    if (notice.kind === "screen_text") addEntry(notice.text.split("\n"));
+    else if (notice.kind === "time_left") countdown(notice.number);
   });
 })();

@@ -125,13 +125,15 @@
 
   document.addEventListener("deepvaults-notice", (event) => {
     const notice = event.detail;
-    if (notice.kind === "screen_words") {
-      // A new screen: no line is being typed.
+    if (notice.kind === "reading_command" && !notice.number) {
+      // The command went in (or time ran out): no line is being typed.
       atPrompt = false;
       gameLine = "";
       expect("");
       if (composing) clearAfterComposing = true;
       else showLine("");
+      keepFocus();
+    } else if (notice.kind === "screen_text") {
       keepFocus();
     } else if (notice.kind === "typed_line") {
       atPrompt = true;

@@ -11,7 +11,6 @@ namespace {
 using screen::CellPage;
 using screen::CellPosition;
 using screen::Frame;
-using screen::Notice;
 
 constexpr CellPosition kCountdownAt{2, 32};
 constexpr int kCountdownWidth = 14;
@@ -61,13 +60,7 @@ struct HeldTerminal {
     CellPosition cursor{};
     bool valid = false;
 
-    void hear(int seconds) {
-        hold.hear({Notice::Kind::countdown,
-                   {},
-                   static_cast<double>(seconds),
-                   kCountdownAt,
-                   kCountdownWidth});
-    }
+    void hear(int seconds) { hold.time_left(seconds); }
     const CellPage& draw(Frame frame) {
         hold.apply(frame, shown, cursor, valid);
         shown = frame.cells;
@@ -93,7 +86,7 @@ TEST(CountdownHold, StepsAreMinutesThenTenSeconds) {
 TEST(CountdownHold, HoldsTheCountdownUntilItsStepChangesAndDrawsNewScreensWhole) {
     struct Step {
         const char* what;
-        int heard;  // the countdown notice before the frame, or -1 for none
+        int heard;  // the time left said before the frame, or -1 for none
         Frame frame;
         bool redraw_all;
         int shows;  // the countdown the terminal then shows

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "frontends/render/picture.h"
-#include "frontends/render/screen_reader.h"
+#include "frontends/render/picture_text.h"
 
 namespace web_test {
 
@@ -60,7 +60,7 @@ void WebPlayDriver::key(const std::string& name) {
 play::ScreenText WebPlayDriver::screen_text() {
     const std::vector<unsigned char> bits = from_base64(bridge_.ask("screen"));
     if (bits.size() * 8 < static_cast<std::size_t>(screen::kPixelCount)) return {};
-    return screen::read_screen_text([&](int x, int y) {
+    return screen::read_picture_text([&](int x, int y) {
         const int i = y * screen::kPictureWidth + x;
         return (bits[static_cast<std::size_t>(i >> 3)] & (0x80 >> (i & 7))) != 0;
     });

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "frontends/render/screen_reader.h"
+#include "frontends/render/picture_text.h"
 
 namespace window_test {
 
@@ -45,7 +45,7 @@ struct XFreeDeleter {
 }  // namespace
 
 std::vector<std::string> Screenshot::text() const {
-    return screen::read_screen_text(
+    return screen::read_picture_text(
         [this](int x, int y) { return x < width && y < height && is_lit(at(x, y)); });
 }
 

@@ -1,4 +1,4 @@
-#include "frontends/render/screen_reader.h"
+#include "frontends/render/picture_text.h"
 
 #include <map>
 
@@ -25,7 +25,7 @@ const std::map<Glyph, char>& glyph_lookup() {
 
 }  // namespace
 
-std::vector<std::string> read_screen_text(const std::function<bool(int x, int y)>& lit) {
+std::vector<std::string> read_picture_text(const std::function<bool(int x, int y)>& lit) {
     const auto& lookup = glyph_lookup();
     std::vector<std::string> lines(kRows, std::string(kColumns, ' '));
     for (int row = 0; row < kRows; ++row) {
@@ -45,8 +45,8 @@ std::vector<std::string> read_screen_text(const std::function<bool(int x, int y)
     return lines;
 }
 
-std::vector<std::string> read_screen_text(const Picture& picture, int foreground) {
-    return read_screen_text([&](int x, int y) {
+std::vector<std::string> read_picture_text(const Picture& picture, int foreground) {
+    return read_picture_text([&](int x, int y) {
         return picture[static_cast<std::size_t>(y) * kPictureWidth + x] == foreground;
     });
 }

@@ -1,0 +1,44 @@
+#include "main/web_keeper.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+EM_JS(void, page_keep_state, (const char* text),
+      { Module.deepvaultsKeepState(UTF8ToString(text)); });
+
+// The stored text, in memory the caller frees.
+EM_JS(char*, page_stored_state, (), {
+    const text = Module.deepvaultsStoredState();
+    const size = lengthBytesUTF8(text) + 1;
+    const memory = _malloc(size);
+    stringToUTF8(text, memory, size);
+    return memory;
+});
+
+}  // namespace
+
+std::string WebKeeper::load() {
+    char* text = page_stored_state();
+    std::string kept(text);
+    std::free(text);
+    return kept;
+}
+
+void WebKeeper::keep(const std::string& text) {
+    page_keep_state(text.c_str());
+}
+
+void WebKeeper::forget() {
+    page_keep_state("");
+}
+
+void WebKeeper::set_aside(const std::string& /*text*/) {
+    std::puts(
+        "Deepvaults: the game kept in this tab is damaged or of another version; a new game "
+        "begins.");
+    forget();
+}

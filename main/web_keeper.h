@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "game/game_keeper.h"
+
+// The web page's keeper: the game lives in the page's storage (see the page's saved-state
+// script), so that a reload or a tab the browser threw away goes on with it.
+class WebKeeper final : public deepvaults::GameKeeper {
+  public:
+    std::string load() override;
+    void keep(const std::string& text) override;
+    void forget() override;
+    // A damaged or foreign state is dropped, with one line on the console.
+    void set_aside(const std::string& text) override;
+};

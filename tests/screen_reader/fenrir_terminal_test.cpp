@@ -160,4 +160,72 @@ TEST(FenrirHearsTheTerminal, CellScreenReadsANewRoomWholeAndNoRowThatStayed) {
     }
 }
 
+std::string trimmed(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+// The pane's last line with anything on it.
+std::string last_line(const PaneText& pane) {
+    for (auto row = pane.rbegin(); row != pane.rend(); ++row) {
+        if (!trimmed(*row).empty()) return trimmed(*row);
+    }
+    return {};
+}
+
+bool shows(const PaneText& pane, const std::string& text) {
+    return std::any_of(pane.begin(), pane.end(),
+                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+// Names screen readers give the characters that draw bars, frames and the compass.
+const std::vector<std::string> kDecorationWords = {
+    "dash", "plus", "bracket", "backslash", "underscore", "star", "tilde", "slash", "equals"};
+
+TEST(FenrirHearsTheTerminal, LineModeReadsANewRoomWholeAndStaysQuietAtThePrompt) {
+    // An ordinary 80x24 terminal: the line mode needs no more.
+    FenrirSession fenrir(80, 24, program({"--screen-reader"}));
+    PaneStates states;
+    states.prologue = [](const PaneText& pane) {
+        return shows(pane, "Will you conquer the depths");
+    };
+    states.in_room_1 = [](const PaneText& pane) {
+        return shows(pane, "Narrow Entrance Hall") && last_line(pane) == ">";
+    };
+    states.typed_n = [](const PaneText& pane) { return last_line(pane) == "> N"; };
+    states.in_room_2 = [](const PaneText& pane) {
+        return shows(pane, "Twisting Passageway") && last_line(pane) == ">";
+    };
+    Walk walk;
+    ASSERT_NO_FATAL_FAILURE(walk_north(fenrir, states, walk));
+    expect_room_2_heard_whole(walk);
+
+    // The typed letter, said alone.
+    const auto echoes = reader_test::spoken_between(walk.speech, walk.typed, walk.left_room_1);
+    EXPECT_TRUE(std::any_of(echoes.begin(), echoes.end(), [](const Utterance& u) {
+        return spoken_words(u.text) == " n ";
+    })) << transcript(walk.speech, walk.began);
+
+    // Words only: nothing of the cell screen's drawing.
+    for (const Utterance& utterance : walk.speech) {
+        if (utterance.start < walk.began) continue;
+        for (const std::string& word : kDecorationWords) {
+            EXPECT_EQ(spoken_words(utterance.text).find(" " + word + " "), std::string::npos)
+                << word << " in: " << utterance.text;
+        }
+    }
+
+    // Once the room has been read, the player thinks: at most one utterance in what is left
+    // of the 30 s.
+    double read_until = walk.in_room_2;
+    const std::string last_room_line = room_lines(2).back();
+    for (const Utterance& utterance : walk.speech) {
+        if (utterance.start >= walk.left_room_1 && says(utterance, last_room_line))
+            read_until = utterance.end();
+    }
+    ASSERT_LT(read_until + 10, walk.ended) << "less than 10 s left to wait in";
+    const auto while_waiting = reader_test::spoken_between(walk.speech, read_until, walk.ended);
+    EXPECT_LE(while_waiting.size(), 1u) << transcript(walk.speech, walk.began);
+}
+
 }  // namespace

@@ -199,6 +199,8 @@ TEST(TerminalWrites, EachFrameInOneWriteEndingWhereTheTypedTextEnds) {
     bool room_2_seen = false;
     for (std::size_t index = written_before; index < writes.size(); ++index) {
         const std::string& bytes = writes[index];
+        // The end: the game gives the terminal back as the server goes.
+        if (bytes.find("\x1b[?1049l") != std::string::npos) break;
         cursor = follow_the_cursor(cursor, bytes);
         EXPECT_NE(std::find(typing_ends.begin(), typing_ends.end(), cursor), typing_ends.end())
             << "write " << index << " leaves the cursor at row " << cursor.row << ", column "

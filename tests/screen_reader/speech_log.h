@@ -18,7 +18,9 @@ struct Utterance {
     double heard = 1;
 
     bool cut() const { return heard < 1; }
+    // When it would end, said whole; and when it did end.
     double end() const { return start + seconds; }
+    double said_until() const { return start + heard * seconds; }
 };
 
 // The recording at `path` (and its durations at path + ".durations"), in the order spoken.

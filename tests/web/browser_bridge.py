@@ -22,6 +22,8 @@ through Selenium and answers one line per command read from standard input:
   quit
 
 and the accessibility tests' commands (accessibility_bridge.py). Failures answer "error MESSAGE".
+With DEEPVAULTS_BROWSER_FOR_SCREEN_READER set, Chromium opens a window on $DISPLAY with its
+accessibility on, for a screen reader to read (tests/screen_reader).
 Used by tests/web/web_play_driver.cpp and bench/web_figures.py.
 """
 import functools
@@ -167,9 +169,15 @@ class Bridge:
         if self.driver is None:
             options = webdriver.ChromeOptions()
             options.binary_location = "/usr/bin/chromium"
-            for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                             "--disable-dev-shm-usage", "--window-size=1024,768",
-                             "--no-first-run", "--disable-extensions"):
+            arguments = ["--headless=new", "--no-sandbox", "--disable-gpu",
+                         "--disable-dev-shm-usage", "--window-size=1024,768",
+                         "--no-first-run", "--disable-extensions"]
+            if os.environ.get("DEEPVAULTS_BROWSER_FOR_SCREEN_READER"):
+                # A window on the test's X server, its page in the accessibility tree that a
+                # screen reader reads through AT-SPI.
+                arguments[0] = "--force-renderer-accessibility"
+                arguments.append("--window-position=0,0")
+            for argument in arguments:
                 options.add_argument(argument)
             self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
                                            options=options)

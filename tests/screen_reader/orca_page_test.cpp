@@ -120,7 +120,8 @@ TEST(OrcaHearsThePage, PrologueRoomsPromptAndTimeLeft) {
     const std::vector<std::string> room_1 = room_lines(1);
     EXPECT_TRUE(wait_until_said(desktop, room_1.back(), began, 45))
         << "room 1's last line never heard whole" << transcript(desktop.speech(), opened);
-    std::this_thread::sleep_for(1s);
+    // The player listens to the end of the screen before typing.
+    EXPECT_TRUE(wait_until_quiet(desktop, 2, 30)) << transcript(desktop.speech(), opened);
     EXPECT_EQ(heard_in_order(desktop.speech(), began, room_1), "")
         << transcript(desktop.speech(), opened);
 

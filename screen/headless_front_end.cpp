@@ -15,7 +15,7 @@ void HeadlessFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
 }
 
 void HeadlessFrontEnd::screen_text(const std::string& words) {
-    said_.push_back({Said::Call::screen_text, words});
+    said_.push_back({Said::Call::screen_text, words, 0});
 }
 
 void HeadlessFrontEnd::reading_command(bool reading) {
@@ -23,7 +23,7 @@ void HeadlessFrontEnd::reading_command(bool reading) {
 }
 
 void HeadlessFrontEnd::typed_line(const std::string& line) {
-    said_.push_back({Said::Call::typed_line, line});
+    said_.push_back({Said::Call::typed_line, line, 0});
 }
 
 void HeadlessFrontEnd::time_left(int seconds) {
@@ -31,7 +31,7 @@ void HeadlessFrontEnd::time_left(int seconds) {
 }
 
 void HeadlessFrontEnd::waiting_for_key() {
-    said_.push_back({Said::Call::waiting_for_key});
+    said_.push_back({Said::Call::waiting_for_key, {}, 0});
 }
 
 std::vector<std::string> HeadlessFrontEnd::texts_said(Said::Call call) const {

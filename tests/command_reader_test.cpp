@@ -61,6 +61,16 @@ TEST_F(CommandReader, BackspaceEditsTheTextButNeverThePrompt) {
     EXPECT_EQ(driver.snapshots[0].frame[23].substr(0, 5), "> AC ");
 }
 
+// The terminal's line mode says the time left when Tab is pressed at the prompt, and passes the
+// key on: the reader must take it as no part of the command.
+TEST_F(CommandReader, TabChangesNothingInTheTypedText) {
+    driver.type("n\to\t\tr").snapshot().command("\tth");
+    EXPECT_EQ(read_at_row(24), "NORTH");
+    EXPECT_EQ(status, GameDriver::End::returned);
+    ASSERT_EQ(driver.snapshots.size(), 1u);
+    EXPECT_EQ(driver.snapshots[0].frame[23].substr(0, 6), "> NOR ");
+}
+
 TEST_F(CommandReader, KeysTypedBeforeThePromptNeverArrive) {
     driver.s.tap('x');
     driver.s.tap('\r');

@@ -142,7 +142,7 @@ TEST(Resume, AClosedGameStaysKeptAtItsLatestTurn) {
 
 // A damaged or foreign text is set aside, and a new game begins at the prologue.
 TEST(Resume, ADamagedKeptGameIsSetAsideAndANewGameBegins) {
-    for (const std::string damaged :
+    for (const std::string& damaged :
          {std::string("Deepvaults Of Morrowgrim saved game 0\n"), std::string("garbage")}) {
         GameDriver driver(kNoonMs);
         driver.keeper.kept = damaged;

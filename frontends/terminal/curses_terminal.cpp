@@ -104,6 +104,13 @@ std::string CursesTerminal::start() {
         return std::string("the terminal type \"") + type + "\" is not known";
     }
     started_ = true;
+    // Until the screen has been suspended once, ncurses takes itself for a low-level program
+    // and sends every cursor move to the terminal on its own, apart from the characters that
+    // follow it. A screen reader looks between the pieces, sees the cursor jump and reads the
+    // row it landed on. Suspended and resumed before anything is drawn, ncurses keeps a whole
+    // update in its buffer and sends it in one write.
+    endwin();
+    doupdate();
     cbreak();
     noecho();
     nonl();

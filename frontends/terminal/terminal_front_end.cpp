@@ -1,6 +1,7 @@
 #include "frontends/terminal/terminal_front_end.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <csignal>
 
 #include "frontends/terminal/terminal_key_table.h"
+#include "frontends/terminal/terminal_signals.h"
 
 namespace screen {
 
@@ -16,12 +18,7 @@ namespace {
 // Enough for any burst of typing or a paste, while a flood still lets frames through.
 constexpr int kMostInputsPerRead = 1024;
 
-volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
-
-extern "C" void note_ending_signal(int signal_number) {
-    if (g_ending_signal == 0) g_ending_signal = signal_number;
-}
 
 // ncurses learns of a change of size from its own SIGWINCH handler and reports it as input the
 // next time it is read. A change that comes while the game is not waiting in poll would wait
@@ -53,18 +50,6 @@ void unwrap_resize_handler() {
     g_resize_wrapped = false;
 }
 
-// Installed before ncurses starts, which then leaves these signals alone. No SA_RESTART: the
-// signal cuts the terminal's poll short, so the game ends at once.
-void install_signal_handlers() {
-    struct sigaction action {};
-    action.sa_handler = note_ending_signal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal_number : {SIGINT, SIGHUP, SIGTERM, SIGQUIT})
-        sigaction(signal_number, &action, nullptr);
-    // A terminal that went away fails the write (EIO or EPIPE); it never kills the program.
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
 std::string size_line(int columns, int rows) {
     const std::string has = std::to_string(columns) + "x" + std::to_string(rows);
     const std::string needs = std::to_string(kColumns) + "x" + std::to_string(kRows);
@@ -85,18 +70,18 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 std::string TerminalFrontEnd::start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return "standard input and output must be a terminal";
-    install_signal_handlers();
+    terminal_signals::install();  // before ncurses starts, which then leaves them alone
     std::string error = terminal_.start();
     if (error.empty()) wrap_resize_handler();
     return error;
 }
 
 int TerminalFrontEnd::ending_signal() {
-    return g_ending_signal;
+    return terminal_signals::ending_signal();
 }
 
 bool TerminalFrontEnd::close_requested() const {
-    return g_ending_signal != 0;
+    return terminal_signals::ending_signal() != 0;
 }
 
 void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -128,7 +113,7 @@ void TerminalFrontEnd::idle(int milliseconds) {
         pollfd input{terminal_.input_descriptor(), POLLIN, 0};
         const int ready = ::poll(&input, 1, std::max(milliseconds, 0));
         if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            g_ending_signal = SIGHUP;  // the terminal is gone, whether or not SIGHUP came
+            terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
             return;
         }
         if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested()) return;
@@ -188,10 +173,8 @@ void TerminalFrontEnd::show_size_line() {
 
 void TerminalFrontEnd::draw() {
     if (!fits_ || !terminal_.started() || !anything_wanted_) return;
-    *to_draw_ = *wanted_;
-    if (screen_reader_) countdown_hold_.apply(*to_draw_, *shown_, cursor_shown_, shown_valid_);
-    const CellPage& cells = to_draw_->cells;
-    const CellPosition cursor = to_draw_->cursor;
+    const CellPage& cells = wanted_->cells;
+    const CellPosition cursor = wanted_->cursor;
     std::uint32_t changed_rows = 0;
     wchar_t run[kColumns];
     for (int row = 1; row <= kRows; ++row) {

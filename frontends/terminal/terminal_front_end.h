@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "frontends/terminal/countdown_hold.h"
 #include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/curses_terminal.h"
 #include "frontends/terminal/echo_timing_log.h"
@@ -21,9 +20,8 @@ namespace screen {
 // Smaller than 80x30, the terminal shows one centred line with the size needed and the size it
 // has, while the game goes on underneath; larger, the screen sits at the top left.
 //
-// In screen-reader mode (`--screen-reader`) the countdown is written only when its minutes
-// change, so that a screen reader, which speaks whatever is written, stays quiet while the
-// player thinks (see CountdownHold); everything else is drawn as in the normal mode.
+// Each frame reaches the terminal in one write, so that a screen reader never reads half of
+// one. (Screen-reader users have the line mode too: LineModeFrontEnd.)
 //
 // Ctrl+C (SIGINT), a closed terminal (SIGHUP, or its input hung up), SIGTERM and SIGQUIT
 // (Ctrl+backslash) end the game like closing the window: `close_requested` turns true, so the game
@@ -39,15 +37,12 @@ class TerminalFrontEnd final : public FrontEnd {
     // Takes the terminal over: an error line when it cannot (standard input or output not a
     // terminal, unknown terminal type). Call once, before the game starts.
     std::string start();
-    // Before `start`.
-    void set_screen_reader_mode(bool on) { screen_reader_ = on; }
 
     void open(const std::string& title, KeyboardInput& keyboard) override;
     // A terminal has no caption or icon of the game's to show.
     void set_title(const std::string& /*title*/) override {}
     void set_icon(const IconImage& /*icon*/) override {}
     void show(const Frame& frame, bool wait_until_shown) override;
-    void time_left(int seconds) override { countdown_hold_.time_left(seconds); }
     void idle(int milliseconds) override;
     bool close_requested() const override;
     bool idle_ends_at_key() const override { return true; }
@@ -69,8 +64,6 @@ class TerminalFrontEnd final : public FrontEnd {
     Cp437ToUnicode unicode_;
     EchoTimingLog echo_log_;
     KeyboardInput* keyboard_ = nullptr;
-    bool screen_reader_ = false;
-    CountdownHold countdown_hold_;
     bool opened_ = false;
     bool fits_ = false;
     bool anything_wanted_ = false;
@@ -78,7 +71,6 @@ class TerminalFrontEnd final : public FrontEnd {
     bool input_left_ = false;
     // The frame to show, and what the terminal shows of it (valid after a full draw).
     std::unique_ptr<Frame> wanted_ = std::make_unique<Frame>();
-    std::unique_ptr<Frame> to_draw_ = std::make_unique<Frame>();
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
     bool shown_valid_ = false;
     CellPosition cursor_shown_{0, 0};

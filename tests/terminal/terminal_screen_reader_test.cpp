@@ -1,208 +1,225 @@
-// deepvaults-terminal --screen-reader: nothing is written while the player thinks, and a change
-// of the countdown's minutes writes the countdown and nothing else. The pane's output is taken
-// byte for byte with tmux's pipe-pane; the time of day is faked with libfaketime.
+// deepvaults-terminal --screen-reader, the line mode: plain lines that fit a 40-column terminal,
+// the typed command echoed in place, nothing written while the player thinks, and the time
+// left as a line at the thresholds and on Tab. The pane's output is taken byte for byte with
+// tmux's pipe-pane; the time of day is faked with libfaketime.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "fake_time_of_day.h"
 #include "pane_waits.h"
-#include "screen_checks.h"
 #include "terminal_game.h"
 #include "tmux_session.h"
+#include "world/room_catalogue.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using terminal_test::game_area;
 using terminal_test::PaneText;
 using terminal_test::show;
 using terminal_test::TmuxSession;
 using terminal_test::wait_for;
-
-// The cells a stretch of terminal output writes characters into (1-based row and column),
-// following its cursor moves; `problem` names the first thing in it that is neither a cursor
-// move nor a character (an erase, a scroll...), or a character written before the cursor's
-// place was known.
-struct CellWrites {
-    std::vector<std::pair<int, int>> cells;
-    std::string problem;
-};
-
-CellWrites cells_written(const std::string& bytes) {
-    CellWrites writes;
-    int row = 0;
-    int column = 0;
-    bool known = false;
-    std::size_t at = 0;
-    const auto fail = [&](const std::string& what) {
-        if (writes.problem.empty()) writes.problem = what + " at byte " + std::to_string(at);
-    };
-    while (at < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte == 0x1b && at + 1 < bytes.size() && bytes[at + 1] == '[') {
-            std::size_t end = at + 2;
-            while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x40) ++end;
-            if (end == bytes.size()) {
-                fail("a cut sequence");
-                break;
-            }
-            const std::string parameters = bytes.substr(at + 2, end - at - 2);
-            const char final = bytes[end];
-            std::vector<int> numbers;
-            std::istringstream in(parameters);
-            for (std::string number; std::getline(in, number, ';');)
-                numbers.push_back(number.empty() ? 0 : std::atoi(number.c_str()));
-            const auto number = [&](std::size_t index) {
-                return index < numbers.size() && numbers[index] > 0 ? numbers[index] : 1;
-            };
-            switch (final) {
-                case 'H':
-                case 'f':
-                    row = number(0);
-                    column = number(1);
-                    known = true;
-                    break;
-                case 'A':
-                    row -= number(0);
-                    break;
-                case 'B':
-                    row += number(0);
-                    break;
-                case 'C':
-                    column += number(0);
-                    break;
-                case 'D':
-                    column -= number(0);
-                    break;
-                case 'G':
-                case '`':
-                    column = number(0);
-                    break;
-                case 'd':
-                    row = number(0);
-                    break;
-                case 'm':
-                    break;  // colours and attributes write nothing
-                default:
-                    if (!parameters.starts_with("?25")) fail("CSI " + parameters + final);
-            }
-            at = end + 1;
-            continue;
-        }
-        if (byte == '\r') {
-            column = 1;
-        } else if (byte == '\b') {
-            --column;
-        } else if (byte == '\n') {
-            ++row;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            fail("control byte " + std::to_string(byte));
-        } else if ((byte & 0xC0) != 0x80) {  // a character's first byte: one cell
-            if (!known) fail("a character before any cursor move");
-            writes.cells.emplace_back(row, column++);
-        }
-        ++at;
-    }
-    return writes;
-}
 
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string shown_countdown(const PaneText& pane) {
-    return play::countdown(game_area(pane));
+// A file for pipe-pane, removed when the test ends.
+class OutputFile {
+  public:
+    OutputFile() {
+        char pattern[] = "/tmp/deepvaults-output-XXXXXX";
+        const int descriptor = mkstemp(pattern);
+        if (descriptor >= 0) ::close(descriptor);
+        path_ = pattern;
+    }
+    ~OutputFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+    std::string bytes() const { return file_bytes(path_); }
+
+  private:
+    std::string path_;
+};
+
+std::string trimmed(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
 }
 
-bool countdown_minutes_are(const PaneText& pane, const std::string& minutes) {
-    // " [  mmmm:ss  ]": the minutes right-aligned before the colon.
-    const std::string field = shown_countdown(pane);
-    return !field.empty() && field.substr(4, 4) == std::string(4 - minutes.size(), ' ') + minutes;
+// The pane's last line with anything on it.
+std::string last_line(const PaneText& pane) {
+    for (auto row = pane.rbegin(); row != pane.rend(); ++row) {
+        if (!trimmed(*row).empty()) return trimmed(*row);
+    }
+    return {};
 }
 
-TEST(TerminalScreenReader, WritesNothingWhileThePlayerThinksAndOnlyTheCountdownEachMinute) {
+bool shows(const PaneText& pane, const std::string& text) {
+    for (const std::string& row : pane) {
+        if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The lines of `bytes` as written (each ending with "\r\n").
+std::vector<std::string> lines_of(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(bytes.substr(at, end - at));
+    return lines;
+}
+
+// The words of `lines`, one space apart.
+std::string joined(const std::vector<std::string>& lines) {
+    std::string words;
+    for (const std::string& line : lines) {
+        std::istringstream in(line);
+        for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
+    }
+    return words;
+}
+
+bool at_prompt_in(const PaneText& pane, const std::string& room) {
+    return shows(pane, room) && last_line(pane) == ">";
+}
+
+TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
+    TmuxSession session(
+        40, 20,
+        terminal_test::game_from_a_shell(terminal_test::game_command({}, {"--screen-reader"})));
+    OutputFile output;
+    session.pipe_output_to(output.path());
+    PaneText pane;
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+        pane, 15s))
+        << show(pane);
+    session.send_keys({"Enter"});
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return at_prompt_in(now, "Narrow Entrance Hall"); },
+        pane))
+        << show(pane);
+    std::size_t before = output.bytes().size();
+    session.type("no");
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return last_line(now) == "> NO"; }, pane))
+        << show(pane);
+    session.send_keys({"BSpace"});
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return last_line(now) == "> N"; }, pane))
+        << show(pane);
+    // The echo is the letters as typed, in capitals, and Backspace rubs one out.
+    EXPECT_EQ(output.bytes().substr(before), "NO\b \b");
+
+    before = output.bytes().size();
+    session.send_keys({"Tab"});
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return shows(now, "minutes"); }, pane))
+        << show(pane);
+    const std::string time_line = output.bytes().substr(before);
+    EXPECT_TRUE(std::regex_match(
+        time_line, std::regex("\r\n(120 minutes|119 minutes [0-9]+ seconds?) left\r\n> N")))
+        << time_line;
+    EXPECT_EQ(last_line(pane), "> N") << "the prompt again, the typing as it was";
+
+    before = output.bytes().size();
+    session.send_keys({"Enter"});
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return at_prompt_in(now, "Twisting Passageway"); },
+        pane))
+        << show(pane);
+    // Tab was no part of the command: the game went north.
+    const std::string written = output.bytes();
+    const std::vector<std::string> lines = lines_of(written.substr(before));
+    ASSERT_GE(lines.size(), 4u) << written.substr(before);
+    EXPECT_EQ(lines[0], "") << "Enter ends the typed line";
+    EXPECT_EQ(lines[1], "") << "a blank line before the new screen";
+    EXPECT_EQ(lines[2], "Twisting Passageway");
+    const deepvaults::RoomEntry& room = deepvaults::room_entry(2);
+    std::vector<std::string> description;
+    for (int line = 0; line < room.line_count(); ++line)
+        description.emplace_back(room.description[static_cast<std::size_t>(line)]);
+    EXPECT_NE(joined(lines).find(joined(description)), std::string::npos)
+        << "the description, its words in order: " << written.substr(before);
+    EXPECT_TRUE(written.ends_with("If you are stuck just type HELP.\r\n> "))
+        << written.substr(before);
+
+    // Plain text only: no escape sequence (so no cell screen, no colours, no cursor moves)
+    // and no line wider than the terminal.
+    EXPECT_EQ(written.find('\x1b'), std::string::npos);
+    for (const std::string& line : lines_of(written)) {
+        std::string shown;
+        for (const char c : line) {
+            if (c == '\b') {
+                if (!shown.empty()) shown.pop_back();
+            } else {
+                shown += c;
+            }
+        }
+        EXPECT_LE(shown.size(), 40u) << line;
+    }
+
+    // Ctrl+C: the shell gets its modes back.
+    session.send_keys({"C-c"});
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return shows(now, "status 0"); }, pane))
+        << show(pane);
+    EXPECT_TRUE(shows(pane, "modes as before")) << show(pane);
+}
+
+TEST(TerminalLineMode, WritesNothingWhileThePlayerThinksAndTheTimeOnlyAtAThreshold) {
     if (test_support::FakeTimeOfDay::library().empty()) GTEST_SKIP() << "libfaketime is missing";
     test_support::FakeTimeOfDay clock;
     TmuxSession session(
-        80, 30,
+        80, 24,
         "exec " + terminal_test::game_command(terminal_test::clock_environment(clock),
                                               {"--screen-reader"}));
     PaneText pane;
-    ASSERT_TRUE(terminal_test::begin(session, pane)) << show(pane);
-    // The countdown leaves its 120 minutes within the first second: written as they change.
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return countdown_minutes_are(now, "119"); }, pane))
+        session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+        pane, 15s))
+        << show(pane);
+    session.send_keys({"Enter"});
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return at_prompt_in(now, "Narrow Entrance Hall"); },
+        pane))
         << show(pane);
 
-    char pattern[] = "/tmp/deepvaults-output-XXXXXX";
-    const int descriptor = mkstemp(pattern);
-    ASSERT_GE(descriptor, 0);
-    ::close(descriptor);
-    const std::string output = pattern;
-    session.pipe_output_to(output);
+    OutputFile output;
+    session.pipe_output_to(output.path());
     // The pipe runs once what a typed letter writes has come through it.
     session.type("n");
     ASSERT_TRUE(wait_for(
         session,
         [&](const PaneText& now) {
-            return play::any_row_is(game_area(now), "> N") && file_bytes(output).ends_with("N");
+            return last_line(now) == "> N" && output.bytes().ends_with("N");
         },
         pane))
-        << show(pane) << "piped: " << file_bytes(output);
-    const std::string held = shown_countdown(pane);
-    const std::size_t before = file_bytes(output).size();
-
+        << show(pane) << "piped: " << output.bytes();
+    const std::size_t before = output.bytes().size();
     std::this_thread::sleep_for(15s);
-    EXPECT_EQ(file_bytes(output).substr(before), "") << "written in 15 s at the prompt";
-    pane = session.capture();
-    EXPECT_EQ(shown_countdown(pane), held) << show(pane);
+    EXPECT_EQ(output.bytes().substr(before), "") << "written in 15 s at the prompt";
 
-    // An hour later by the time of day: the minutes change, and only the countdown is written.
+    // An hour later by the time of day: 90 and 60 minutes are crossed at once, and the lower
+    // is said, on a line of its own, the prompt and the typing again below it.
     clock.jump_forward_hours(1);
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return countdown_minutes_are(now, "59"); }, pane))
+        session, [](const PaneText& now) { return shows(now, "60 minutes left"); }, pane))
         << show(pane);
-    const std::string minute_change = file_bytes(output).substr(before);
-    const CellWrites writes = cells_written(minute_change);
-    EXPECT_EQ(writes.problem, "") << minute_change;
-    EXPECT_FALSE(writes.cells.empty());
-    for (const auto& [row, column] : writes.cells) {
-        EXPECT_TRUE(row == 2 && column >= 32 && column <= 45)
-            << "written at row " << row << ", column " << column << ": " << minute_change;
-    }
-    EXPECT_EQ(session.cursor(), std::make_pair(3, 23)) << "back after the typed N";
-
-    // A new screen is drawn whole, and the countdown with it as it stands now.
-    const std::string held_again = shown_countdown(pane);
-    std::this_thread::sleep_for(2s);
-    session.send_keys({"BSpace"});
-    session.type("i");
-    ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return play::any_row_is(game_area(now), "> I"); }, pane))
-        << show(pane);
-    session.send_keys({"Enter"});
-    ASSERT_TRUE(wait_for(
-        session,
-        [](const PaneText& now) { return play::row_is(game_area(now), 1, "INVENTORY..."); }, pane))
-        << show(pane);
-    session.send_keys({"Space"});
-    ASSERT_TRUE(wait_for(session, terminal_test::at_prompt, pane)) << show(pane);
-    EXPECT_TRUE(countdown_minutes_are(pane, "59")) << show(pane);
-    EXPECT_NE(shown_countdown(pane), held_again) << "the countdown of before the inventory";
+    std::this_thread::sleep_for(1500ms);  // the seconds go on ticking: nothing more comes
+    EXPECT_EQ(output.bytes().substr(before), "\r\n60 minutes left\r\n> N");
     session.stop_piping();
-    std::remove(output.c_str());
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
   compose TEXT      an input method's word so far (Input.imeSetComposition)             -> ok
   commit TEXT       an input method commits its text (Input.insertText)                 -> ok
   touch_tap         a finger's tap in the middle of the picture                         -> ok
+  x_keys NAME...    keys pressed on the X server ($DISPLAY) as a keyboard would, by their
+                    X keysym names ("Return", "Tab", "KP_Insert+a"): the browser and a
+                    screen reader both get them                                         -> ok
+  x_type TEXT       text typed on the X server, key by key                              -> ok
 """
+import subprocess
 import time
 
 
@@ -52,10 +57,22 @@ def touch_tap(driver, _argument):
     return "ok"
 
 
+def x_keys(_driver, argument):
+    subprocess.run(["xdotool", "key", "--delay", "80", *argument.split()], check=True)
+    return "ok"
+
+
+def x_type(_driver, argument):
+    subprocess.run(["xdotool", "type", "--delay", "80", argument], check=True)
+    return "ok"
+
+
 COMMANDS = {
     "script": script,
     "ax_nodes": ax_nodes,
     "compose": compose,
     "commit": commit,
     "touch_tap": touch_tap,
+    "x_keys": x_keys,
+    "x_type": x_type,
 }

@@ -43,7 +43,9 @@ command read from standard input:
   quit
 
 and, in Chromium, the accessibility tests' commands (accessibility_bridge.py). Failures answer
-"error MESSAGE". Used by tests/web/browser_bridge.cpp and bench/web_figures.py.
+"error MESSAGE". With DEEPVAULTS_BROWSER_FOR_SCREEN_READER set, Chromium opens a window on
+$DISPLAY with its accessibility on, for a screen reader to read (tests/screen_reader).
+Used by tests/web/browser_bridge.cpp and bench/web_figures.py.
 """
 import base64
 import collections

@@ -86,9 +86,15 @@ class ChromiumPage:
         from selenium.webdriver.chrome.service import Service
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
-        for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                         "--disable-dev-shm-usage", f"--window-size={WINDOW[0]},{WINDOW[1]}",
-                         "--no-first-run", "--disable-extensions"):
+        arguments = ["--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage", f"--window-size={WINDOW[0]},{WINDOW[1]}",
+                     "--no-first-run", "--disable-extensions"]
+        if os.environ.get("DEEPVAULTS_BROWSER_FOR_SCREEN_READER"):
+            # A window on the test's X server, its page in the accessibility tree that a
+            # screen reader reads through AT-SPI.
+            arguments[0] = "--force-renderer-accessibility"
+            arguments.append("--window-position=0,0")
+        for argument in arguments:
             options.add_argument(argument)
         self.service = Service("/usr/bin/chromedriver")
         self.driver = webdriver.Chrome(service=self.service, options=options)

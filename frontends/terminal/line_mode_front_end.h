@@ -1,0 +1,65 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "frontends/terminal/curses_terminal.h"
+#include "frontends/terminal/key_sequences.h"
+#include "frontends/terminal/line_mode_text.h"
+#include "screen/front_end.h"
+
+namespace screen {
+
+// The terminal's line mode (`--screen-reader`): the game as plain lines of text (see
+// LineModeText), for terminal screen readers and braille displays, in any terminal at least
+// 40 columns wide, over SSH too. No cell screen and no terminal description: the terminal is
+// only put into raw input (keys one by one, no echo, no flow control) and written to in plain
+// lines, each piece in one write.
+//
+// The game is the same one: every key goes to it as in the cell screen, Tab included. Tab at
+// the prompt, which the game's command reader ignores, also writes the time left.
+class LineModeFrontEnd final : public FrontEnd {
+  public:
+    LineModeFrontEnd() = default;
+    ~LineModeFrontEnd() override;
+    LineModeFrontEnd(const LineModeFrontEnd&) = delete;
+    LineModeFrontEnd& operator=(const LineModeFrontEnd&) = delete;
+
+    // Takes the terminal's input over: an error line when it cannot (standard input or output
+    // not a terminal). Call once, before the game starts.
+    std::string start();
+
+    void open(const std::string& title, KeyboardInput& keyboard) override;
+    void set_title(const std::string& /*title*/) override {}
+    void set_icon(const IconImage& /*icon*/) override {}
+    // No cell screen: the game's words come through the calls below.
+    void show(const Frame& /*frame*/, bool /*wait_until_shown*/) override {}
+    void screen_text(const std::string& words) override;
+    void reading_command(bool reading) override;
+    void typed_line(const std::string& line) override;
+    void time_left(int seconds) override;
+    void waiting_for_key() override;
+    void idle(int milliseconds) override;
+    bool close_requested() const override;
+    // Gives the terminal back as it was, the cursor on a line of its own. Safe to call twice.
+    void close() override;
+
+  private:
+    void set_raw_input();
+    int columns() const;
+    void write_out(const std::string& text);
+    // Reads everything the terminal sent; returns whether a key went to the game.
+    bool read_terminal();
+    // One character of the terminal's input, waiting at most `wait_ms` for it.
+    curses_io::Input read_character(int wait_ms);
+
+    LineModeText text_;
+    KeyboardInput* keyboard_ = nullptr;
+    bool started_ = false;
+    termios saved_modes_{};
+    std::string input_;  // bytes read and not yet decoded
+    curses_io::EscapeSequenceReader sequences_{curses_io::kEscapeDelayMs};
+};
+
+}  // namespace screen

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the terminal's line mode writes: the game's words as plain lines, the way a terminal
+// screen reader or a braille display reads best. No cells, no bars, no compass; a new screen
+// is its words once, a typed command is a "> " line that grows and shrinks with the typing,
+// and the time left is a line of its own only when it crosses a threshold or is asked for.
+// Nothing else is ever written, so a screen reader stays quiet while the player thinks.
+//
+// Pure text: each call answers the bytes to write (often none), so all of it is tested
+// without a terminal.
+#include <optional>
+#include <string>
+
+namespace screen {
+
+class LineModeText {
+  public:
+    // The narrowest width lines are folded to, whatever the terminal says.
+    static constexpr int kNarrowest = 20;
+
+    // A new screen's words, one line per line, each folded at word breaks to `width` columns;
+    // a blank line before it sets it apart from the screen before.
+    std::string screen_text(const std::string& words, int width);
+    // The game starts waiting for a command: the prompt. It stops: the line ends (Enter).
+    std::string reading_command(bool reading);
+    // The typed command as the game shows it: only the difference goes out, new letters as
+    // they are and a removed one as "\b \b".
+    std::string typed_line(const std::string& line);
+    // The time left; a line only when it crosses one of the thresholds.
+    std::string time_left(int seconds);
+    // The time left as a line, asked for (Tab at the prompt); nothing away from the prompt.
+    std::string time_on_demand() const;
+    // The game waits for any key: "Press any key to continue." unless the screen says so.
+    std::string waiting_for_key();
+
+    bool reading() const { return reading_; }
+    bool at_line_start() const { return at_line_start_; }
+
+    // "119 minutes 58 seconds left", "60 minutes left", "1 second left".
+    static std::string time_words(int seconds);
+
+  private:
+    // `line` on a line of its own; a prompt being typed at is written again below it.
+    std::string own_line(const std::string& line) const;
+    std::string line_break_if_needed() const;
+
+    bool at_line_start_ = true;
+    bool any_screen_ = false;
+    bool reading_ = false;
+    std::string typed_;      // what follows "> " on the terminal
+    std::string last_line_;  // the last line of the last screen
+    std::optional<int> seconds_;
+};
+
+}  // namespace screen

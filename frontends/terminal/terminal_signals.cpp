@@ -1,0 +1,48 @@
+#include "frontends/terminal/terminal_signals.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace screen::terminal_signals {
+
+namespace {
+
+volatile std::sig_atomic_t g_ending_signal = 0;
+volatile std::sig_atomic_t g_continued = 0;
+
+extern "C" void note_ending_signal(int signal_number) {
+    if (g_ending_signal == 0) g_ending_signal = signal_number;
+}
+
+extern "C" void note_continued(int /*signal_number*/) {
+    g_continued = 1;
+}
+
+}  // namespace
+
+void install() {
+    struct sigaction action {};
+    action.sa_handler = note_ending_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal_number : {SIGINT, SIGHUP, SIGTERM, SIGQUIT})
+        sigaction(signal_number, &action, nullptr);
+    action.sa_handler = note_continued;
+    sigaction(SIGCONT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int ending_signal() {
+    return g_ending_signal;
+}
+
+void note_terminal_gone() {
+    if (g_ending_signal == 0) g_ending_signal = SIGHUP;
+}
+
+bool take_continued() {
+    if (g_continued == 0) return false;
+    g_continued = 0;
+    return true;
+}
+
+}  // namespace screen::terminal_signals

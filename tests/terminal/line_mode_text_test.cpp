@@ -1,0 +1,100 @@
+// The line mode's text, call by call: what each of the game's calls writes.
+#include "frontends/terminal/line_mode_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using screen::LineModeText;
+
+TEST(LineModeText, AScreenIsItsLinesOnceAndTheNextOneComesAfterABlankLine) {
+    LineModeText text;
+    EXPECT_EQ(text.screen_text("Narrow Entrance Hall\nThe tunnel is barely wider.", 80),
+              "Narrow Entrance Hall\r\nThe tunnel is barely wider.\r\n");
+    EXPECT_EQ(text.screen_text("HELP", 80), "\r\nHELP\r\n");
+}
+
+TEST(LineModeText, LongLinesFoldAtWordBreaksToTheTerminalsWidth) {
+    LineModeText text;
+    EXPECT_EQ(text.screen_text("never shows more than a few steps ahead. Deep claw marks", 40),
+              "never shows more than a few steps ahead.\r\nDeep claw marks\r\n");
+    LineModeText narrow;
+    EXPECT_EQ(narrow.screen_text("abcdefghijklmnopqrstuvwxyz", 4),
+              "abcdefghijklmnopqrst\r\nuvwxyz\r\n")
+        << "never narrower than " << LineModeText::kNarrowest;
+}
+
+TEST(LineModeText, ThePromptEchoesTheTypingAndBackspaceErases) {
+    LineModeText text;
+    text.screen_text("Room", 80);
+    EXPECT_EQ(text.reading_command(true), "> ");
+    EXPECT_EQ(text.typed_line(""), "");
+    EXPECT_EQ(text.typed_line("N"), "N");
+    EXPECT_EQ(text.typed_line("NO"), "O");
+    EXPECT_EQ(text.typed_line("NOR"), "R");
+    EXPECT_EQ(text.typed_line("NO"), "\b \b");
+    EXPECT_EQ(text.typed_line("NE"), "\b \bE");
+    EXPECT_EQ(text.typed_line(""), "\b \b\b \b");
+    EXPECT_EQ(text.reading_command(false), "\r\n");
+    EXPECT_EQ(text.typed_line("X"), "") << "no prompt, no echo";
+}
+
+TEST(LineModeText, TheTimeIsALineOnlyAtTheThresholds) {
+    LineModeText text;
+    text.screen_text("Room", 80);
+    text.reading_command(true);
+    text.typed_line("N");
+    EXPECT_EQ(text.time_left(7200), "");
+    EXPECT_EQ(text.time_left(5401), "");
+    EXPECT_EQ(text.time_left(5400), "\r\n90 minutes left\r\n> N");
+    EXPECT_EQ(text.time_left(5399), "");
+    // Time spent away from the prompt: the lowest threshold crossed meanwhile, once.
+    EXPECT_EQ(text.time_left(1700), "\r\n30 minutes left\r\n> N");
+    EXPECT_EQ(text.time_left(1699), "");
+    EXPECT_EQ(text.time_left(61), "\r\n2 minutes left\r\n> N");
+    EXPECT_EQ(text.time_left(60), "\r\n1 minute left\r\n> N");
+    EXPECT_EQ(text.time_left(0), "");
+    EXPECT_EQ(text.time_left(7200), "") << "a new game";
+    EXPECT_EQ(text.time_left(5399), "\r\n90 minutes left\r\n> N");
+}
+
+TEST(LineModeText, TheTimeOnDemandAtThePromptInWords) {
+    LineModeText text;
+    text.screen_text("Room", 80);
+    EXPECT_EQ(text.time_on_demand(), "") << "no countdown yet";
+    text.reading_command(true);
+    text.time_left(7198);
+    text.typed_line("GO");
+    EXPECT_EQ(text.time_on_demand(), "\r\n119 minutes 58 seconds left\r\n> GO");
+    text.time_left(3600);
+    EXPECT_EQ(text.time_on_demand(), "\r\n60 minutes left\r\n> GO");
+    text.reading_command(false);
+    EXPECT_EQ(text.time_on_demand(), "") << "away from the prompt";
+    EXPECT_EQ(LineModeText::time_words(45), "45 seconds left");
+    EXPECT_EQ(LineModeText::time_words(61), "1 minute 1 second left");
+    EXPECT_EQ(LineModeText::time_words(0), "0 seconds left");
+}
+
+TEST(LineModeText, AKeyWaitSaysSoOnItsOwnLineUnlessTheScreenAsksAlready) {
+    LineModeText text;
+    text.screen_text("INVENTORY...\nA lantern", 80);
+    EXPECT_EQ(text.waiting_for_key(), "Press any key to continue.\r\n");
+    EXPECT_EQ(text.waiting_for_key(), "") << "said once";
+    text.screen_text("Basic Controls\nPRESS ANY KEY...", 80);
+    EXPECT_EQ(text.waiting_for_key(), "");
+    text.screen_text("Press any key to continue", 80);
+    EXPECT_EQ(text.waiting_for_key(), "");
+}
+
+TEST(LineModeText, AScreenAfterATypedLineStartsOnALineOfItsOwn) {
+    LineModeText text;
+    text.screen_text("Room", 80);
+    text.reading_command(true);
+    text.typed_line("N");
+    // Time ran out while typing: the reader stops, the game-over screen follows.
+    EXPECT_EQ(text.screen_text("GAME OVER", 80), "\r\n\r\nGAME OVER\r\n");
+}
+
+}  // namespace

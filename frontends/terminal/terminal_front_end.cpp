@@ -138,6 +138,9 @@ bool TerminalFrontEnd::read_terminal() {
         keyboard_->deliver(KeyEvent{press.code, false, {}});
         keys_arrived = true;
     }
+    // The terminal is gone (a read failed with EIO): the game ends as on a hang-up, and the
+    // poll that would find it readable again and again is never reached.
+    if (terminal_.lost() && g_ending_signal == 0) g_ending_signal = SIGHUP;
     return keys_arrived;
 }
 

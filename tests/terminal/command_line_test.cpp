@@ -69,7 +69,10 @@ struct Program {
 
 std::vector<Program> programs() {
     std::vector<Program> all = {
-        {"deepvaults-terminal", DEEPVAULTS_TERMINAL_PROGRAM, {"--screen-reader"}, {}},
+        {"deepvaults-terminal",
+         DEEPVAULTS_TERMINAL_PROGRAM,
+         {"--screen-reader", "--new", "--state-dir"},
+         {}},
     };
 #ifdef DEEPVAULTS_DESKTOP_PROGRAM
     all.push_back({"deepvaults", DEEPVAULTS_DESKTOP_PROGRAM, {}, {"--screen-reader"}});
@@ -119,8 +122,12 @@ TEST(CommandLine, WhatAProgramDoesNotTakeIsRefusedInOneLine) {
             {{"-"}, "unexpected argument '-'"},
             {{"--", "--help"}, "unexpected argument '--help'"},
         };
-        for (const std::string& own : program.own_options)
-            refusals.push_back({{own, "--bogus"}, "unknown option '--bogus'"});
+        for (const std::string& own : program.own_options) {
+            std::vector<std::string> arguments = {own};
+            if (own == "--state-dir") arguments.push_back("/tmp");  // its folder
+            arguments.push_back("--bogus");
+            refusals.push_back({arguments, "unknown option '--bogus'"});
+        }
         for (const std::string& other : program.options_of_others)
             refusals.push_back({{other}, "unknown option '" + other + "'"});
         for (const Refusal& refusal : refusals) {

@@ -48,6 +48,22 @@ void WindowFrontEnd::show(const Frame& frame, bool wait_until_shown) {
     if (wait_until_shown && thread_->running()) mailbox_->wait_until_shown(serial);
 }
 
+bool WindowFrontEnd::close_requested() const {
+    return mailbox_->close_requested();
+}
+
+void WindowFrontEnd::request_close() {
+    mailbox_->request_close();
+}
+
+void WindowFrontEnd::when_closed(std::function<void()> action) {
+    thread_->when_closed(std::move(action));
+}
+
+void WindowFrontEnd::when_display_lost(std::function<void()> action) {
+    thread_->when_display_lost(std::move(action));
+}
+
 void WindowFrontEnd::idle(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     mailbox_->hold_while_paused();

@@ -70,7 +70,15 @@ void WindowMailbox::wait_until_shown(std::uint64_t serial) {
 void WindowMailbox::hold_while_paused() {
     if (!paused_flag_.load(std::memory_order_acquire)) return;
     std::unique_lock lock(mutex_);
-    answered_.wait(lock, [this] { return !paused_ || stop_; });
+    answered_.wait(lock, [this] { return !paused_ || stop_ || close_requested(); });
+}
+
+void WindowMailbox::request_close() {
+    {
+        std::lock_guard lock(mutex_);
+        close_requested_.store(true, std::memory_order_release);
+    }
+    answered_.notify_all();
 }
 
 WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& frame) {

@@ -32,8 +32,14 @@ class WindowMailbox {
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
-    // Returns at once unless the player paused the game; then when the pause ends.
+    // Returns at once unless the player paused the game; then when the pause ends, or the game
+    // is asked to end.
     void hold_while_paused();
+
+    // --- any thread ---
+    // The game is asked to end from outside (a signal): it ends at its next wait, paused or not.
+    void request_close();
+    bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
 
     // --- window thread ---
     // A readable descriptor while requests wait; `take_requests` empties it.
@@ -71,6 +77,7 @@ class WindowMailbox {
     bool stop_ = false;
     bool paused_ = false;
     std::atomic<bool> paused_flag_{false};  // read without the lock on every idle
+    std::atomic<bool> close_requested_{false};
 };
 
 }  // namespace screen

@@ -75,7 +75,8 @@ std::vector<Program> programs() {
          {}},
     };
 #ifdef DEEPVAULTS_DESKTOP_PROGRAM
-    all.push_back({"deepvaults", DEEPVAULTS_DESKTOP_PROGRAM, {}, {"--screen-reader"}});
+    all.push_back(
+        {"deepvaults", DEEPVAULTS_DESKTOP_PROGRAM, {"--new", "--state-dir"}, {"--screen-reader"}});
 #endif
     return all;
 }
@@ -121,6 +122,12 @@ TEST(CommandLine, WhatAProgramDoesNotTakeIsRefusedInOneLine) {
             {{"caverns"}, "unexpected argument 'caverns'"},
             {{"-"}, "unexpected argument '-'"},
             {{"--", "--help"}, "unexpected argument '--help'"},
+            // A folder for kept games must be named.
+            {{"--state-dir"}, "option '--state-dir' needs a DIR"},
+            {{"--state-dir="}, "option '--state-dir' needs a DIR"},
+            {{"--new", "--state-dir"}, "option '--state-dir' needs a DIR"},
+            {{"--new=yes"}, "unknown option '--new=yes'"},
+            {{"--state-dir", "/tmp", "caverns"}, "unexpected argument 'caverns'"},
         };
         for (const std::string& own : program.own_options) {
             std::vector<std::string> arguments = {own};

@@ -41,12 +41,19 @@ bool CommandLine::has(std::string_view option) const {
     return std::find(chosen.begin(), chosen.end(), option) != chosen.end();
 }
 
+std::optional<std::string> CommandLine::value_of(std::string_view option) const {
+    for (auto given = values.rbegin(); given != values.rend(); ++given) {
+        if (given->first == option) return given->second;
+    }
+    return std::nullopt;
+}
+
 CommandLine read_command_line(const ProgramDescription& program,
                               std::span<const char* const> arguments) {
     CommandLine command_line;
     bool options_ended = false;
-    for (const char* argument : arguments) {
-        const std::string_view word = argument;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        std::string_view word = arguments[at];
         if (options_ended || word.empty() || word == "-" || word.front() != '-') {
             return refused("unexpected argument '" + std::string(word) + "'");
         }
@@ -63,11 +70,24 @@ CommandLine read_command_line(const ProgramDescription& program,
             command_line.action = standard->action;
             return command_line;
         }
+        // "--state-dir=DIR" is "--state-dir DIR" in one word.
+        std::optional<std::string_view> attached;
+        if (const auto equals = word.find('='); word.starts_with("--") && equals != word.npos) {
+            attached = word.substr(equals + 1);
+            word = word.substr(0, equals);
+        }
         const auto own =
             std::find_if(program.options.begin(), program.options.end(),
                          [&](const ProgramOption& option) { return word == option.name; });
-        if (own == program.options.end())
-            return refused("unknown option '" + std::string(word) + "'");
+        if (own == program.options.end() || (attached && own->value_name.empty()))
+            return refused("unknown option '" + std::string(arguments[at]) + "'");
+        if (!own->value_name.empty()) {
+            if (!attached && at + 1 < arguments.size()) attached = arguments[++at];
+            if (!attached || attached->empty())
+                return refused("option '" + std::string(word) + "' needs a " +
+                               std::string(own->value_name));
+            command_line.values.emplace_back(own->name, std::string(*attached));
+        }
         if (!command_line.has(own->name)) command_line.chosen.push_back(own->name);
     }
     return command_line;
@@ -79,8 +99,11 @@ std::string help_text(const ProgramDescription& program) {
         std::string_view description;
     };
     std::vector<Line> lines;
-    for (const ProgramOption& option : program.options)
-        lines.push_back({std::string(option.name), option.description});
+    for (const ProgramOption& option : program.options) {
+        std::string names(option.name);
+        if (!option.value_name.empty()) names += " " + std::string(option.value_name);
+        lines.push_back({names, option.description});
+    }
     for (const StandardOption& option : kStandardOptions)
         lines.push_back({std::string(option.short_name) + ", " + std::string(option.long_name),
                          option.description});

@@ -7,15 +7,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace deepvaults {
 
 // One option of a program's own: its long name ("--screen-reader") and what it does, for
-// --help.
+// --help. An option with a `value_name` ("DIR") takes a value, as "--state-dir DIR" or
+// "--state-dir=DIR".
 struct ProgramOption {
     std::string_view name;
     std::string_view description;
+    std::string_view value_name = {};
 };
 
 // What --help says about a program.
@@ -31,10 +34,14 @@ struct CommandLine {
     Action action = Action::play;
     // The program's own options given, by name.
     std::vector<std::string_view> chosen;
+    // The values of the options that take one, by name; the last one given counts.
+    std::vector<std::pair<std::string_view, std::string>> values;
     // Why the command line is refused, one line without the program's name.
     std::string complaint;
 
     bool has(std::string_view option) const;
+    // The value given to an option that takes one, if it was given.
+    std::optional<std::string> value_of(std::string_view option) const;
 };
 
 // Reads the arguments after the program's name. Options are read in order: the first --help or

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 
@@ -158,7 +159,11 @@ Input CursesTerminal::read_input() {
 Input CursesTerminal::read_decoded(int wait_ms) {
     if (wait_ms > 0) timeout(wait_ms);
     wint_t code = 0;
+    errno = 0;
     const int result = get_wch(&code);
+    // ncurses answers ERR both when nothing waits and when the read failed; only the error
+    // tells a terminal that is gone, which would otherwise look readable for ever.
+    if (result == ERR && errno == EIO) lost_ = true;
     if (wait_ms > 0) nodelay(stdscr, TRUE);
     switch (result) {
         case OK:

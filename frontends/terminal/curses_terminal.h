@@ -41,6 +41,10 @@ class CursesTerminal {
     int columns() const;
     int input_descriptor() const { return 0; }
 
+    // Whether reading the terminal failed for good (EIO): it went away, or the game may no
+    // longer read it (a background job whose terminal is not its own any more).
+    bool lost() const { return lost_; }
+
     // Non-blocking: the next thing the terminal sent, or Kind::Nothing. Escape sequences
     // ncurses does not know are read whole (see EscapeSequenceReader): an unknown one is
     // Ignored, never its characters.
@@ -65,6 +69,7 @@ class CursesTerminal {
     int colour_pair(int foreground, int background);
 
     bool started_ = false;
+    bool lost_ = false;
     bool colours_ = false;
     int colour_count_ = 0;
     int next_pair_ = 1;

@@ -147,6 +147,9 @@ void TerminalFrontEnd::read_terminal() {
         // A terminal reports presses only: the key is let go at once.
         keyboard_->deliver(KeyEvent{press.code, false, {}});
     }
+    // The terminal is gone (a read failed with EIO): the game ends as on a hang-up, and the
+    // poll that would find it readable again and again is never reached.
+    if (terminal_.lost()) terminal_signals::note_terminal_gone();
 }
 
 void TerminalFrontEnd::fit_to_terminal() {

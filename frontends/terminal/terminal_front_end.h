@@ -23,10 +23,10 @@ namespace screen {
 // Each frame reaches the terminal in one write, so that a screen reader never reads half of
 // one. (Screen-reader users have the line mode too: LineModeFrontEnd.)
 //
-// Ctrl+C (SIGINT), a closed terminal (SIGHUP, or its input hung up), SIGTERM and SIGQUIT
-// (Ctrl+backslash) end the game like closing the window: `close_requested` turns true, so the game
-// ends at its next wait, at most a few milliseconds later, and the entry point restores the
-// terminal.
+// Ctrl+C (SIGINT), a closed terminal (SIGHUP, its input hung up, or a read that fails with EIO),
+// SIGTERM and SIGQUIT (Ctrl+backslash) end the game like closing the window: `close_requested`
+// turns true, so the game ends at its next wait, at most a few milliseconds later, and the entry
+// point restores the terminal. `ending_signal` tells which: a terminal gone counts as SIGHUP.
 class TerminalFrontEnd final : public FrontEnd {
   public:
     TerminalFrontEnd();

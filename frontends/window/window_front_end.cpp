@@ -45,6 +45,22 @@ void WindowFrontEnd::show(const Frame& frame, bool wait_until_shown) {
     if (wait_until_shown && thread_->running()) mailbox_->wait_until_shown(serial);
 }
 
+bool WindowFrontEnd::close_requested() const {
+    return mailbox_->close_requested();
+}
+
+void WindowFrontEnd::request_close() {
+    mailbox_->request_close();
+}
+
+void WindowFrontEnd::when_closed(std::function<void()> action) {
+    thread_->when_closed(std::move(action));
+}
+
+void WindowFrontEnd::when_display_lost(std::function<void()> action) {
+    thread_->when_display_lost(std::move(action));
+}
+
 void WindowFrontEnd::idle(int milliseconds) {
     mailbox_->idle(milliseconds);
 }

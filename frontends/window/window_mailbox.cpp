@@ -96,7 +96,16 @@ void WindowMailbox::idle(int milliseconds) {
 void WindowMailbox::hold_while_paused() {
     if (!paused_flag_.load(std::memory_order_acquire)) return;
     std::unique_lock lock(mutex_);
-    answered_.wait(lock, [this] { return !paused_ || stop_; });
+    answered_.wait(lock, [this] { return !paused_ || stop_ || close_requested(); });
+}
+
+void WindowMailbox::request_close() {
+    {
+        std::lock_guard lock(mutex_);
+        close_requested_.store(true, std::memory_order_release);
+    }
+    answered_.notify_all();
+    wake_game();  // a game idling in poll ends its wait now
 }
 
 WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& frame) {

@@ -38,6 +38,11 @@ class WindowMailbox {
     // while the player has paused the game.
     void idle(int milliseconds);
 
+    // --- any thread ---
+    // The game is asked to end from outside (a signal): it ends at its next wait, paused or not.
+    void request_close();
+    bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
+
     // --- window thread ---
     // A readable descriptor while requests wait; `take_requests` empties it.
     int wake_fd() const { return wake_fd_; }
@@ -80,6 +85,7 @@ class WindowMailbox {
     bool stop_ = false;
     bool paused_ = false;
     std::atomic<bool> paused_flag_{false};  // read without the lock on every idle
+    std::atomic<bool> close_requested_{false};
 };
 
 }  // namespace screen

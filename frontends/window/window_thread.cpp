@@ -198,15 +198,17 @@ void WindowThread::on_window_status(int status) {
 void WindowThread::on_close() {
     if (active_ == nullptr || active_->closing_down_) return;
     // The player closed the window: the game ends here and now, whatever it is doing, and
-    // nothing is left to save.
+    // nothing is left to come back to.
+    if (active_->when_closed_) active_->when_closed_();
     std::fflush(nullptr);
     _exit(0);
 }
 
 int WindowThread::on_display_lost(Display*) {
     // Xlib's own handler would exit() under the running game thread; with the display gone
-    // there is nothing left to show, so end here.
+    // there is nothing left to show, so end here; the game was not ended by the player.
     std::fputs("The connection to the X display was lost.\n", stderr);
+    if (active_ != nullptr && active_->when_display_lost_) active_->when_display_lost_();
     std::fflush(nullptr);
     _exit(1);
 }

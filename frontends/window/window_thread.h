@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -32,6 +33,10 @@ class WindowThread {
     bool running() const { return thread_.joinable(); }
     // Waits for the thread to end (after the mailbox's stop request).
     void join();
+    // Before `start`: run on this thread just before the process ends for a closed window, or
+    // for a lost display.
+    void when_closed(std::function<void()> action) { when_closed_ = std::move(action); }
+    void when_display_lost(std::function<void()> action) { when_display_lost_ = std::move(action); }
 
     // New pictures put into the window so far (any thread); redraws after an expose do not
     // count. A frame equal to the one on screen is never drawn again, and a minimised window is not
@@ -87,6 +92,8 @@ class WindowThread {
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
     std::unique_ptr<CellPage> incoming_ = std::make_unique<CellPage>();
     bool closing_down_ = false;
+    std::function<void()> when_closed_;
+    std::function<void()> when_display_lost_;
 };
 
 }  // namespace screen

@@ -69,10 +69,14 @@ struct Program {
 
 std::vector<Program> programs() {
     std::vector<Program> all = {
-        {"deepvaults-terminal", DEEPVAULTS_TERMINAL_PROGRAM, {"--screen-reader"}, {}},
+        {"deepvaults-terminal",
+         DEEPVAULTS_TERMINAL_PROGRAM,
+         {"--screen-reader", "--new", "--state-dir"},
+         {}},
     };
 #ifdef DEEPVAULTS_DESKTOP_PROGRAM
-    all.push_back({"deepvaults", DEEPVAULTS_DESKTOP_PROGRAM, {}, {"--screen-reader"}});
+    all.push_back(
+        {"deepvaults", DEEPVAULTS_DESKTOP_PROGRAM, {"--new", "--state-dir"}, {"--screen-reader"}});
 #endif
     return all;
 }
@@ -118,9 +122,19 @@ TEST(CommandLine, WhatAProgramDoesNotTakeIsRefusedInOneLine) {
             {{"caverns"}, "unexpected argument 'caverns'"},
             {{"-"}, "unexpected argument '-'"},
             {{"--", "--help"}, "unexpected argument '--help'"},
+            // A folder for kept games must be named.
+            {{"--state-dir"}, "option '--state-dir' needs a DIR"},
+            {{"--state-dir="}, "option '--state-dir' needs a DIR"},
+            {{"--new", "--state-dir"}, "option '--state-dir' needs a DIR"},
+            {{"--new=yes"}, "unknown option '--new=yes'"},
+            {{"--state-dir", "/tmp", "caverns"}, "unexpected argument 'caverns'"},
         };
-        for (const std::string& own : program.own_options)
-            refusals.push_back({{own, "--bogus"}, "unknown option '--bogus'"});
+        for (const std::string& own : program.own_options) {
+            std::vector<std::string> arguments = {own};
+            if (own == "--state-dir") arguments.push_back("/tmp");  // its folder
+            arguments.push_back("--bogus");
+            refusals.push_back({arguments, "unknown option '--bogus'"});
+        }
         for (const std::string& other : program.options_of_others)
             refusals.push_back({{other}, "unknown option '" + other + "'"});
         for (const Refusal& refusal : refusals) {

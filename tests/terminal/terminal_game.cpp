@@ -1,17 +1,38 @@
 #include "terminal_game.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
+#include "kept_games.h"
 #include "tmux_session.h"
 
 namespace terminal_test {
+
+namespace {
+
+// The state folders of the games started without one, removed when the tests are done.
+std::string fresh_state_folder() {
+    static std::vector<std::unique_ptr<test_support::StateFolder>> folders;
+    folders.push_back(std::make_unique<test_support::StateFolder>());
+    return folders.back()->path();
+}
+
+}  // namespace
 
 std::string game_command(const std::vector<std::string>& environment,
                          const std::vector<std::string>& arguments) {
     // env takes its -u options before the assignments.
     std::string removals = " -u LC_ALL";
     std::string assignments = " LANG=C.UTF-8";
+    const bool state_named =
+        std::any_of(environment.begin(), environment.end(),
+                    [](const std::string& change) {
+                        return change.starts_with("XDG_STATE_HOME=") || change == "-XDG_STATE_HOME";
+                    }) ||
+        std::find(arguments.begin(), arguments.end(), "--state-dir") != arguments.end();
+    if (!state_named) assignments += " XDG_STATE_HOME=" + shell_quoted(fresh_state_folder());
     for (const std::string& change : environment) {
         if (!change.empty() && change[0] == '-') {
             removals += " -u " + shell_quoted(change.substr(1));

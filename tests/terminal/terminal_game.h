@@ -11,7 +11,9 @@ namespace terminal_test {
 class TmuxSession;
 
 // A /bin/sh command line that runs deepvaults-terminal in a UTF-8 locale, with these changes
-// to its environment ("NAME=value" sets, "-NAME" removes) and these arguments.
+// to its environment ("NAME=value" sets, "-NAME" removes) and these arguments. Unless they
+// name a state folder (XDG_STATE_HOME, --state-dir), the game keeps its games in a fresh one of
+// its own: no test finds a game another one kept.
 std::string game_command(const std::vector<std::string>& environment = {},
                          const std::vector<std::string>& arguments = {});
 

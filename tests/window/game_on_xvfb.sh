@@ -34,7 +34,8 @@ start_game_on_xvfb() {
     [[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
 
-    "$game" >"$log" 2>&1 &
+    # A game of its own, in a folder of its own: nothing of the player's kept games is touched.
+    "$game" --state-dir "$work/state" >"$log" 2>&1 &
     game_pid=$!
     window=$(timeout 15 xdotool search --sync --limit 1 --name "$caption") ||
         { echo "the game's window did not appear" >&2; cat "$log" >&2; exit 1; }

@@ -42,6 +42,7 @@ GameWindow::GameWindow(const std::string& display)
     output_fd_ = mkstemp(path);
     if (output_fd_ < 0) throw std::runtime_error("cannot make a file for the game's output");
     output_path_ = path;
+    state_ = std::make_unique<test_support::StateFolder>();
 }
 
 GameWindow::~GameWindow() {
@@ -51,7 +52,7 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::launch(const std::vector<std::string>& environment) {
-    std::vector<std::string> variables = {"DISPLAY=" + display_};
+    std::vector<std::string> variables = {"DISPLAY=" + display_, state_->environment()};
     variables.insert(variables.end(), environment.begin(), environment.end());
     process_.start({game_program()}, variables, output_fd_);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kept_games.h"
 #include "process.h"
 #include "x_client.h"
 #include "xvfb_server.h"
@@ -34,6 +35,8 @@ class GameWindow {
 
     // Starts the game and waits for its window to appear with the game's caption.
     // `environment` entries are "NAME=value" (or "-NAME" to remove one), e.g. for libfaketime.
+    // Unless it sets XDG_STATE_HOME, the game keeps its games in a folder of this window's own,
+    // so that no test finds a game another one kept.
     void start(const std::vector<std::string>& environment = {});
     // Starts the game only; the caller finds the window itself.
     void launch(const std::vector<std::string>& environment = {});
@@ -86,6 +89,7 @@ class GameWindow {
     ChildProcess process_;
     std::string output_path_;
     int output_fd_ = -1;
+    std::unique_ptr<test_support::StateFolder> state_;
     XWindow window_ = 0;
     bool keys_sent_to_window_ = false;
     ScreenText last_text_;

@@ -133,7 +133,8 @@ TEST_F(WindowFrontEndTest, ShowFrameDrawsThePictureOneToOneBeforeItReturns) {
 
 TEST_F(WindowFrontEndTest, AFramePushedWithoutWaitingShowsAndStays) {
     open(filled(1));
-    backend_->show({filled(5)}, false);
+    // As the game pushes a new picture: with the rows that changed.
+    backend_->show({filled(5), {}, screen::kAllRows}, false);
     EXPECT_TRUE(window_shows(filled(5)));
     // Nothing but a pushed frame changes the window: after the next frame waited for, the
     // one before is gone and the window shows exactly the new one.

@@ -1,0 +1,322 @@
+#include "main/file_keeper.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace deepvaults {
+
+namespace {
+
+constexpr char kGameName[] = "game";
+constexpr char kLockName[] = "lock";
+constexpr char kNewGamePrefix[] = "game.new-";
+constexpr char kDamagedPrefix[] = "game.damaged-";
+// A kept game is a few hundred bytes: anything much longer is not one, and is not read whole.
+constexpr std::size_t kLongestGameText = 64 * 1024;
+
+std::string reason(int error) {
+    return std::strerror(error);
+}
+
+bool absolute(const char* path) {
+    return path != nullptr && path[0] == '/';
+}
+
+// Makes `folder` and any missing folder above it, each one readable by its owner only; folders
+// that exist are left as they are. 0, or the error.
+int make_folders(const std::string& folder) {
+    std::size_t at = 0;
+    while (at != std::string::npos) {
+        at = folder.find('/', at + 1);
+        const std::string part = folder.substr(0, at);
+        if (part.empty() || part == "/") continue;
+        if (::mkdir(part.c_str(), 0700) == 0) {
+            ::chmod(part.c_str(), 0700);  // whatever the umask
+            continue;
+        }
+        if (errno != EEXIST) return errno;
+        struct stat status {};
+        if (::stat(part.c_str(), &status) != 0) return errno;
+        if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+    }
+    return 0;
+}
+
+// Makes what happened in the folder (a rename, a removal) last through a power cut.
+void sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Removes what an interrupted write left behind: never a kept game, only one not yet whole.
+void remove_unfinished_writes(const std::string& folder) {
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (std::strncmp(entry->d_name, kNewGamePrefix, sizeof kNewGamePrefix - 1) == 0)
+            leftovers.emplace_back(entry->d_name);
+    }
+    ::closedir(directory);
+    for (const std::string& name : leftovers) ::unlink((folder + "/" + name).c_str());
+}
+
+// 0, or the error; `text` holds at most kLongestGameText + 1 bytes.
+int read_file(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno;
+    char buffer[4096];
+    int error = 0;
+    while (text.size() <= kLongestGameText) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) error = errno;
+        if (count <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    if (text.size() > kLongestGameText + 1) text.resize(kLongestGameText + 1);
+    return error;
+}
+
+int write_all(int fd, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        written += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+// Writes `text` into `path` whole or not at all: a new file beside it, on disk, then renamed
+// over it. 0, or the error.
+int write_whole(const std::string& folder, const std::string& path, const std::string& text) {
+    std::string temporary = folder + "/" + kNewGamePrefix + "XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    if (error == 0) error = write_all(fd, text);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    sync_folder(folder);
+    return 0;
+}
+
+std::string utc_stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return stamp;
+}
+
+// Gives `path` a new name `base`, `base`-2, `base`-3... that no file has yet. The name, or
+// empty with the error in `error`.
+std::string rename_to_free_name(const std::string& path, const std::string& base, int& error) {
+    for (int number = 1; number < 1000; ++number) {
+        const std::string name = number == 1 ? base : base + "-" + std::to_string(number);
+        // link fails on a name already taken, where rename would replace its file.
+        if (::link(path.c_str(), name.c_str()) == 0) {
+            ::unlink(path.c_str());
+            error = 0;
+            return name;
+        }
+        if (errno == EEXIST) continue;
+        // A file system without hard links: the name is free, and only this program renames
+        // in the locked folder.
+        if (errno == EPERM || errno == EMLINK || errno == ENOTSUP) {
+            struct stat status {};
+            if (::lstat(name.c_str(), &status) == 0) continue;
+            if (::rename(path.c_str(), name.c_str()) == 0) {
+                error = 0;
+                return name;
+            }
+        }
+        error = errno;
+        return {};
+    }
+    error = EEXIST;
+    return {};
+}
+
+}  // namespace
+
+std::string default_state_folder() {
+    const char* state_home = std::getenv("XDG_STATE_HOME");
+    if (absolute(state_home)) return std::string(state_home) + "/deepvaults";
+    const char* home = std::getenv("HOME");
+    if (!absolute(home)) {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (!absolute(home)) return {};
+    std::string folder = home;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder + "/.local/state/deepvaults";
+}
+
+std::string state_folder(const CommandLine& command_line) {
+    if (auto named = command_line.value_of(kStateDirOption)) return *named;
+    return default_state_folder();
+}
+
+FileKeeper::FileKeeper(std::string folder, bool new_game, Say say)
+    : folder_(std::move(folder)), say_(std::move(say)) {
+    while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+    const std::string not_kept = ": this game is not kept";
+    if (folder_.empty()) {
+        say_("no folder to keep games in (neither XDG_STATE_HOME nor HOME is set)" + not_kept);
+        return;
+    }
+    if (const int error = make_folders(folder_); error != 0) {
+        say_("cannot keep games in " + folder_ + " (" + reason(error) + ")" + not_kept);
+        return;
+    }
+    const std::string lock_path = folder_ + "/" + kLockName;
+    lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_fd_ < 0) {
+        say_("cannot keep games in " + folder_ + " (" + reason(errno) + ")" + not_kept);
+        return;
+    }
+    while (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+        if (error == EWOULDBLOCK) {
+            say_("another game keeps its state in " + folder_ + not_kept);
+        } else {
+            say_("cannot lock " + lock_path + " (" + reason(error) + ")" + not_kept);
+        }
+        return;
+    }
+    remove_unfinished_writes(folder_);
+    struct stat status {};
+    if (new_game && ::lstat(game_path().c_str(), &status) == 0) {
+        say_("a game is kept in " + game_path() + " for the next start without " +
+             std::string(kNewGameOption) + not_kept);
+        ::close(lock_fd_);  // free for a program that goes on with the kept game
+        lock_fd_ = -1;
+        return;
+    }
+    keeping_ = true;
+}
+
+FileKeeper::~FileKeeper() {
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+bool FileKeeper::keeping() const {
+    std::lock_guard lock(mutex_);
+    return keeping_;
+}
+
+std::string FileKeeper::game_path() const {
+    return folder_ + "/" + kGameName;
+}
+
+void FileKeeper::stop_keeping() {
+    keeping_ = false;
+    latest_.clear();
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    lock_fd_ = -1;
+}
+
+std::string FileKeeper::load() {
+    std::lock_guard lock(mutex_);
+    if (!keeping_) return {};
+    std::string text;
+    const int error = read_file(game_path(), text);
+    if (error == ENOENT) return {};
+    if (error != 0) {
+        say_("cannot read " + game_path() + " (" + reason(error) + "): this game is not kept");
+        stop_keeping();
+        return {};
+    }
+    if (text.empty()) {
+        move_aside();  // not a game at all, but no less damaged for that
+    }
+    return text;
+}
+
+void FileKeeper::keep(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    if (keeping_) latest_ = text;
+}
+
+void FileKeeper::forget() {
+    std::lock_guard lock(mutex_);
+    latest_.clear();
+    if (!keeping_) return;
+    if (::unlink(game_path().c_str()) == 0) sync_folder(folder_);
+}
+
+void FileKeeper::set_aside(const std::string& /*text*/) {
+    std::lock_guard lock(mutex_);
+    move_aside();
+}
+
+void FileKeeper::move_aside() {
+    if (!keeping_) return;
+    int error = 0;
+    const std::string aside =
+        rename_to_free_name(game_path(), folder_ + "/" + kDamagedPrefix + utc_stamp(), error);
+    if (aside.empty()) {
+        // Never written over: it stays for the player to look at.
+        say_("the kept game in " + game_path() + " is damaged or of another version and " +
+             "cannot be moved aside (" + reason(error) + "): this game is not kept");
+        stop_keeping();
+        return;
+    }
+    sync_folder(folder_);
+    say_("the kept game in " + game_path() + " was damaged or of another version: moved to " +
+         aside + "; a new game begins");
+}
+
+bool FileKeeper::write_kept() {
+    std::lock_guard lock(mutex_);
+    if (!keeping_ || latest_.empty()) return true;
+    if (const int error = write_whole(folder_, game_path(), latest_); error != 0) {
+        say_("could not keep the game in " + game_path() + " (" + reason(error) + ")");
+        return false;
+    }
+    return true;
+}
+
+void settle_after_signal(FileKeeper& keeper, int signal_number) {
+    switch (signal_number) {
+        case SIGHUP:
+        case SIGTERM:
+            keeper.write_kept();
+            break;
+        case SIGINT:
+        case SIGQUIT:
+            keeper.forget();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace deepvaults

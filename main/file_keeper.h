@@ -1,0 +1,99 @@
+#pragma once
+
+// The keeper of the desktop and terminal programs: the game in a file of its own folder, so that
+// a lost SSH connection, a closed terminal, a logout or a `kill` does not lose it.
+//
+// The folder is $XDG_STATE_HOME/deepvaults (~/.local/state/deepvaults without it), or the one
+// --state-dir names. In it:
+//   game                 the kept game, in the saved game's text form (mode 0600)
+//   lock                 held (flock) by the one program that keeps games here
+//   game.new-XXXXXX      a game being written; renamed to "game" once it is whole on disk
+//   game.damaged-<time>  a kept game that could not be read, moved out of the way, never deleted
+//
+// The game tells its keeper its state at every turn; that stays in memory. Only a game stopped
+// from outside (a hang-up, SIGTERM, the display gone) is written, by `write_kept`, from the
+// program's own code once the game has ended: never from a signal handler, never half a state.
+// A game the player ends (farewell, victory, game over, Ctrl+C, closing the window) is
+// forgotten, and its file removed.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "game/game_keeper.h"
+#include "main/program_options.h"
+
+namespace deepvaults {
+
+// The options both programs take for their kept games.
+inline constexpr std::string_view kStateDirOption = "--state-dir";
+inline constexpr std::string_view kNewGameOption = "--new";
+inline constexpr ProgramOption kStateDirProgramOption = {
+    kStateDirOption,
+    "keep the game's state in DIR instead of $XDG_STATE_HOME/deepvaults (by default "
+    "~/.local/state/deepvaults)",
+    "DIR"};
+inline constexpr ProgramOption kNewGameProgramOption = {
+    kNewGameOption,
+    "start a new game; a kept game stays kept for the next start, and this one is kept only if "
+    "there was none"};
+
+// The folder for kept games when the command line names none: $XDG_STATE_HOME/deepvaults, or
+// ~/.local/state/deepvaults when XDG_STATE_HOME is unset, empty or not an absolute path.
+// Empty when there is no home folder either.
+std::string default_state_folder();
+// The folder the command line names with --state-dir, or the default one.
+std::string state_folder(const CommandLine& command_line);
+
+class FileKeeper final : public GameKeeper {
+  public:
+    // Says one line (without the program's name or a line break) to the player.
+    using Say = std::function<void(const std::string& line)>;
+
+    // Takes `folder` for this program: makes it (mode 0700) if need be and locks it. When it
+    // cannot keep games there (another program holds the folder, it cannot be made, or
+    // `new_game` and a game is kept already) the game is played without keeping, said in one
+    // line. `new_game`: --new, a fresh game whatever is kept.
+    FileKeeper(std::string folder, bool new_game, Say say);
+    ~FileKeeper() override;
+    FileKeeper(const FileKeeper&) = delete;
+    FileKeeper& operator=(const FileKeeper&) = delete;
+
+    // Whether this program keeps its game in the folder.
+    bool keeping() const;
+    const std::string& folder() const { return folder_; }
+    // The kept game's file.
+    std::string game_path() const;
+
+    // Any thread may call these.
+    std::string load() override;
+    // Remembered only: the state the game gave at its latest turn.
+    void keep(const std::string& text) override;
+    // Removes the kept game's file.
+    void forget() override;
+    // Renames the kept game's file to game.damaged-<time>, and says so.
+    void set_aside(const std::string& text) override;
+    // The game was stopped from outside: what it gave at its latest turn goes into the file,
+    // whole or not at all. Nothing when it gave nothing (stopped on the prologue) or was
+    // forgotten since. Returns false (and says why) when the file could not be written.
+    bool write_kept();
+
+  private:
+    // With the mutex held.
+    void stop_keeping();
+    void move_aside();
+
+    std::string folder_;
+    Say say_;
+    mutable std::mutex mutex_;
+    int lock_fd_ = -1;
+    bool keeping_ = false;
+    std::string latest_;
+};
+
+// Settles the kept game of a game a signal ended. SIGHUP and SIGTERM (a hang-up, a logout, a
+// `kill`) stop it from outside: it is kept, to go on with at the next start. SIGINT and SIGQUIT
+// are Ctrl+C and Ctrl+backslash, typed by the player: the player's own end, nothing is kept.
+void settle_after_signal(FileKeeper& keeper, int signal_number);
+
+}  // namespace deepvaults

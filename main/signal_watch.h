@@ -1,0 +1,45 @@
+#pragma once
+
+// Signals that end a program of several threads from outside, taken by a thread of their own:
+// what they lead to is ordinary code (a lock, a condition variable), never a signal handler's.
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <initializer_list>
+#include <thread>
+
+namespace deepvaults {
+
+class SignalWatch {
+  public:
+    // Blocks `signals` in this thread and in every thread started after it, so that only the
+    // watching thread takes them. Make it before the program starts any thread.
+    explicit SignalWatch(std::initializer_list<int> signals);
+    // Stops watching.
+    ~SignalWatch();
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+
+    // From now on the first of the signals to arrive is noted and handed to `action`, on the
+    // watching thread; later ones change nothing.
+    void start(std::function<void(int)> action);
+    // No more actions once this returns. Safe to call more than once.
+    void stop();
+    // The signal that came, or 0.
+    int caught() const { return caught_.load(std::memory_order_acquire); }
+
+    // Ends the program by `signal_number` with its default action, so that whoever sent it sees
+    // the program ended by it. Call after `stop`.
+    [[noreturn]] static void end_by(int signal_number);
+
+  private:
+    void watch();
+
+    sigset_t signals_{};
+    std::function<void(int)> action_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> caught_{0};
+};
+
+}  // namespace deepvaults

@@ -1,0 +1,338 @@
+// The desktop and terminal programs' keeper: where the folder is, its permissions, the whole-or-
+// nothing write, the lock between two programs, damaged games moved aside, --new, and what each
+// ending signal does to the kept game; and the command line's options with a value.
+#include "main/file_keeper.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kept_games.h"
+#include "main/program_options.h"
+
+namespace {
+
+using deepvaults::FileKeeper;
+using test_support::StateFolder;
+
+constexpr char kGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 2\n";
+constexpr char kLaterGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 3\n";
+
+// A keeper on a folder of the test's own, and every line it said.
+struct Keeper {
+    explicit Keeper(const std::string& folder, bool new_game = false)
+        : keeper(folder, new_game, [this](const std::string& line) { said.push_back(line); }) {}
+    std::vector<std::string> said;
+    FileKeeper keeper;
+};
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileKeeperTest : public testing::Test {
+  protected:
+    StateFolder state;
+    const std::string folder = state.game_folder();
+    const std::string game = state.game_file();
+};
+
+TEST_F(FileKeeperTest, MakesTheFolderAndThoseAboveItForItsOwnerOnlyWhateverTheUmask) {
+    const mode_t umask_before = ::umask(0);
+    const std::string deep = state.path() + "/a/b/deepvaults";
+    {
+        Keeper keeper(deep);
+        EXPECT_TRUE(keeper.keeper.keeping());
+        EXPECT_TRUE(keeper.said.empty());
+    }
+    ::umask(umask_before);
+    for (const std::string& made : {state.path() + "/a", state.path() + "/a/b", deep})
+        EXPECT_EQ(StateFolder::mode_of(made), 0700) << made;
+    // A folder that was there is left as it was.
+    EXPECT_EQ(StateFolder::mode_of(state.path()), 0700);  // mkdtemp's
+    ::chmod(deep.c_str(), 0755);
+    { Keeper again(deep); }
+    EXPECT_EQ(StateFolder::mode_of(deep), 0755);
+}
+
+TEST_F(FileKeeperTest, WritesOnlyWhenAskedTheLatestStateWholeAndForItsOwnerOnly) {
+    Keeper keeper(folder);
+    keeper.keeper.keep(kGame);
+    keeper.keeper.keep(kLaterGame);
+    EXPECT_FALSE(state.kept_text()) << "written before the game was stopped";
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_EQ(state.kept_text(), kLaterGame);
+    EXPECT_EQ(StateFolder::mode_of(game), 0600);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"game", "lock"}));
+    EXPECT_EQ(StateFolder::mode_of(folder + "/lock"), 0600);
+    EXPECT_TRUE(keeper.said.empty());
+}
+
+TEST_F(FileKeeperTest, AWriteThatFailsLeavesTheKeptGameAsItWasAndNothingBeside) {
+    state.keep(kGame);
+    Keeper keeper(folder);
+    EXPECT_EQ(keeper.keeper.load(), kGame);
+    // A disk that fills up halfway: files may grow to 10 bytes only.
+    const std::string later(4000, 'x');
+    keeper.keeper.keep(later);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = keeper.keeper.write_kept();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(state.kept_text(), kGame);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"game", "lock"}));
+    ASSERT_EQ(keeper.said.size(), 1u);
+    EXPECT_EQ(keeper.said[0], "could not keep the game in " + game + " (File too large)");
+    // Room again: the same state goes in whole.
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_EQ(state.kept_text(), later);
+}
+
+TEST_F(FileKeeperTest, AWriteCutShortNeverTakesTheKeptGamesPlace) {
+    // What a write stopped halfway (a crash, a power cut) leaves: a new file beside the game.
+    state.keep(kGame);
+    write_file(folder + "/game.new-Ab12Cd", "Deepvaults Of Morrowgrim saved game 1\nro");
+    Keeper keeper(folder);
+    EXPECT_EQ(keeper.keeper.load(), kGame);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"game", "lock"}))
+        << "the unfinished write is not cleared away";
+}
+
+TEST_F(FileKeeperTest, ASecondKeeperOfTheFolderKeepsNothingAndSaysSo) {
+    Keeper first(folder);
+    ASSERT_TRUE(first.keeper.keeping());
+    first.keeper.keep(kGame);
+    first.keeper.write_kept();
+    {
+        Keeper second(folder);
+        EXPECT_FALSE(second.keeper.keeping());
+        EXPECT_EQ(second.said, (std::vector<std::string>{"another game keeps its state in " +
+                                                         folder + ": this game is not kept"}));
+        EXPECT_EQ(second.keeper.load(), "") << "the first one's game is not played twice";
+        second.keeper.keep(kLaterGame);
+        EXPECT_TRUE(second.keeper.write_kept());
+        second.keeper.forget();
+        second.keeper.set_aside(kGame);
+    }
+    EXPECT_EQ(state.kept_text(), kGame) << "the second keeper touched the first one's game";
+    first.keeper.keep(kLaterGame);
+    first.keeper.write_kept();
+    EXPECT_EQ(state.kept_text(), kLaterGame);
+}
+
+TEST_F(FileKeeperTest, TheLockGoesWithItsKeeper) {
+    { Keeper first(folder); }
+    Keeper next(folder);
+    EXPECT_TRUE(next.keeper.keeping());
+    EXPECT_TRUE(next.said.empty());
+}
+
+TEST_F(FileKeeperTest, SettingAsideRenamesTheFileUntouchedAndSaysWhere) {
+    state.keep("damaged");
+    Keeper keeper(folder);
+    ASSERT_EQ(keeper.keeper.load(), "damaged");
+    keeper.keeper.set_aside("damaged");
+    const auto aside = state.files_starting("game.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].size(), std::string("game.damaged-20240131T235959Z").size()) << aside[0];
+    EXPECT_EQ(StateFolder::read(folder + "/" + aside[0]), "damaged");
+    EXPECT_FALSE(state.kept_text());
+    EXPECT_EQ(keeper.said,
+              (std::vector<std::string>{"the kept game in " + game +
+                                        " was damaged or of another version: moved to " + folder +
+                                        "/" + aside[0] + "; a new game begins"}));
+    // The new game is kept as any other.
+    keeper.keeper.keep(kGame);
+    keeper.keeper.write_kept();
+    EXPECT_EQ(state.kept_text(), kGame);
+}
+
+TEST_F(FileKeeperTest, DamagedGamesSetAsideInOneSecondAllStay) {
+    for (const std::string text : {"first", "second", "third"}) {
+        state.keep(text);
+        Keeper keeper(folder);
+        ASSERT_EQ(keeper.keeper.load(), text);
+        keeper.keeper.set_aside(text);
+    }
+    std::vector<std::string> texts;
+    for (const std::string& name : state.files_starting("game.damaged-"))
+        texts.push_back(StateFolder::read(folder + "/" + name).value_or(""));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(FileKeeperTest, AnEmptyFileIsSetAsideAsDamaged) {
+    state.keep("");
+    Keeper keeper(folder);
+    EXPECT_EQ(keeper.keeper.load(), "");
+    EXPECT_EQ(state.files_starting("game.damaged-").size(), 1u);
+    EXPECT_FALSE(state.kept_text());
+    EXPECT_EQ(keeper.said.size(), 1u);
+}
+
+TEST_F(FileKeeperTest, ForgettingRemovesTheFileAndWritesNothingAfterwards) {
+    state.keep(kGame);
+    Keeper keeper(folder);
+    ASSERT_EQ(keeper.keeper.load(), kGame);
+    keeper.keeper.keep(kLaterGame);
+    keeper.keeper.forget();
+    EXPECT_FALSE(state.kept_text());
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_FALSE(state.kept_text()) << "a game the player ended came back";
+}
+
+TEST_F(FileKeeperTest, NothingGivenNothingWritten) {
+    Keeper keeper(folder);  // stopped on the prologue: no turn yet
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_FALSE(state.kept_text());
+}
+
+TEST_F(FileKeeperTest, NewLeavesAKeptGameAndTheLockToOthers) {
+    state.keep(kGame);
+    Keeper fresh(folder, true);
+    EXPECT_FALSE(fresh.keeper.keeping());
+    EXPECT_EQ(fresh.said, (std::vector<std::string>{"a game is kept in " + game +
+                                                    " for the next start without --new: this "
+                                                    "game is not kept"}));
+    EXPECT_EQ(fresh.keeper.load(), "");
+    fresh.keeper.keep(kLaterGame);
+    fresh.keeper.write_kept();
+    fresh.keeper.forget();
+    EXPECT_EQ(state.kept_text(), kGame);
+    Keeper going_on(folder);
+    EXPECT_TRUE(going_on.keeper.keeping()) << "--new held on to the folder";
+    EXPECT_EQ(going_on.keeper.load(), kGame);
+}
+
+TEST_F(FileKeeperTest, NewWithNothingKeptKeeps) {
+    Keeper fresh(folder, true);
+    EXPECT_TRUE(fresh.keeper.keeping());
+    EXPECT_TRUE(fresh.said.empty());
+    fresh.keeper.keep(kGame);
+    fresh.keeper.write_kept();
+    EXPECT_EQ(state.kept_text(), kGame);
+}
+
+TEST_F(FileKeeperTest, AFolderThatCannotBeMadeKeepsNothingAndSaysWhy) {
+    write_file(state.path() + "/file", "");
+    Keeper keeper(state.path() + "/file/deepvaults");
+    EXPECT_FALSE(keeper.keeper.keeping());
+    EXPECT_EQ(keeper.said, (std::vector<std::string>{"cannot keep games in " + state.path() +
+                                                     "/file/deepvaults (Not a directory): this "
+                                                     "game is not kept"}));
+    keeper.keeper.keep(kGame);
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    Keeper nowhere("");
+    EXPECT_FALSE(nowhere.keeper.keeping());
+    EXPECT_EQ(nowhere.said.size(), 1u);
+}
+
+TEST_F(FileKeeperTest, EachEndingSignalSettlesTheKeptGameItsOwnWay) {
+    struct Case {
+        int signal_number;
+        std::optional<std::string> kept_after;
+    };
+    const Case cases[] = {
+        {SIGHUP, kLaterGame},     // a hang-up: kept
+        {SIGTERM, kLaterGame},    // a kill, a logout: kept
+        {SIGINT, std::nullopt},   // Ctrl+C: the player's own end
+        {SIGQUIT, std::nullopt},  // Ctrl+backslash: the player's too
+        {0, std::string(kGame)},  // no signal: the game settled it itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal_number);
+        state.keep(kGame);
+        Keeper keeper(folder);
+        ASSERT_EQ(keeper.keeper.load(), kGame);
+        keeper.keeper.keep(kLaterGame);
+        deepvaults::settle_after_signal(keeper.keeper, c.signal_number);
+        EXPECT_EQ(state.kept_text(), c.kept_after);
+    }
+}
+
+TEST(StateFolder, XdgStateHomeWhenAbsoluteElseTheHomeFolder) {
+    struct Case {
+        std::optional<std::string> state_home;
+        std::optional<std::string> home;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"/srv/state", "/home/ann", "/srv/state/deepvaults"},
+        {std::nullopt, "/home/ann", "/home/ann/.local/state/deepvaults"},
+        {"", "/home/ann/", "/home/ann/.local/state/deepvaults"},
+        {"relative/state", "/home/ann", "/home/ann/.local/state/deepvaults"},
+    };
+    const char* state_home_before = std::getenv("XDG_STATE_HOME");
+    const char* home_before = std::getenv("HOME");
+    const std::optional<std::string> saved_state_home =
+        state_home_before ? std::optional<std::string>(state_home_before) : std::nullopt;
+    const std::optional<std::string> saved_home =
+        home_before ? std::optional<std::string>(home_before) : std::nullopt;
+    const auto set = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    for (const Case& c : cases) {
+        set("XDG_STATE_HOME", c.state_home);
+        set("HOME", c.home);
+        EXPECT_EQ(deepvaults::default_state_folder(), c.folder) << c.state_home.value_or("unset");
+    }
+    set("XDG_STATE_HOME", saved_state_home);
+    set("HOME", saved_home);
+}
+
+TEST(StateFolder, TheCommandLineNamesItAsAWordOfItsOwnOrAfterAnEqualsSign) {
+    static constexpr deepvaults::ProgramOption kOptions[] = {deepvaults::kNewGameProgramOption,
+                                                             deepvaults::kStateDirProgramOption};
+    constexpr deepvaults::ProgramDescription kProgram = {"deepvaults", "A game.", kOptions};
+    struct Case {
+        std::vector<const char*> arguments;
+        std::string folder;  // empty: the default one
+        bool new_game;
+    };
+    const Case cases[] = {
+        {{}, "", false},
+        {{"--state-dir", "/srv/games"}, "/srv/games", false},
+        {{"--state-dir=/srv/games"}, "/srv/games", false},
+        {{"--state-dir", "a", "--new", "--state-dir", "b"}, "b", true},
+        {{"--state-dir", "--new"}, "--new", false},  // the folder, as named
+    };
+    for (const Case& c : cases) {
+        const auto command_line = deepvaults::read_command_line(kProgram, c.arguments);
+        ASSERT_EQ(command_line.action, deepvaults::CommandLine::Action::play)
+            << command_line.complaint;
+        EXPECT_EQ(deepvaults::state_folder(command_line),
+                  c.folder.empty() ? deepvaults::default_state_folder() : c.folder);
+        EXPECT_EQ(command_line.has(deepvaults::kNewGameOption), c.new_game);
+    }
+    EXPECT_NE(deepvaults::help_text(kProgram).find("\n  --state-dir DIR  keep the game's state"),
+              std::string::npos)
+        << deepvaults::help_text(kProgram);
+}
+
+}  // namespace

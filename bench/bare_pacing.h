@@ -1,7 +1,7 @@
 #pragma once
 
-// The game's pacing at the command prompt, for the bare programs its CPU use is measured
-// against: 30 passes a second, each waited out in idles of 1 to 9 ms, falling back into step
+// The game's pacing at the command prompt, for the bare programs its CPU use and wake-ups are
+// measured against: 30 passes a second, each waited out in one idle, falling back into step
 // after a stall. The same steps as CharScreen::limit_rate, without the game around them.
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,6 @@
 namespace bench {
 
 inline constexpr double kPassesPerSecond = 30;
-inline constexpr int kLongestIdleMs = 9;
 inline constexpr double kSlackMs = 32;
 
 class Pacing {
@@ -27,7 +26,7 @@ class Pacing {
         }
         double late = now - reference_ms_;
         while (late < period) {
-            idle(std::clamp(static_cast<int>(std::ceil(period - late)), 1, kLongestIdleMs));
+            idle(std::max(1, static_cast<int>(std::ceil(period - late))));
             now = now_ms();
             late = now - reference_ms_;
         }

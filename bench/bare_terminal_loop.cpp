@@ -1,6 +1,7 @@
-// The floor of the terminal's CPU figure: the game's pacing at the prompt with each idle a
-// poll of standard input, as the terminal front end makes it, and once a second a countdown's
-// worth of bytes written (a cursor move, two digits, the move back). No ncurses, no game.
+// The floor of the terminal's CPU and wake-up figures: the game's pacing at the prompt with each
+// idle one poll of standard input, as the terminal front end makes it, and once a second a
+// countdown's worth of bytes written (a cursor move, two digits, the move back). No ncurses, no
+// game.
 #include <poll.h>
 #include <unistd.h>
 

@@ -3,10 +3,10 @@
 // connection, no icon.
 //
 //   bare_window          draws once and waits: the floor of the start-up figure
-//   bare_window prompt   then runs the game's pacing at the prompt (30 passes a second, in
-//                        sleeps of 1 to 9 ms) and once a second uploads and draws the whole
-//                        texture, changed, as the countdown changes it: the floor of the CPU
-//                        figure at the prompt
+//   bare_window prompt   then runs the game's pacing at the prompt (30 passes a second, one
+//                        sleep each) and once a second uploads and draws the whole texture,
+//                        changed, as the countdown changes it: the floor of the CPU and
+//                        wake-up figures at the prompt
 #include <GL/freeglut.h>
 
 #include <chrono>

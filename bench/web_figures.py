@@ -86,7 +86,7 @@ def transfer_size(site):
 
 
 # A bare page for the CPU floor: the reader's pattern of timers and nothing else. The pacing
-# makes 30 passes a second and sleeps at most 9 ms at a time, so about 120 sleeps a second.
+# makes 30 passes a second and sleeps once a pass, so about 30 sleeps a second.
 BARE_PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
 <body><script src="bench-bare.js"></script></body></html>"""
 BARE_SCRIPT = b"""
@@ -94,7 +94,7 @@ let next = performance.now() + 1000 / 30;
 function sleepOnce() {
   const now = performance.now();
   if (now >= next) next = Math.max(next + 1000 / 30, now);
-  setTimeout(sleepOnce, Math.max(1, Math.min(9, Math.ceil(next - now))));
+  setTimeout(sleepOnce, Math.max(1, Math.ceil(next - now)));
 }
 sleepOnce();
 """
@@ -299,7 +299,7 @@ def renderer_cpu(bridge, seconds, turns=4):
     ratios = sorted(g / b for g, b in zip(measured["game"], measured["bare"]) if b > 0)
     print(f"CPU of the renderer process at the prompt, {turns} turns of {seconds / turns:.0f} s: "
           f"{game:.2f}% of one core ({game_rate:.0f} timers a second); a bare page running the "
-          f"reader's timers (sleeps of 1-9 ms, {bare_rate:.0f} a second): {bare:.2f}%; ratio "
+          f"reader's timers (one sleep a pass, {bare_rate:.0f} a second): {bare:.2f}%; ratio "
           f"{game / bare:.2f}x, per turn {', '.join(f'{r:.2f}' for r in ratios)} "
           f"(goal: at most 1.3x)")
     for page in ("game", "bare"):

@@ -130,8 +130,9 @@ void WebFrontEnd::time_left(int seconds) {
 
 void WebFrontEnd::idle(int milliseconds) {
     // Gives the browser its turn: it draws, runs the key handlers and comes back. A browser
-    // timer never fires early, so one sleep does (the reader sleeps about 120 times a second:
-    // no clock reads around it).
+    // timer never fires early, so one sleep does (the reader sleeps once a pass, 30 times a
+    // second: no clock reads around it). A key does not end the sleep: the key waits look for
+    // one every few milliseconds here.
     if (!key_filter_.paused()) {
         emscripten_sleep(static_cast<unsigned>(std::max(0, milliseconds)));
         if (!key_filter_.paused()) return;

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Wake-ups a second of the game waiting at the command prompt, and then on the help screen (a
+# key wait): in its window on a private Xvfb server, in a terminal (a tmux pane of 80x30 on a
+# tmux server of its own) and, given a web site, in headless Chromium (bench/page_wakeups.py,
+# which counts the page's timers). The floor at the prompt is 31: 30 passes of the command
+# reader and one changed frame (the countdown) a second. Each program is counted twice, all its
+# threads together:
+#   - sleeps: voluntary context switches (/proc/PID/task/*/status), every sleep that ended,
+#     counted by the kernel without disturbing the program;
+#   - waiting calls: the calls to poll, select, futex, nanosleep and the like that strace -f -c
+#     counts over the same length of time (a futex call that wakes another thread counts too).
+# The bare programs the CPU figures are measured against (bench/bare_window.cpp "prompt",
+# bench/bare_terminal_loop.cpp) are counted the same way, as the floor. Figures only: nothing
+# fails on a missed goal.
+#
+#   bench/wakeups.sh [BUILD_DIR [SITE_DIR]]
+#       BUILD_DIR defaults to build-bench (bench/run builds it); the page is counted when
+#       SITE_DIR (say build-web/site, from scripts/build-web) is given.
+#   SECONDS_EACH (default 10) sets the length of each count.
+# Needs Xvfb, xdotool, tmux and strace; the page needs chromium, chromium-driver and
+# python3-selenium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$(realpath "${1:-build-bench}")
+site=${2:-}
+seconds_each=${SECONDS_EACH:-10}
+game="$build/main/deepvaults"
+terminal_game="$build/main/deepvaults-terminal"
+bare_window="$build/bench/bare_window"
+bare_terminal="$build/bench/bare_terminal_loop"
+source tests/window/game_on_xvfb.sh
+require_tools Xvfb xdotool tmux strace
+for program in "$game" "$terminal_game" "$bare_window" "$bare_terminal"; do
+    [[ -x $program ]] || { echo "no program at $program: build it first" >&2; exit 1; }
+done
+
+tmux_() { tmux -u -S "$work/socket" "$@"; }
+bare_pid=
+stop_all() {
+    [[ -n $bare_pid ]] && kill "$bare_pid" 2>/dev/null || true
+    tmux_ kill-server 2>/dev/null || true
+    cleanup
+}
+trap stop_all EXIT
+
+# Voluntary context switches of each thread of a process so far: "TID NAME COUNT" a line.
+sleeps_by_thread() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "${task##*/} $(tr ' ' _ <"$task/comm" 2>/dev/null)" \
+            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)"
+    done
+}
+
+# Prints "SLEEPS_PER_SECOND CALLS_PER_SECOND DETAILS" for a process: the sleeps over
+# seconds_each, then the waiting calls under strace over as long again.
+count() {
+    local pid=$1 started ended tids
+    sleeps_by_thread "$pid" >"$work/sleeps.before"
+    started=$(date +%s.%N)
+    sleep "$seconds_each"
+    sleeps_by_thread "$pid" >"$work/sleeps.after"
+    ended=$(date +%s.%N)
+    tids=$(ls /proc/"$pid"/task | paste -sd,)
+    timeout -s INT "$seconds_each" strace -f -c -o "$work/strace.txt" -p "$tids" 2>/dev/null || true
+    awk -v s="$started" -v e="$ended" -v t="$seconds_each" '
+        FILENAME ~ /before$/ { before[$1] = $3; next }
+        FILENAME ~ /after$/ {
+            n = ($3 - before[$1]) / (e - s)
+            total += n
+            if (n >= 0.5) threads = threads sprintf("%s%s %.1f", threads == "" ? "" : ", ", $2, n)
+            next
+        }
+        /^ *[0-9.]+ +[0-9.]+ +[0-9]+ +[0-9]+/ {
+            name = $NF
+            if (name ~ /^(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait|futex|nanosleep|clock_nanosleep)$/) {
+                calls += $4
+                parts = parts sprintf("%s%s %.1f", parts == "" ? "" : ", ", name, $4 / t)
+            }
+        }
+        END { printf "%.1f %.1f sleeps by thread: %s; calls: %s\n", total, calls / t, threads, parts }' \
+        "$work/sleeps.before" "$work/sleeps.after" "$work/strace.txt"
+}
+
+report() {  # NAME PID GOAL
+    local figures
+    read -r -a figures <<<"$(count "$2")"
+    echo "$1: ${figures[0]} sleeps a second; ${figures[1]} waiting calls a second under strace" \
+        "(${figures[*]:2}) ($3)"
+}
+
+echo "== wake-ups a second at the command prompt, ${seconds_each} s each, programs of $build"
+
+# The window: past the prologue to the first prompt.
+start_game_on_xvfb "$game" "$work/game.log"
+sleep 1
+xdotool windowfocus --sync "$window" key space
+sleep 1
+report "window, the game at the prompt" "$game_pid" "goal: at most 35"
+xdotool windowfocus --sync "$window" type --delay 50 help
+xdotool windowfocus --sync "$window" key Return
+sleep 1
+report "window, the game on the help screen" "$game_pid" "reported"
+"$bare_window" prompt >"$work/bare.log" 2>&1 &
+bare_pid=$!
+sleep 1
+report "window, a bare FreeGLUT program with the same pacing" "$bare_pid" "the floor"
+kill "$bare_pid" 2>/dev/null || true
+wait "$bare_pid" 2>/dev/null || true
+bare_pid=
+
+# The terminal: the same, in a tmux pane.
+printf 'set -g default-terminal tmux-256color\nset -g default-shell /bin/sh\n' >"$work/tmux.conf"
+tmux_ -f "$work/tmux.conf" new-session -d -s game -x 80 -y 30 \
+    "exec env LANG=C.UTF-8 $terminal_game"
+terminal_pid=$(tmux_ display-message -p -t game '#{pane_pid}')
+at_prompt() { tmux_ capture-pane -p -t game | grep -qE '^> ?$'; }
+for _ in $(seq 500); do tmux_ capture-pane -p -t game | grep -q '^__Prologue__' && break; sleep 0.02; done
+tmux_ send-keys -t game Space
+for _ in $(seq 500); do at_prompt && break; sleep 0.02; done
+at_prompt || { echo "the terminal game never reached its prompt" >&2; exit 1; }
+sleep 1
+report "terminal, the game at the prompt" "$terminal_pid" "goal: at most 35"
+tmux_ send-keys -t game -l help
+tmux_ send-keys -t game Enter
+sleep 1
+report "terminal, the game on the help screen" "$terminal_pid" "reported"
+tmux_ new-session -d -s bare -x 80 -y 30 "exec $bare_terminal"
+sleep 1
+report "terminal, a bare loop with the same pacing" \
+    "$(tmux_ display-message -p -t bare '#{pane_pid}')" "the floor"
+
+if [[ -n $site ]]; then
+    SECONDS_EACH=$seconds_each bench/page_wakeups.py "$site"
+fi

@@ -11,8 +11,7 @@ command read from standard input:
   start_early KEY...        the same, with these keys typed before the game starts    -> ok
   type TEXT                 each character one key press and release                  -> ok
   tap_type TEXT             taps the picture and types TEXT as an on-screen keyboard
-                            does: text put into the focused field, no key events
-                            (Chromium)                                                 -> ok
+                            does: text put into the focused field, no key events      -> ok
   keyboard_edit TYPE TEXT   an on-screen keyboard's edit: the Command field's text
                             becomes TEXT, with an input event of inputType TYPE and no
                             key events                                                 -> ok

@@ -45,6 +45,9 @@ MODIFIERS = {
 }
 
 
+INSERT_TEXT = "document.execCommand('insertText', false, arguments[0]);"
+
+
 def webdriver_key(dom_key):
     key, code = dom_key[0], dom_key[1]
     if code == "NumpadEnter":
@@ -215,7 +218,9 @@ class FirefoxPage:
         self.ask("click", selector="#" + element_id)
 
     def insert_text(self, text):
-        raise RuntimeError("Firefox: no input method to type through")
+        # No input method to type through here: the editing command an input method's text
+        # comes in by, into the focused field.
+        self.run(INSERT_TEXT, text)
 
     def browser_pids(self):
         pid = self.ask("pid")
@@ -346,7 +351,9 @@ class WebKitPage:
         self.command("POST", self.at(f"/element/{element}/click"), {})
 
     def insert_text(self, text):
-        raise RuntimeError("WebKit: no input method to type through")
+        # No input method to type through here: the editing command an input method's text
+        # comes in by, into the focused field.
+        self.run(INSERT_TEXT, text)
 
     def browser_pids(self):
         return descendants(self.driver_process.pid) if self.driver_process else []

@@ -52,7 +52,7 @@ EM_JS(void, page_show_play_again, (int shown), {
 });
 
 // The game's words beside the cells, for whichever of the page's scripts has a use for them
-// (main/web/accessible_view.js, main/web/command_field.js): a "deepvaults-notice" event on the
+// (frontends/web/page/accessible_view.js, command_field.js): a "deepvaults-notice" event on the
 // document with {kind, text, number}, the kind named after the front end's call.
 EM_JS(void, page_hear, (const char* kind, const char* text, int number), {
     document.dispatchEvent(new CustomEvent(

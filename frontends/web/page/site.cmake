@@ -7,7 +7,7 @@ set(page_files
     manifest.webmanifest)
 set(site_files "")
 foreach(file IN LISTS page_files)
-    configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/${file}" "${site_dir}/${file}" COPYONLY)
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/${file}" "${site_dir}/${file}" COPYONLY)
     list(APPEND site_files "${site_dir}/${file}")
 endforeach()
 
@@ -36,9 +36,9 @@ list(APPEND site_files ${icon_files})
 add_custom_command(
     OUTPUT "${site_dir}/service_worker.js"
     COMMAND "${CMAKE_COMMAND}" "-DSITE_DIR=${site_dir}"
-            "-DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js.in"
-            -P "${CMAKE_CURRENT_SOURCE_DIR}/web/make_service_worker.cmake"
-    DEPENDS deepvaults_web ${site_files} "${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js.in"
-            "${CMAKE_CURRENT_SOURCE_DIR}/web/make_service_worker.cmake"
+            "-DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/service_worker.js.in"
+            -P "${CMAKE_CURRENT_LIST_DIR}/make_service_worker.cmake"
+    DEPENDS deepvaults_web ${site_files} "${CMAKE_CURRENT_LIST_DIR}/service_worker.js.in"
+            "${CMAKE_CURRENT_LIST_DIR}/make_service_worker.cmake"
     COMMENT "Writing the service worker for this build")
 add_custom_target(web_site ALL DEPENDS "${site_dir}/service_worker.js")

@@ -7,12 +7,12 @@
 
 namespace {
 
-EM_JS(void, page_keep_state, (const char* text),
-      { Module.deepvaultsKeepState(UTF8ToString(text)); });
+// The page's saved-state script, through the page's bridge module (bridge.js).
+EM_JS(void, page_keep_state, (const char* text), { Module.page.keepState(UTF8ToString(text)); });
 
 // The stored text, in memory the caller frees.
 EM_JS(char*, page_stored_state, (), {
-    const text = Module.deepvaultsStoredState();
+    const text = Module.page.storedState();
     const size = lengthBytesUTF8(text) + 1;
     const memory = _malloc(size);
     stringToUTF8(text, memory, size);

@@ -4,8 +4,8 @@
 
 #include "game/game_keeper.h"
 
-// The web page's keeper: the game lives in the page's storage (see the page's saved-state
-// script), so that a reload or a tab the browser threw away goes on with it.
+// The web page's keeper: the game lives in the page's storage (the page's saved_state.js), so
+// that a reload or a tab the browser threw away goes on with it.
 class WebKeeper final : public deepvaults::GameKeeper {
   public:
     std::string load() override;

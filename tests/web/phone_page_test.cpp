@@ -140,6 +140,8 @@ TEST(PhonePage, AReloadGoesOnWithTheGameTheTabKept) {
     ASSERT_TRUE(game.wait_for_screen(play::shows_game_over))
         << game.ask("console") << show(game.last_text());
     ASSERT_TRUE(game.wait_for_screen(play::shows_end_prompt)) << show(game.last_text());
+    game.key("space");  // the end prompt answered: the game has ended
+    ASSERT_EQ(game.wait_end(10s), 0);
     EXPECT_EQ(game.ask("kept"), "kept ");
     game.ask("reload");
     EXPECT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
@@ -154,6 +156,9 @@ TEST(PhonePage, AfterAFarewellOrAVictoryAReloadShowsThePrologue) {
     ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
 
     game.key("space");
+    // Keys typed before the first prompt has emptied the key queues would be thrown away.
+    ASSERT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))
+        << show(game.last_text());
     for (const char* step : play::kWalkToAltar) {
         ASSERT_TRUE(play::move(game, step)) << step << show(game.last_text());
     }

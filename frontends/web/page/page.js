@@ -1,55 +1,94 @@
-"use strict";
-// The page around the game: starts it, forwards the keys, the full-screen and "Play again"
-// buttons. The other scripts add to `Module`: the picture (screen_fit.js), the saved game
-// (saved_state.js), the words for screen readers (accessible_view.js), the command field and
-// touch keyboard (command_field.js), the offline copy (offline.js).
-var Module = {
-  // A test may hold the start (deepvaultsHoldStart) to type keys before the game draws.
-  onRuntimeInitialized() {
-    const start = () => Module.callMain([]);
-    if (window.deepvaultsHoldStart) window.deepvaultsStart = start; else start();
-  },
+// The page around the game, and the module that starts it: it loads the game through the bridge
+// (bridge.js) with the page's handlers for its calls, forwards the keys, and has the full-screen
+// and "Play again" buttons. The other modules do the rest: the picture (screen_fit.js), the
+// saved game (saved_state.js), the words for screen readers (accessible_view.js), the command
+// field and touch keyboard (command_field.js), the offline copy (offline.js).
+import * as bridge from "./bridge.js";
+import "./accessible_view.js";
+import "./command_field.js";
+import "./offline.js";
+import {keepState, storedState} from "./saved_state.js";
+import {drawPicture, pageHidden} from "./screen_fit.js";
+
+const failure = document.getElementById("failure");
+const playAgainButton = document.getElementById("play-again");
+
+// The game could not load, or stopped: a short word on the page instead of a black picture,
+// the details on the console. Only the first failure is told; what follows is its echo.
+function showFailure(reason) {
+  if (!failure.hidden) return;
+  console.error("Deepvaults: the game stopped:", reason);
+  failure.textContent = "The game stopped with an error. Reload the page to start it again.";
+  failure.hidden = false;
+}
+addEventListener("error", (event) => showFailure(event.error || event.message));
+addEventListener("unhandledrejection", (event) => showFailure(event.reason));
+
+function toggleFullScreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else {
+    document.documentElement.requestFullscreen().catch((error) => {
+      console.warn("Deepvaults: no full screen here:", error.message);
+    });
+  }
+}
+
+function setIcon(pixels, size) {
+  const canvas = document.createElement("canvas");
+  canvas.width = size;
+  canvas.height = size;
+  canvas.getContext("2d").putImageData(new ImageData(pixels, size, size), 0, 0);
+  document.getElementById("icon").href = canvas.toDataURL("image/png");
+}
+
+function showPlayAgain(shown) {
+  playAgainButton.hidden = !shown;
+  if (shown) playAgainButton.focus({preventScroll: true});
+}
+
+// The game's words beside the cells, for whichever of the page's modules has a use for them
+// (accessible_view.js, command_field.js): a "deepvaults-notice" event on the document with
+// {kind, text, number}, the kind named after the front end's call.
+function hear(kind, text, number) {
+  document.dispatchEvent(new CustomEvent("deepvaults-notice", {detail: {kind, text, number}}));
+}
+
+const pageCalls = {
+  drawPicture,
+  hidden: pageHidden,
+  setTitle: (title) => { document.title = title; },
+  setIcon,
+  toggleFullScreen,
+  showPlayAgain,
+  hear,
+  keepState,
+  storedState,
 };
 
-(() => {
-  Module.deepvaultsToggleFullScreen = () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else document.documentElement.requestFullscreen().catch(() => {});
-  };
-  document.getElementById("full-screen").addEventListener("click", (event) => {
-    Module.deepvaultsToggleFullScreen();
-    event.currentTarget.blur();
-  });
-  document.getElementById("play-again").addEventListener("click", () => {
-    Module._deepvaults_play_again();
-  });
+document.getElementById("full-screen").addEventListener("click", (event) => {
+  toggleFullScreen();
+  event.currentTarget.blur();
+});
+playAgainButton.addEventListener("click", () => bridge.playAgain());
 
-  // Every key event goes to the game's key table, which says whether the page keeps it from
-  // the browser. Until the game is there, keys wait here.
-  let attached = false;
-  const early = [];
-  function sendKey(pressed, repeat, code, key, modifiers) {
-    const texts = Module._deepvaults_key_texts();
-    Module.stringToUTF8(code, texts, 64);
-    Module.stringToUTF8(key, texts + 64, 64);
-    return Module._deepvaults_key(pressed ? 1 : 0, repeat ? 1 : 0, modifiers) !== 0;
+// Every key event goes to the game's key table, which says whether the page keeps it from the
+// browser.
+function onKey(event, pressed) {
+  const bits = bridge.kModifierBits;
+  const modifiers = (event.ctrlKey ? bits.ctrl : 0) | (event.altKey ? bits.alt : 0) |
+                    (event.metaKey ? bits.meta : 0);
+  if (bridge.sendKey(pressed, event.repeat, event.code, event.key, modifiers)) {
+    event.preventDefault();
   }
-  // One key event for the game (also from the touch keyboard); true when the page keeps it.
-  Module.deepvaultsKey = (pressed, repeat, code, name, modifiers) => {
-    if (attached) return sendKey(pressed, repeat, code, name, modifiers);
-    early.push([pressed, repeat, code, name, modifiers]);
-    return !(modifiers & 5) && name !== "Unidentified" && name !== "F11" && name !== "F12";
-  };
-  Module.deepvaultsAttach = () => {
-    attached = true;
-    for (const args of early.splice(0)) sendKey(...args);
-  };
-  function onKey(event, pressed) {
-    const modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
-    if (Module.deepvaultsKey(pressed, event.repeat, event.code, event.key, modifiers)) {
-      event.preventDefault();
-    }
-  }
-  addEventListener("keydown", (event) => onKey(event, true));
-  addEventListener("keyup", (event) => onKey(event, false));
-})();
+}
+addEventListener("keydown", (event) => onKey(event, true));
+addEventListener("keyup", (event) => onKey(event, false));
+
+async function run() {
+  await bridge.loadGame(pageCalls, showFailure);
+  // A test may hold the start (deepvaultsHoldStart) to type keys before the game draws.
+  const start = () => bridge.startGame();
+  if (window.deepvaultsHoldStart) window.deepvaultsStart = start; else start();
+}
+run().catch(showFailure);

@@ -38,7 +38,7 @@ void WebKeeper::forget() {
 
 void WebKeeper::set_aside(const std::string& /*text*/) {
     std::puts(
-        "Deepvaults: the game kept in this tab is damaged or of another version; a new game "
+        "Deepvaults: the game this browser kept is damaged or of another version; a new game "
         "begins.");
     forget();
 }

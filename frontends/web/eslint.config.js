@@ -3,10 +3,10 @@
 import js from "@eslint/js";
 
 const browser = {
-  BroadcastChannel: "readonly", CustomEvent: "readonly", ImageData: "readonly",
+  AbortSignal: "readonly", BroadcastChannel: "readonly", CustomEvent: "readonly", ImageData: "readonly",
   KeyboardEvent: "readonly", URL: "readonly", addEventListener: "readonly", console: "readonly",
   devicePixelRatio: "readonly", document: "readonly", innerHeight: "readonly",
-  innerWidth: "readonly", sessionStorage: "readonly", location: "readonly", navigator: "readonly",
+  innerWidth: "readonly", localStorage: "readonly", location: "readonly", navigator: "readonly",
   performance: "readonly", setTimeout: "readonly", visualViewport: "readonly", window: "readonly",
 };
 const worker = {

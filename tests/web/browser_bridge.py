@@ -18,7 +18,8 @@ through Selenium and answers one line per command read from standard input:
   play_again                presses the "Play again" button                           -> ok
   title                     the page's title                                          -> TEXT
   favicon                   the page's icon as decoded pixels                         -> SIZE HEX(RGBA)
-  (more in phone_bridge.py: phone sizes, reloads, the kept game, offline, the page's policy)
+  (more in phone_bridge.py: phone sizes, reloads, the kept game, offline, the page's policy,
+  a second tab, the browser started again)
   quit
 
 and the accessibility tests' commands (accessibility_bridge.py). Failures answer "error MESSAGE".
@@ -27,7 +28,9 @@ Used by tests/web/web_play_driver.cpp and bench/web_figures.py.
 import functools
 import http.server
 import os
+import shutil
 import sys
+import tempfile
 import threading
 import time
 
@@ -162,6 +165,8 @@ class Bridge:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.driver = None
+        # The browser's profile, kept over a restart of the browser (phone_bridge.py's restart).
+        self.profile = tempfile.mkdtemp(prefix="deepvaults-browser-")
 
     def browser(self):
         if self.driver is None:
@@ -169,7 +174,8 @@ class Bridge:
             options.binary_location = "/usr/bin/chromium"
             for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
                              "--disable-dev-shm-usage", "--window-size=1024,768",
-                             "--no-first-run", "--disable-extensions"):
+                             "--no-first-run", "--disable-extensions",
+                             f"--user-data-dir={self.profile}"):
                 options.add_argument(argument)
             self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
                                            options=options)
@@ -258,6 +264,7 @@ class Bridge:
         if self.driver is not None:
             self.driver.quit()
         self.server.shutdown()
+        shutil.rmtree(self.profile, ignore_errors=True)
 
 
 def main():

@@ -1,13 +1,15 @@
-// The page around the game, and the module that starts it: it loads the game through the bridge
-// (bridge.js) with the page's handlers for its calls, forwards the keys, and has the full-screen
-// and "Play again" buttons. The other modules do the rest: the picture (screen_fit.js), the
-// saved game (saved_state.js), the words for screen readers (accessible_view.js), the command
-// field and touch keyboard (command_field.js), the offline copy (offline.js).
+// The page around the game, and the module that starts it: it claims the site's one game
+// (one_game.js), loads the game through the bridge (bridge.js) with the page's handlers for its
+// calls, forwards the keys, and has the full-screen and "Play again" buttons. The other modules
+// do the rest: the picture (screen_fit.js), the saved game (saved_state.js), the words for
+// screen readers (accessible_view.js), the command field and touch keyboard (command_field.js),
+// the offline copy (offline.js).
 import * as bridge from "./bridge.js";
 import "./accessible_view.js";
 import "./command_field.js";
+import {claimTheGame, stepAsideWhenAsked} from "./one_game.js";
 import "./offline.js";
-import {keepState, storedState} from "./saved_state.js";
+import {handOver, keepState, storedState, takeHandedOver} from "./saved_state.js";
 import {drawPicture, pageHidden} from "./screen_fit.js";
 
 const failure = document.getElementById("failure");
@@ -86,6 +88,10 @@ addEventListener("keydown", (event) => onKey(event, true));
 addEventListener("keyup", (event) => onKey(event, false));
 
 async function run() {
+  takeHandedOver(await claimTheGame());
+  // Another page of the site that takes the game over gets its latest state; this one then
+  // loads again, to say where the game went.
+  stepAsideWhenAsked(handOver, () => location.reload());
   await bridge.loadGame(pageCalls, showFailure);
   // A test may hold the start (deepvaultsHoldStart) to type keys before the game draws.
   const start = () => bridge.startGame();

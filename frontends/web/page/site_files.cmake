@@ -4,7 +4,7 @@
 # The page's own files, copied from this folder.
 set(deepvaults_page_files
     index.html page.css manifest.webmanifest
-    page.js bridge.js screen_fit.js saved_state.js accessible_view.js
+    page.js bridge.js one_game.js screen_fit.js saved_state.js accessible_view.js
     command_field.js offline.js)
 
 # The install icons' sizes (the manifest names the same files).

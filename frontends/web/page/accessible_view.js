@@ -1,10 +1,11 @@
 // The page's words for screen readers and braille displays, beside the canvas (which they do
-// not see): a log that gains each new screen's words once, when the screen appears, and a timer
+// not see): a log that gains each new screen's words once, when the screen appears, and a line
 // that always holds the time left in words. The game says both through "deepvaults-notice"
 // events (page.js). The log speaks of the time only when it crosses one of a few thresholds,
 // so a player waiting at the prompt hears nothing.
 const log = document.getElementById("screen-log");
 const timer = document.getElementById("time-left");
+const kTimerAtStart = timer.textContent;
 const kEntriesKept = 200;
 const kThresholdMinutes = [90, 60, 30, 15, 10, 5, 2, 1];
 
@@ -23,14 +24,13 @@ function timeLeft(seconds) {
   return parts.join(" ") + " left";
 }
 
-// One entry, added whole, so that a screen reader hears it once.
+// One entry: one element whose one text holds the screen's lines, in reading order, one per
+// line. Added whole, it reaches a screen reader as one insertion, read once and in order
+// (paragraphs of their own would come as one event each, which screen readers may speak in
+// any order).
 function addEntry(lines) {
-  const entry = document.createElement("div");
-  for (const line of lines) {
-    const paragraph = document.createElement("p");
-    paragraph.textContent = line;
-    entry.append(paragraph);
-  }
+  const entry = document.createElement("p");
+  entry.textContent = lines.join("\n");
   log.append(entry);
   while (log.childElementCount > kEntriesKept) log.firstElementChild.remove();
 }
@@ -46,6 +46,12 @@ function countdown(seconds) {
     if (crossed.length > 0) addEntry([count(Math.min(...crossed), "minute") + " left"]);
   }
   secondsBefore = seconds;
+}
+
+// A new game begins: its countdown has not started yet.
+export function startAfresh() {
+  secondsBefore = null;
+  timer.textContent = kTimerAtStart;
 }
 
 document.addEventListener("deepvaults-notice", (event) => {

@@ -8,6 +8,9 @@
 // composition (the word so far, "n", "no", "nor", then committed): whatever they do, the
 // field's new text is compared with the line the game will have, and only the difference goes
 // to the game, as Backspaces and letters. So each letter reaches the game once.
+//
+// The field takes the focus when the game first reads a command, so that a screen reader names
+// it there, once, rather than among the prologue's lines; then it keeps it.
 const field = document.getElementById("touch-keys");
 const canvas = document.getElementById("screen");
 // A line from the game that does not match the line expected is taken as the game's word
@@ -117,7 +120,8 @@ addEventListener("keydown", (event) => {
   }
 }, true);
 
-// The field keeps the focus while the game is on, unless the player has put it elsewhere.
+// The field keeps the focus while the game reads commands, unless the player has put it
+// elsewhere.
 function keepFocus() {
   const active = document.activeElement;
   if (!active || active === document.body) field.focus({preventScroll: true});
@@ -131,6 +135,7 @@ document.addEventListener("deepvaults-notice", (event) => {
     gameLine = "";
     expect("");
     if (!composing) showLine("");
+    keepFocus();
   } else if (notice.kind === "reading_command") {
     // The command went in (or time ran out): no line is being typed.
     atPrompt = false;
@@ -138,8 +143,6 @@ document.addEventListener("deepvaults-notice", (event) => {
     expect("");
     if (composing) clearAfterComposing = true;
     else showLine("");
-    keepFocus();
-  } else if (notice.kind === "screen_text") {
     keepFocus();
   } else if (notice.kind === "typed_line") {
     atPrompt = true;
@@ -159,3 +162,8 @@ canvas.addEventListener("click", () => field.focus({preventScroll: true}));
 canvas.addEventListener("pointerup", (event) => {
   if (event.pointerType !== "mouse" && !atPrompt) tap("Enter");
 });
+
+// The focus in the field, wherever it was (a new game begins).
+export function takeFocus() {
+  field.focus({preventScroll: true});
+}

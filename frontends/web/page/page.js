@@ -5,8 +5,8 @@
 // screen readers (accessible_view.js), the command field and touch keyboard (command_field.js),
 // the offline copy (offline.js).
 import * as bridge from "./bridge.js";
-import "./accessible_view.js";
-import "./command_field.js";
+import {startAfresh} from "./accessible_view.js";
+import {takeFocus} from "./command_field.js";
 import {claimTheGame, stepAsideWhenAsked} from "./one_game.js";
 import "./offline.js";
 import {handOver, keepState, storedState, takeHandedOver} from "./saved_state.js";
@@ -46,7 +46,13 @@ function setIcon(pixels, size) {
 
 function showPlayAgain(shown) {
   playAgainButton.hidden = !shown;
-  if (shown) playAgainButton.focus({preventScroll: true});
+  if (shown) {
+    playAgainButton.focus({preventScroll: true});
+  } else {
+    // A new game: the focus goes back to the command field, the timer to its start.
+    startAfresh();
+    takeFocus();
+  }
 }
 
 // The game's words beside the cells, for whichever of the page's modules has a use for them

@@ -7,12 +7,12 @@
 
 namespace {
 
-EM_JS(void, page_keep_state, (const char* text),
-      { Module.deepvaultsKeepState(UTF8ToString(text)); });
+// The page's saved-state script, through the page's bridge module (bridge.js).
+EM_JS(void, page_keep_state, (const char* text), { Module.page.keepState(UTF8ToString(text)); });
 
 // The stored text, in memory the caller frees.
 EM_JS(char*, page_stored_state, (), {
-    const text = Module.deepvaultsStoredState();
+    const text = Module.page.storedState();
     const size = lengthBytesUTF8(text) + 1;
     const memory = _malloc(size);
     stringToUTF8(text, memory, size);
@@ -38,7 +38,7 @@ void WebKeeper::forget() {
 
 void WebKeeper::set_aside(const std::string& /*text*/) {
     std::puts(
-        "Deepvaults: the game kept in this tab is damaged or of another version; a new game "
+        "Deepvaults: the game this browser kept is damaged or of another version; a new game "
         "begins.");
     forget();
 }

@@ -4,8 +4,9 @@
 
 #include "game/game_keeper.h"
 
-// The web page's keeper: the game lives in the page's storage (see the page's saved-state
-// script), so that a reload or a tab the browser threw away goes on with it.
+// The web page's keeper: the game lives in the browser's storage for the site (the page's
+// saved_state.js), so that a reload, a tab the browser threw away or a browser started again
+// goes on with it.
 class WebKeeper final : public deepvaults::GameKeeper {
   public:
     std::string load() override;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "frontends/web/key_terms.h"
 #include "screen/key_rules.h"
 
 namespace screen {
@@ -85,6 +86,17 @@ const std::string& identity_of(const DomKeyEvent& event) {
 
 }  // namespace
 
+int DomKeyEvent::modifier_bits() const {
+    return (ctrl ? key_terms::kCtrl : 0) | (alt ? key_terms::kAlt : 0) |
+           (meta ? key_terms::kMeta : 0);
+}
+
+void DomKeyEvent::set_modifier_bits(int bits) {
+    ctrl = (bits & key_terms::kCtrl) != 0;
+    alt = (bits & key_terms::kAlt) != 0;
+    meta = (bits & key_terms::kMeta) != 0;
+}
+
 KeyEvent DomKeyTable::translate_press(const DomKeyEvent& event) {
     // Letters, digits, punctuation and Space type themselves, and so do the letters of other
     // keyboards (ä, é) as the desktop has them.
@@ -123,11 +135,21 @@ constexpr std::string_view kBrowserKeys[] = {"F11", "F12"};
 }  // namespace
 
 bool browser_keeps(const DomKeyEvent& event) {
-    if (event.ctrl || event.meta) return true;
+    if ((event.modifier_bits() & key_terms::kBrowserModifiers) != 0) return true;
     for (const std::string_view key : kBrowserKeys) {
         if (event.key == key) return true;
     }
     return DomKeyTable::translate_press(event).code == 0;
+}
+
+std::vector<std::string_view> dom_key_names() {
+    std::vector<std::string_view> names;
+    for (const DomNamedKey& named : kNamedKeys) names.push_back(named.name);
+    return names;
+}
+
+std::span<const std::string_view> browser_key_names() {
+    return kBrowserKeys;
 }
 
 }  // namespace screen

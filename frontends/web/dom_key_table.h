@@ -1,7 +1,10 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "screen/key_event.h"
 
@@ -15,6 +18,10 @@ struct DomKeyEvent {
     bool ctrl = false;
     bool alt = false;
     bool meta = false;
+
+    // The modifiers as the bits of key_terms.h.
+    int modifier_bits() const;
+    void set_modifier_bits(int bits);
 };
 
 // Turns DOM key events into the game's key codes, the same codes the desktop window gives.
@@ -35,5 +42,11 @@ class DomKeyTable {
 // rather than the page taking it. Every other key the game knows is the page's alone: Space and
 // the arrows must not scroll, Backspace must not go back, Tab must not move the focus.
 bool browser_keeps(const DomKeyEvent& event);
+
+// The terms of that rule, for the page, which needs them before the game has loaded: the DOM
+// names of the keys the game knows besides the characters, and the keys the browser keeps
+// whatever the game knows.
+std::vector<std::string_view> dom_key_names();
+std::span<const std::string_view> browser_key_names();
 
 }  // namespace screen

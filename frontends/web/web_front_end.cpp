@@ -8,6 +8,8 @@
 
 #include "frontends/render/cell_renderer.h"
 #include "frontends/render/palette.h"
+#include "frontends/web/page_calls.h"
+#include "frontends/web/page_entry_points.h"
 
 namespace screen {
 
@@ -17,49 +19,6 @@ constexpr int kPlayAgainPollMs = 20;
 // While the Pause key holds the game, how often the page looks whether the pause ended.
 constexpr double kPausedPollMs = 32;
 
-// The page's front end, for the key events and button presses the page hands over.
-WebFrontEnd* page_front_end = nullptr;
-
-// The page's own parts (index.html and its scripts): the canvas, the button "play-again",
-// the picture's scaling (screen_fit.js) and the saved game (saved_state.js).
-EM_JS(void, page_attach, (), { Module.deepvaultsAttach(); });
-
-// A band of the picture: `height` pixel rows from row `top`.
-EM_JS(void, page_draw_picture, (const void* rgba, int width, int height, int top), {
-    Module.deepvaultsDrawPicture(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                                 width, height, top);
-});
-
-EM_JS(int, page_hidden, (), { return Module.deepvaultsPageHidden() ? 1 : 0; });
-
-EM_JS(void, page_set_title, (const char* title), { document.title = UTF8ToString(title); });
-
-EM_JS(void, page_set_icon, (const void* rgba, int size), {
-    const canvas = document.createElement('canvas');
-    canvas.width = size;
-    canvas.height = size;
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, size * size * 4).slice();
-    canvas.getContext('2d').putImageData(new ImageData(pixels, size, size), 0, 0);
-    document.getElementById('icon').href = canvas.toDataURL('image/png');
-});
-
-EM_JS(void, page_toggle_full_screen, (), { Module.deepvaultsToggleFullScreen(); });
-
-EM_JS(void, page_show_play_again, (int shown), {
-    const button = document.getElementById('play-again');
-    button.hidden = !shown;
-    if (shown) button.focus({preventScroll : true});
-});
-
-// The game's words beside the cells, for whichever of the page's scripts has a use for them
-// (main/web/accessible_view.js, main/web/command_field.js): a "deepvaults-notice" event on the
-// document with {kind, text, number}, the kind named after the front end's call.
-EM_JS(void, page_hear, (const char* kind, const char* text, int number), {
-    document.dispatchEvent(new CustomEvent(
-        "deepvaults-notice",
-        {detail : {kind : UTF8ToString(kind), text : UTF8ToString(text), number : number}}));
-});
-
 std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
     return colour.red | (colour.green << 8) | (colour.blue << 16) | (alpha << 24);
 }
@@ -67,12 +26,12 @@ std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
 }  // namespace
 
 WebFrontEnd::WebFrontEnd() : rgba_(kPixelCount) {
-    page_front_end = this;
-    page_attach();  // keys pressed while the page loaded come in now
+    serve_page_calls(this);
+    page::attach();  // keys pressed while the page loaded come in now
 }
 
 WebFrontEnd::~WebFrontEnd() {
-    if (page_front_end == this) page_front_end = nullptr;
+    stop_serving_page_calls(this);
 }
 
 void WebFrontEnd::open(const std::string& title, KeyboardInput& keyboard) {
@@ -87,7 +46,7 @@ void WebFrontEnd::close() {
 }
 
 void WebFrontEnd::set_title(const std::string& title) {
-    page_set_title(title.c_str());
+    page::set_title(title);
 }
 
 void WebFrontEnd::set_icon(const IconImage& icon) {
@@ -97,7 +56,7 @@ void WebFrontEnd::set_icon(const IconImage& icon) {
                          static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)};
         return rgba_of(colour, argb >> 24);
     });
-    page_set_icon(rgba.data(), icon.size);
+    page::set_icon(rgba.data(), icon.size);
 }
 
 void WebFrontEnd::show(const Frame& frame, bool /*drawn at once, always*/) {
@@ -105,7 +64,7 @@ void WebFrontEnd::show(const Frame& frame, bool /*drawn at once, always*/) {
     *shown_ = frame.cells;
     rows_to_draw_ |= frame.changed_rows;
     // A hidden page draws nothing: the latest frame waits for the page to show again.
-    if (page_hidden() == 0) draw();
+    if (!page::hidden()) draw();
 }
 
 void WebFrontEnd::page_shown() {
@@ -113,19 +72,19 @@ void WebFrontEnd::page_shown() {
 }
 
 void WebFrontEnd::screen_text(const std::string& words) {
-    page_hear("screen_text", words.c_str(), 0);
+    page::hear("screen_text", words, 0);
 }
 
 void WebFrontEnd::reading_command(bool reading) {
-    page_hear("reading_command", "", reading ? 1 : 0);
+    page::hear("reading_command", "", reading ? 1 : 0);
 }
 
 void WebFrontEnd::typed_line(const std::string& line) {
-    page_hear("typed_line", line.c_str(), 0);
+    page::hear("typed_line", line, 0);
 }
 
 void WebFrontEnd::time_left(int seconds) {
-    page_hear("time_left", "", seconds);
+    page::hear("time_left", "", seconds);
 }
 
 void WebFrontEnd::idle(int milliseconds) {
@@ -164,8 +123,8 @@ void WebFrontEnd::draw() {
     std::transform(picture_->begin() + band_begin, picture_->begin() + band_end,
                    rgba_.begin() + band_begin,
                    [](std::uint8_t index) { return palette[index & 15]; });
-    page_draw_picture(rgba_.data() + band_begin, kPictureWidth,
-                      (last_row + 1 - first_row) * kCellHeight, first_row * kCellHeight);
+    page::draw_picture(rgba_.data() + band_begin, kPictureWidth,
+                       (last_row + 1 - first_row) * kCellHeight, first_row * kCellHeight);
 }
 
 bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
@@ -177,7 +136,7 @@ bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
         return page_takes;
     }
     const KeyVerdict verdict = key_filter_.filter(key, event.alt);
-    if (verdict.toggle_full_screen) page_toggle_full_screen();
+    if (verdict.toggle_full_screen) page::toggle_full_screen();
     if (verdict.deliver) deliver(key);
     return page_takes || verdict.toggle_full_screen;
 }
@@ -198,47 +157,10 @@ void WebFrontEnd::wait_for_play_again() {
     early_keys_.clear();
     waiting_for_play_again_ = true;
     play_again_requested_ = false;
-    page_show_play_again(1);
+    page::show_play_again(true);
     while (!play_again_requested_) emscripten_sleep(kPlayAgainPollMs);
-    page_show_play_again(0);
+    page::show_play_again(false);
     waiting_for_play_again_ = false;
 }
 
 }  // namespace screen
-
-namespace {
-// Where the page writes the DOM code and key of an event before it calls deepvaults_key: two
-// NUL-terminated texts. (ccall's own strings would do, but ccall takes a call made while the
-// game sleeps in Asyncify for an asynchronous one and returns a promise.)
-constexpr int kKeyTextSize = 64;
-char key_texts[2 * kKeyTextSize];
-}  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE char* deepvaults_key_texts() {
-    return key_texts;
-}
-
-// Called by the page for each keydown and keyup, with its code and key in the texts above:
-// returns 1 when the page keeps the key from the browser (preventDefault).
-extern "C" EMSCRIPTEN_KEEPALIVE int deepvaults_key(int pressed, int repeat, int modifiers) {
-    if (screen::page_front_end == nullptr) return 0;
-    key_texts[kKeyTextSize - 1] = '\0';
-    key_texts[2 * kKeyTextSize - 1] = '\0';
-    screen::DomKeyEvent event;
-    event.code = key_texts;
-    event.key = key_texts + kKeyTextSize;
-    event.pressed = pressed != 0;
-    event.ctrl = (modifiers & 1) != 0;
-    event.alt = (modifiers & 2) != 0;
-    event.meta = (modifiers & 4) != 0;
-    return screen::page_front_end->handle_key(event, repeat != 0) ? 1 : 0;
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void deepvaults_play_again() {
-    if (screen::page_front_end != nullptr) screen::page_front_end->request_play_again();
-}
-
-// The page shows again after it was hidden: the latest frame is drawn.
-extern "C" EMSCRIPTEN_KEEPALIVE void deepvaults_page_shown() {
-    if (screen::page_front_end != nullptr) screen::page_front_end->page_shown();
-}

@@ -4,6 +4,12 @@
                     backslashes and line breaks escaped (\\\\, \\n)                       -> TEXT
   ax_nodes          the accessibility tree as Chromium gives it to screen readers: one
                     line per node, "role<TAB>name<TAB>value<TAB>ignored", escaped as above -> TEXT
+  ax_log            the log's entries as Chromium gives them to screen readers: each
+                    child of the log as "role<TAB>text", its text with its line
+                    breaks, the entries apart by \x1e; escaped as above                 -> TEXT
+  ax_of ID          the page's element with this id in the accessibility tree:
+                    "role<TAB>name<TAB>text<TAB>properties", the properties as
+                    name=value joined by spaces; escaped as above                      -> TEXT
   compose TEXT      an input method's word so far (Input.imeSetComposition)             -> ok
   commit TEXT       an input method commits its text (Input.insertText)                 -> ok
   touch_tap         a finger's tap in the middle of the picture                         -> ok
@@ -32,6 +38,49 @@ def ax_nodes(driver, _argument):
         fields.append("1" if node.get("ignored") else "0")
         lines.append("\t".join(" ".join(str(field).split()) for field in fields))
     return escaped("\n".join(lines))
+
+
+def role_of(node):
+    return node.get("role", {}).get("value", "")
+
+
+def text_of(node, nodes):
+    """The text a node holds, as a screen reader reads it: its text leaves, and line breaks."""
+    if role_of(node) == "LineBreak":
+        return "\n"
+    if role_of(node) == "StaticText":
+        return node.get("name", {}).get("value", "")
+    return "".join(text_of(nodes[child], nodes) for child in node.get("childIds", [])
+                   if child in nodes and not nodes[child].get("ignored"))
+
+
+def ax_log(driver, _argument):
+    tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    nodes = {node["nodeId"]: node for node in tree}
+    log = next(node for node in tree if role_of(node) == "log" and not node.get("ignored"))
+    entries = [nodes[child] for child in log.get("childIds", [])
+               if child in nodes and not nodes[child].get("ignored")]
+    return escaped("\x1e".join(role_of(entry) + "\t" + text_of(entry, nodes)
+                                for entry in entries))
+
+
+def ax_of(driver, argument):
+    element = driver.execute_cdp_cmd("Runtime.evaluate", {
+        "expression": f"document.getElementById({argument!r})"})["result"]
+    if "objectId" not in element:
+        return f"error no element {argument}"
+    tree = driver.execute_cdp_cmd("Accessibility.getPartialAXTree", {
+        "objectId": element["objectId"], "fetchRelatives": False})["nodes"]
+    node = tree[0]
+    nodes = {node["nodeId"]: node
+             for node in driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]}
+    def shown(value):
+        return str(value).lower() if isinstance(value, bool) else str(value)
+    properties = " ".join(f"{item['name']}={shown(item.get('value', {}).get('value', ''))}"
+                          for item in node.get("properties", []))
+    whole = nodes.get(node["nodeId"], node)
+    return escaped("\t".join([role_of(node), node.get("name", {}).get("value", ""),
+                               text_of(whole, nodes), properties]))
 
 
 def compose(driver, argument):
@@ -70,6 +119,8 @@ def x_type(_driver, argument):
 COMMANDS = {
     "script": script,
     "ax_nodes": ax_nodes,
+    "ax_log": ax_log,
+    "ax_of": ax_of,
     "compose": compose,
     "commit": commit,
     "touch_tap": touch_tap,

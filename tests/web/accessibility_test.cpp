@@ -1,6 +1,7 @@
 // The page's accessible layer in headless Chromium: what a screen reader gets from the
-// accessibility tree (Accessibility.getFullAXTree), the log of the screens' words, the "Command"
-// field, the timer, and typing through an input method's composition.
+// accessibility tree (Accessibility.getFullAXTree), the log of the screens' words (each screen one
+// entry, in reading order), the "Command" field and when it takes the focus, the line with the
+// time left, and typing through an input method's composition.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,44 @@ struct AxNode {
     std::string value;
     bool ignored = false;
 };
+
+// One element of the page in the accessibility tree: its role, name, the text it holds (line
+// breaks kept) and its properties ("focused=true live=polite ...").
+struct AxElement {
+    std::string role;
+    std::string name;
+    std::string text;
+    std::string properties;
+
+    bool focused() const { return properties.find("focused=true") != std::string::npos; }
+};
+
+// The lines of a text, without the empty part after a last line break.
+WordLines split_lines(const std::string& text) {
+    WordLines lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+const std::string kTimerAtStart = "The countdown starts when you leave the prologue";
+
+// Counts the times the command field takes the focus, and notes how many entries the log held
+// the first time.
+constexpr const char* kWatchFocus = R"(
+window.fieldFocuses = 0;
+document.getElementById('touch-keys').addEventListener('focus', () => {
+  if (++window.fieldFocuses === 1) {
+    window.entriesAtFocus = document.getElementById('screen-log').childElementCount;
+  }
+});
+return 'ok';
+)";
 
 // Counts changes inside live regions (log, status, alert, aria-live polite or assertive) and
 // inside the timer, from the moment it is installed.
@@ -110,23 +149,36 @@ class AccessiblePage {
         return field ? field->value : "(no field named Command)";
     }
 
-    // The log's entries, oldest first, each as its lines.
+    AxElement ax_of(const std::string& id) {
+        const std::string text = unescaped(game.ask("ax_of " + id));
+        AxElement element;
+        std::size_t start = 0;
+        std::string* fields[] = {&element.role, &element.name, &element.text};
+        for (std::string* field : fields) {
+            const auto tab = text.find('\t', start);
+            *field = text.substr(start, tab - start);
+            start = tab == std::string::npos ? text.size() : tab + 1;
+        }
+        element.properties = text.substr(start);
+        return element;
+    }
+
+    // The log's entries as the accessibility tree gives them to a screen reader, oldest first,
+    // each as its lines. Every entry is one element (a paragraph) whose text holds the whole
+    // screen, so that it reaches a screen reader as one piece, in order.
     std::vector<WordLines> log_entries() {
         std::vector<WordLines> entries;
-        const std::string text = script(
-            "return [...document.getElementById('screen-log').children].map("
-            "(entry) => [...entry.children].map((line) => line.textContent).join('\\n'))"
-            ".join('\\n\\n');");
-        WordLines entry;
-        for (const std::string& line : lines_of(text + "\n")) {
-            if (!line.empty()) {
-                entry.push_back(line);
-                continue;
-            }
-            if (!entry.empty()) entries.push_back(entry);
-            entry.clear();
+        const std::string text = unescaped(game.ask("ax_log"));
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const auto end = text.find('\x1e', start);
+            const std::string entry = text.substr(start, end - start);
+            const auto tab = entry.find('\t');
+            EXPECT_EQ(entry.substr(0, tab), "paragraph") << "an entry that is not one element";
+            entries.push_back(split_lines(entry.substr(tab + 1)));
+            if (end == std::string::npos) break;
+            start = end + 1;
         }
-        if (!entry.empty()) entries.push_back(entry);
         return entries;
     }
 
@@ -240,7 +292,11 @@ TEST(WebAccess, TheTreeNamesThePartsAndHidesTheCanvas) {
     EXPECT_TRUE(page.ax_find("main"));
     EXPECT_TRUE(page.ax_find("heading", "Deepvaults Of Morrowgrim"));
     EXPECT_TRUE(page.ax_find("log"));
-    EXPECT_TRUE(page.ax_find("timer"));
+    // The time left is a line of text and no live region: read when asked, never spoken by itself.
+    const AxElement timer = page.ax_of("time-left");
+    EXPECT_EQ(timer.role, "paragraph");
+    EXPECT_EQ(timer.text, kTimerAtStart);
+    EXPECT_EQ(timer.properties.find("live="), std::string::npos) << timer.properties;
     EXPECT_TRUE(page.ax_find("textbox", "Command"));
     EXPECT_TRUE(page.ax_find("button", "Full screen"));
     // The canvas is there, and no screen reader meets it.
@@ -269,13 +325,63 @@ TEST(WebAccess, WaitingAtThePromptChangesNoLiveRegion) {
     std::this_thread::sleep_for(15s);
     EXPECT_GE(std::stoi(page.script("return window.timerChanges;")), 10);
     EXPECT_EQ(page.script("return window.liveChanges;"), "0");
-    // The timer holds the time left in words, for a screen reader to read when asked.
-    ASSERT_TRUE(page.ax_find("timer"));
-    const std::vector<AxNode> nodes = page.ax_nodes();
-    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const AxNode& node) {
-        return !node.ignored && node.role == "StaticText" &&
-               node.name.starts_with("119 minutes ") && node.name.ends_with(" left");
-    }));
+    // The line holds the time left in words, for a screen reader to read when asked.
+    const AxElement timer = page.ax_of("time-left");
+    EXPECT_TRUE(timer.text.starts_with("119 minutes ") && timer.text.ends_with(" seconds left"))
+        << timer.text;
+    EXPECT_EQ(timer.properties.find("live="), std::string::npos) << timer.properties;
+}
+
+// The field's name is heard once, when the game first reads a command: it takes the focus then,
+// not among the prologue's lines, and keeps it.
+TEST(WebAccess, TheFieldTakesTheFocusWhenTheGameFirstReadsACommand) {
+    AccessiblePage page;
+    page.game.start();
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue, 15s))
+        << show(page.game.last_text());
+    ASSERT_EQ(page.wait_for_entries(1).size(), 1u);
+    ASSERT_EQ(page.script(kWatchFocus), "ok");
+    EXPECT_FALSE(page.ax_of("touch-keys").focused()) << "focused during the prologue";
+
+    page.game.key("space");
+    ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt)) << show(page.game.last_text());
+    ASSERT_TRUE(page.wait_for_script("window.fieldFocuses > 0"));
+    const AxElement field = page.ax_of("touch-keys");
+    EXPECT_EQ(field.role, "textbox");
+    EXPECT_EQ(field.name, "Command");
+    EXPECT_TRUE(field.focused()) << field.properties;
+    // Focused after the prologue and the first room had reached the log.
+    EXPECT_EQ(page.script("return window.entriesAtFocus;"), "2");
+
+    ASSERT_TRUE(play::move(page.game, "n")) << show(page.game.last_text());
+    ASSERT_EQ(page.wait_for_entries(3).size(), 3u);
+    EXPECT_EQ(page.script("return window.fieldFocuses;"), "1");
+    EXPECT_TRUE(page.ax_of("touch-keys").focused());
+}
+
+TEST(WebAccess, AfterPlayAgainTheFocusIsInTheFieldAndTheTimerStartsAfresh) {
+    AccessiblePage page;
+    ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
+    ASSERT_TRUE(page.wait_for_script(
+        "document.getElementById('time-left').textContent.startsWith('119 minutes ')"));
+    ASSERT_TRUE(play::command(page.game, "q")) << show(page.game.last_text());
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_end_prompt)) << show(page.game.last_text());
+    page.game.key("space");
+    ASSERT_EQ(page.game.wait_end(10s), 0);
+    EXPECT_TRUE(page.ax_of("play-again").focused());
+
+    page.game.press_play_again();
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue)) << show(page.game.last_text());
+    EXPECT_TRUE(page.ax_of("touch-keys").focused()) << page.ax_of("touch-keys").properties;
+    EXPECT_EQ(page.ax_of("time-left").text, kTimerAtStart);
+
+    page.game.key("space");
+    ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt)) << show(page.game.last_text());
+    ASSERT_TRUE(page.wait_for_script("document.getElementById('time-left').textContent !== '" +
+                                     kTimerAtStart + "'"));
+    const std::string left = page.ax_of("time-left").text;
+    EXPECT_TRUE(left == "120 minutes left" || left.starts_with("119 minutes 5")) << left;
+    EXPECT_TRUE(page.ax_of("touch-keys").focused());
 }
 
 TEST(WebAccess, CrossingSixtyMinutesLeftAddsOneEntrySayingSo) {

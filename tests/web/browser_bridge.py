@@ -28,17 +28,6 @@ command read from standard input:
   play_again                presses the "Play again" button                           -> ok
   title                     the page's title                                          -> TEXT
   favicon                   the page's icon as decoded pixels                         -> SIZE HEX(RGBA)
-  page_load                 which load of the page this is (performance.timeOrigin)   -> N
-  reload                    reloads the page (the tab and its sessionStorage stay)    -> ok
-  worker_ready              waits until a service worker controls the page            -> ok
-  server_down               from now on the test server answers nothing: it closes each
-                            connection unanswered, as a network that is gone, and notes
-                            the path asked                                            -> ok
-  server_up                 serves again                                               -> ok
-  asked_while_down          the paths asked while the server was down, joined by |    -> asked TEXT
-  served PATH               how many times the server has sent PATH whole             -> N
-  (Chromium only, in phone_bridge.py: phone sizes, the kept game, the page's policy,
-  network emulation, caches, installability)
   quit
 
 and, in Chromium, the accessibility tests' commands (accessibility_bridge.py). Failures answer
@@ -53,7 +42,9 @@ import hashlib
 import http.server
 import io
 import os
+import shutil
 import sys
+import tempfile
 import threading
 import time
 
@@ -253,9 +244,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def make_page(engine, state):
+def make_page(engine, state, profile):
     if engine == "chromium":
-        return browser_engines.ChromiumPage()
+        return browser_engines.ChromiumPage(profile)
     if engine == "firefox":
         return browser_engines.FirefoxPage()
     if engine == "webkit":
@@ -275,10 +266,12 @@ class Bridge:
         self.page = None
         self.driver = None  # Chromium's Selenium driver, for the commands only Chromium has
         self.last_key = 0.0
+        # The browser's profile, kept over a restart of the browser (phone_bridge.py's restart).
+        self.profile = tempfile.mkdtemp(prefix="deepvaults-browser-")
 
     def browser(self):
         if self.page is None:
-            self.page = make_page(self.engine, self.state)
+            self.page = make_page(self.engine, self.state, self.profile)
             self.driver = getattr(self.page, "driver", None)
         return self.driver if self.driver is not None else self.page
 
@@ -412,6 +405,7 @@ class Bridge:
                 self.page.close()
         finally:
             self.server.shutdown()
+            shutil.rmtree(self.profile, ignore_errors=True)
 
 
 def page_ready_to_start(page):

@@ -84,7 +84,7 @@ def descendants(pid):
 class ChromiumPage:
     engine = "chromium"
 
-    def __init__(self):
+    def __init__(self, profile=None):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         options = webdriver.ChromeOptions()
@@ -92,6 +92,9 @@ class ChromiumPage:
         arguments = ["--headless=new", "--no-sandbox", "--disable-gpu",
                      "--disable-dev-shm-usage", f"--window-size={WINDOW[0]},{WINDOW[1]}",
                      "--no-first-run", "--disable-extensions"]
+        if profile:
+            # A profile of the test's own, kept when the browser is started again.
+            arguments.append(f"--user-data-dir={profile}")
         if os.environ.get("DEEPVAULTS_BROWSER_FOR_SCREEN_READER"):
             # A window on the test's X server, its page in the accessibility tree that a
             # screen reader reads through AT-SPI.

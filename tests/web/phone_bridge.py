@@ -1,5 +1,6 @@
-"""The browser bridge's commands for the page on a phone, after a reload and offline (called by
-browser_bridge.py for the commands it does not know itself). Each answers one line:
+"""The browser bridge's commands for the page on a phone, after a reload, offline, in a second tab
+and in a browser started again (called by browser_bridge.py for the commands it does not know
+itself). Each answers one line:
 
   device W H SCALE MOBILE   emulates a screen of W x H CSS pixels at SCALE device pixels each
                             (MOBILE 1: a phone's viewport), without reloading          -> ok
@@ -11,7 +12,7 @@ browser_bridge.py for the commands it does not know itself). Each answers one li
   rows_intact               whether every pixel row of the picture shows in the canvas:
                             each picture row's pattern found in the backing store      -> 1 | 0
   reload_after HOURS        reloads as if the tab came back HOURS later (needs record)  -> ok
-  kept                      the game the tab keeps (sessionStorage), lines joined by |  -> TEXT
+  kept                      the game the site keeps (localStorage), lines joined by |  -> TEXT
   keep_for_reload TEXT      replaces it as the page goes (| for line breaks)           -> ok
   console                   what the page wrote to its console, lines joined by |      -> TEXT
   violations                Content-Security-Policy violations reported on this page   -> N
@@ -24,6 +25,12 @@ browser_bridge.py for the commands it does not know itself). Each answers one li
                             while it was hidden, and how often it was hidden           -> N N N
   hidden                    whether the page counts itself hidden                      -> 1 | 0
   eval EXPRESSION           the expression's value in the page                         -> value V
+  tab_open                  opens the site in a new tab, in front, its clock the same  -> ok
+  tab N                     brings the Nth tab (from 0, in the order opened) to front  -> ok
+  click ID                  clicks the page's element with this id                     -> ok
+  shown ID                  whether that element is shown (not hidden)                 -> 1 | 0
+  restart                   closes the browser and starts it again with the same
+                            profile, at the site; its clock runs on                    -> ok
 """
 import json
 import time
@@ -103,6 +110,26 @@ caches.keys().then((names) => done(names.join('|')));
 """
 
 
+def clock_of(driver):
+    """The page's faked time of day, and the real time it was read at (ms)."""
+    return driver.execute_script("return Date.now()"), time.time() * 1000
+
+
+def carry_clock(driver, clock):
+    """Moves the page's faked clock on to where a clock read as `clock` is now."""
+    fake, real = clock
+    behind = fake + (time.time() * 1000 - real) - driver.execute_script("return Date.now()")
+    driver.execute_script(f"window.deepvaultsAdvanceHours({behind / 3600000})")
+
+
+def wait_for(driver, script, what, seconds=15):
+    give_up = time.monotonic() + seconds
+    while not driver.execute_script("return " + script):
+        if time.monotonic() > give_up:
+            raise RuntimeError(what)
+        time.sleep(0.01)
+
+
 def handle(bridge, command, argument):
     driver = bridge.driver
     if command == "device":
@@ -123,13 +150,13 @@ def handle(bridge, command, argument):
         bridge.reload()
     elif command == "kept":
         text = driver.execute_script(
-            "return sessionStorage.getItem('deepvaults.saved-game') || ''")
+            "return localStorage.getItem('deepvaults.saved-game') || ''")
         return "kept " + text.replace("\n", "|")
     elif command == "keep_for_reload":
         # Written as the page goes, after the page itself has written what it keeps (at
         # pagehide, and at visibilitychange, which comes after it).
         driver.execute_script(
-            "const keep = () => sessionStorage.setItem('deepvaults.saved-game', arguments[0]);"
+            "const keep = () => localStorage.setItem('deepvaults.saved-game', arguments[0]);"
             "addEventListener('pagehide', keep);"
             "document.addEventListener('visibilitychange', keep);",
             argument.replace("|", "\n"))
@@ -164,6 +191,29 @@ def handle(bridge, command, argument):
         return "value " + str(driver.execute_script("return " + argument))
     elif command == "hidden":
         return "1" if driver.execute_script("return document.hidden") else "0"
+    elif command == "tab_open":
+        clock = clock_of(driver)
+        driver.switch_to.new_window("tab")
+        bridge.open(hold_start=False)
+        wait_for(driver, "document.readyState === 'complete'", "the second tab did not load")
+        carry_clock(driver, clock)
+    elif command == "tab":
+        driver.switch_to.window(driver.window_handles[int(argument)])
+    elif command == "click":
+        driver.find_element("id", argument).click()
+    elif command == "shown":
+        return "1" if driver.execute_script(
+            "const e = document.getElementById(arguments[0]); return !!e && !e.hidden;",
+            argument) else "0"
+    elif command == "restart":
+        clock = clock_of(driver)
+        bridge.page.close()
+        bridge.page = None
+        bridge.driver = None
+        bridge.open(hold_start=True)
+        wait_for(bridge.driver, "!!window.deepvaultsStart", "the game did not load again")
+        carry_clock(bridge.driver, clock)
+        bridge.driver.execute_script("window.deepvaultsStart()")
     else:
         return f"error unknown command {command}"
     return "ok"

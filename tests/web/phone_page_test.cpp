@@ -1,6 +1,6 @@
-// The page on a phone: the picture fits the visible area at any size and density, a reload
-// goes on with the game the tab kept, the page installs, loads offline and plays under a
-// strict content security policy.
+// The page on a phone: the picture fits the visible area at any size and density, a reload or a
+// browser started again goes on with the game the site kept, a second tab plays no second game,
+// the page installs, loads offline and plays under a strict content security policy.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -118,7 +118,7 @@ bool at_prompt_in(const play::ScreenText& text, deepvaults::RoomId room) {
 
 // Mid-game the same room comes back with the countdown the clock gives; past the deadline the
 // game is over; once a game has ended a reload begins anew.
-TEST(PhonePage, AReloadGoesOnWithTheGameTheTabKept) {
+TEST(PhonePage, AReloadGoesOnWithTheGameTheSiteKept) {
     WebPlayDriver game(built_site_dir());
     ASSERT_TRUE(play::begin(game)) << show(game.last_text());
     game.ask("record");
@@ -140,9 +140,96 @@ TEST(PhonePage, AReloadGoesOnWithTheGameTheTabKept) {
     ASSERT_TRUE(game.wait_for_screen(play::shows_game_over))
         << game.ask("console") << show(game.last_text());
     ASSERT_TRUE(game.wait_for_screen(play::shows_end_prompt)) << show(game.last_text());
+    game.key("space");  // the end prompt answered: the game has ended
+    ASSERT_EQ(game.wait_end(10s), 0);
     EXPECT_EQ(game.ask("kept"), "kept ");
     game.ask("reload");
     EXPECT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
+}
+
+bool keeps_room(WebPlayDriver& game, deepvaults::RoomId room) {
+    return game.ask("kept").find("|room " + std::to_string(room) + "|") != std::string::npos;
+}
+
+// Waits until the bridge gives this answer to this command.
+bool wait_for_answer(WebPlayDriver& game, const std::string& command, const std::string& answer) {
+    for (int wait = 0; wait < 200; ++wait) {
+        if (game.ask(command) == answer) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// Waits until the site keeps the game in `room`.
+bool wait_until_kept_in(WebPlayDriver& game, deepvaults::RoomId room) {
+    for (int wait = 0; wait < 100 && !keeps_room(game, room); ++wait) {
+        std::this_thread::sleep_for(50ms);
+    }
+    return keeps_room(game, room);
+}
+
+// The browser closed and started again (or the installed app opened again) goes on with the
+// game where it was.
+TEST(PhonePage, ABrowserStartedAgainComesBackToTheGame) {
+    WebPlayDriver game(built_site_dir());
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
+    const deepvaults::RoomId room = *deepvaults::neighbour_of(1, deepvaults::Direction::North);
+    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }))
+        << show(game.last_text());
+    ASSERT_TRUE(wait_until_kept_in(game, room)) << game.ask("kept");
+
+    game.ask("restart");
+    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }))
+        << show(game.last_text());
+    EXPECT_TRUE(play::countdown(game.last_text()).starts_with(" [   119:"))
+        << play::countdown(game.last_text());
+}
+
+// A second tab of the site plays no game of its own while the first one has it: it says where
+// the game is, and takes it over, as it stands, only when asked to; the first one then keeps
+// nothing more.
+TEST(PhonePage, TwoTabsNeverPlayTwoGames) {
+    using deepvaults::Direction;
+    WebPlayDriver game(built_site_dir());
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
+    const deepvaults::RoomId second = *deepvaults::neighbour_of(1, Direction::North);
+    ASSERT_TRUE(wait_until_kept_in(game, second)) << game.ask("kept");
+
+    game.ask("tab_open");  // tab 1
+    ASSERT_TRUE(wait_for_answer(game, "shown elsewhere", "1"))
+        << "the second tab does not say where the game is";
+    EXPECT_EQ(game.ask("eval document.getElementById('screen-log').childElementCount"), "value 0")
+        << "the second tab runs a game";
+    EXPECT_FALSE(play::shows_prologue(game.screen_text()));
+
+    // The first tab plays on, and what it keeps stands.
+    game.ask("tab 0");
+    ASSERT_TRUE(play::move(game, "s")) << show(game.last_text());
+    ASSERT_TRUE(wait_until_kept_in(game, 1)) << game.ask("kept");
+
+    // The second tab takes the game over, where the first one left it.
+    game.ask("tab 1");
+    game.ask("click play-here");
+    ASSERT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))
+        << show(game.last_text());
+    EXPECT_EQ(game.ask("shown elsewhere"), "0");
+    ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
+    ASSERT_TRUE(wait_until_kept_in(game, second)) << game.ask("kept");
+
+    // The first tab stepped aside: it says where the game is and keeps nothing.
+    game.ask("tab 0");
+    ASSERT_TRUE(wait_for_answer(game, "shown elsewhere", "1"))
+        << "the first tab does not step aside";
+    EXPECT_EQ(game.ask("eval document.getElementById('screen-log').childElementCount"), "value 0");
+    game.ask("tab 1");
+    ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
+    const deepvaults::RoomId third = *deepvaults::neighbour_of(second, Direction::North);
+    ASSERT_TRUE(wait_until_kept_in(game, third)) << game.ask("kept");
+    game.ask("tab 0");
+    game.ask("reload");  // a page that steps aside and goes writes nothing either
+    EXPECT_TRUE(keeps_room(game, third)) << game.ask("kept");
 }
 
 TEST(PhonePage, AfterAFarewellOrAVictoryAReloadShowsThePrologue) {
@@ -154,6 +241,9 @@ TEST(PhonePage, AfterAFarewellOrAVictoryAReloadShowsThePrologue) {
     ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
 
     game.key("space");
+    // Keys typed before the first prompt has emptied the key queues would be thrown away.
+    ASSERT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))
+        << show(game.last_text());
     for (const char* step : play::kWalkToAltar) {
         ASSERT_TRUE(play::move(game, step)) << step << show(game.last_text());
     }

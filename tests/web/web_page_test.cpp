@@ -1,9 +1,13 @@
-// What only the web page has: "Play again", its title and icon, and keys that stay with the
-// page rather than scrolling or navigating it.
+// What only the web page has: "Play again", its title and icon, keys that stay with the page
+// rather than scrolling or navigating it, and a word on the page when the game cannot run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "game/emblem.h"
 #include "screen_checks.h"
@@ -105,6 +109,35 @@ TEST(WebPage, OnATouchScreenATapBringsUpTheKeyboard) {
     EXPECT_TRUE(game.wait_for_screen([](const play::ScreenText& text) {
         return play::any_row_is(text, "> N");
     })) << show(game.last_text());
+}
+
+// A copy of the built site whose game does not load: its WebAssembly is damaged.
+std::filesystem::path site_with_broken_game(const std::filesystem::path& site) {
+    const auto copy = std::filesystem::temp_directory_path() /
+                      ("deepvaults-broken-game-" + std::to_string(getpid()));
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(site, copy, std::filesystem::copy_options::recursive);
+    std::ofstream(copy / "deepvaults.wasm", std::ios::trunc | std::ios::binary) << "not a game";
+    return copy;
+}
+
+TEST(WebPage, AGameThatCannotLoadSaysSoOnThePage) {
+    WebPlayDriver game(built_site_dir());
+    const auto copy = site_with_broken_game(built_site_dir());
+    game.ask("serve " + copy.string());
+    game.start();
+    std::string shown;
+    for (int wait = 0; wait < 300 && shown != "value True"; ++wait) {
+        shown = game.ask("eval !document.getElementById('failure').hidden");
+        if (shown != "value True") std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(shown, "value True") << "no word on the page";
+    EXPECT_EQ(game.ask("eval document.getElementById('failure').textContent"),
+              "value The game stopped with an error. Reload the page to start it again.");
+    EXPECT_EQ(game.ask("eval getComputedStyle(document.getElementById('failure')).display"),
+              "value block");
+    EXPECT_FALSE(play::shows_prologue(game.screen_text()));
+    std::filesystem::remove_all(copy);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+# The web site: the page and its modules, the game (deepvaults.js, deepvaults.wasm), the web app
+# manifest with its icons, and the service worker that keeps them all for playing offline.
+# Included by main/CMakeLists.txt in the Emscripten build, with `site_dir` set and the game's
+# target deepvaults_web made.
+include("${CMAKE_CURRENT_LIST_DIR}/site_files.cmake")
+
+set(site_files "")
+foreach(file IN LISTS deepvaults_page_files)
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/${file}" "${site_dir}/${file}" COPYONLY)
+    list(APPEND site_files "${site_dir}/${file}")
+endforeach()
+
+# The install icons (the emblem) and the page's key terms are written by tools that run on the
+# build machine: a native build of its own, with the host's compiler.
+include(ExternalProject)
+set(host_tools_dir "${CMAKE_BINARY_DIR}/host-tools")
+ExternalProject_Add(host_tools
+    SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+    BINARY_DIR "${host_tools_dir}"
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TERMINAL=OFF
+               -DDEEPVAULTS_TESTS=OFF -DDEEPVAULTS_BENCHMARKS=OFF -DDEEPVAULTS_TOOLS=ON
+    BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_tools_dir}" --target render_icons
+                  write_key_terms
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS "${host_tools_dir}/tools/render_icons" "${host_tools_dir}/tools/write_key_terms")
+
+set(icon_files "")
+foreach(file IN LISTS deepvaults_icon_files)
+    list(APPEND icon_files "${site_dir}/${file}")
+endforeach()
+add_custom_command(
+    OUTPUT ${icon_files}
+    COMMAND "${host_tools_dir}/tools/render_icons" "${site_dir}" ${deepvaults_icon_sizes}
+    DEPENDS host_tools "${host_tools_dir}/tools/render_icons"
+    COMMENT "Drawing the web page's install icons")
+add_custom_command(
+    OUTPUT "${site_dir}/key_terms.js"
+    COMMAND "${host_tools_dir}/tools/write_key_terms" "${site_dir}/key_terms.js"
+    DEPENDS host_tools "${host_tools_dir}/tools/write_key_terms"
+    COMMENT "Writing the web page's key terms from the game's key table")
+list(APPEND site_files ${icon_files} "${site_dir}/key_terms.js")
+
+# The worker's cache is named after a hash of every file it keeps, so each build has its own.
+add_custom_command(
+    OUTPUT "${site_dir}/service_worker.js"
+    COMMAND "${CMAKE_COMMAND}" "-DSITE_DIR=${site_dir}"
+            "-DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/service_worker.js.in"
+            -P "${CMAKE_CURRENT_LIST_DIR}/make_service_worker.cmake"
+    DEPENDS deepvaults_web ${site_files} "${CMAKE_CURRENT_LIST_DIR}/service_worker.js.in"
+            "${CMAKE_CURRENT_LIST_DIR}/make_service_worker.cmake"
+            "${CMAKE_CURRENT_LIST_DIR}/site_files.cmake"
+    COMMENT "Writing the service worker for this build")
+add_custom_target(web_site ALL DEPENDS "${site_dir}/service_worker.js")

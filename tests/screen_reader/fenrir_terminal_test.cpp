@@ -14,6 +14,7 @@
 
 #include "fenrir_session.h"
 #include "pane_waits.h"
+#include "room_speech.h"
 #include "speech_log.h"
 #include "terminal_game.h"
 #include "world/room_catalogue.h"
@@ -23,6 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using reader_test::FenrirSession;
 using reader_test::heard_in_order;
+using reader_test::room_lines;
+using reader_test::says;
 using reader_test::seconds_since_epoch;
 using reader_test::spoken_words;
 using reader_test::transcript;
@@ -32,19 +35,6 @@ using terminal_test::show;
 using terminal_test::wait_for;
 
 constexpr double kWaitAtPromptSeconds = 30;
-
-// The room's name and its description lines, as the room table has them.
-std::vector<std::string> room_lines(deepvaults::RoomId room) {
-    const deepvaults::RoomEntry& entry = deepvaults::room_entry(room);
-    std::vector<std::string> lines = {std::string(entry.name)};
-    for (int line = 0; line < entry.line_count(); ++line)
-        lines.emplace_back(entry.description[static_cast<std::size_t>(line)]);
-    return lines;
-}
-
-bool says(const Utterance& utterance, const std::string& line) {
-    return spoken_words(utterance.text).find(spoken_words(line)) != std::string::npos;
-}
 
 // What the pane shows at each step of the walk, in one of the terminal's modes.
 struct PaneStates {

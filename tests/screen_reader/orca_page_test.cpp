@@ -16,6 +16,7 @@
 
 #include "browser_bridge.h"
 #include "orca_desktop.h"
+#include "room_speech.h"
 #include "speech_log.h"
 #include "world/prologue_text.h"
 #include "world/room_catalogue.h"
@@ -25,6 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 using reader_test::heard_in_order;
 using reader_test::OrcaDesktop;
+using reader_test::room_lines;
+using reader_test::says;
 using reader_test::seconds_since_epoch;
 using reader_test::spoken_between;
 using reader_test::spoken_words;
@@ -32,18 +35,6 @@ using reader_test::transcript;
 using reader_test::Utterance;
 
 constexpr double kWaitAtPromptSeconds = 30;
-
-std::vector<std::string> room_lines(deepvaults::RoomId room) {
-    const deepvaults::RoomEntry& entry = deepvaults::room_entry(room);
-    std::vector<std::string> lines = {std::string(entry.name)};
-    for (int line = 0; line < entry.line_count(); ++line)
-        lines.emplace_back(entry.description[static_cast<std::size_t>(line)]);
-    return lines;
-}
-
-bool says(const Utterance& utterance, const std::string& words) {
-    return spoken_words(utterance.text).find(spoken_words(words)) != std::string::npos;
-}
 
 // Waits until Orca has said `words` (after `from`) and had the time to say them whole;
 // false after `timeout_seconds`.

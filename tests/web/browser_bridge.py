@@ -157,7 +157,7 @@ READ_FIELD = "return document.getElementById('touch-keys').value;"
 # The newest entry of the log for screen readers.
 READ_LOG = """
 const entry = document.getElementById('screen-log').lastElementChild;
-return entry ? [...entry.children].map((line) => line.textContent).join('|') : '';
+return entry ? entry.textContent.split('\\n').join('|') : '';
 """
 
 # An on-screen keyboard's edit: the field's text changes, with an input event and no keys.
@@ -391,6 +391,8 @@ class Bridge:
         elif command == "served":
             with self.state.lock:
                 return str(self.state.served["/" + argument.lstrip("/")])
+        elif command == "serve":
+            self.site = argument  # another build of the site, from the next request on
         elif self.driver is None:
             return f"error {command}: not in {self.engine}"
         elif command in accessibility_bridge.COMMANDS:

@@ -393,6 +393,8 @@ class Bridge:
                 return str(self.state.served["/" + argument.lstrip("/")])
         elif command == "serve":
             self.site = argument  # another build of the site, from the next request on
+        elif command == "eval":
+            return "value " + str(page.run("return " + argument))
         elif self.driver is None:
             return f"error {command}: not in {self.engine}"
         elif command in accessibility_bridge.COMMANDS:

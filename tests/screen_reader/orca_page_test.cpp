@@ -86,7 +86,11 @@ TEST(OrcaHearsThePage, PrologueRoomsPromptAndTimeLeft) {
     ::setenv("DEEPVAULTS_BROWSER_FOR_SCREEN_READER", "1", 1);
     web_test::BrowserBridge page(site);
     const double opened = seconds_since_epoch();
-    page.ask("start");
+    // Orca announces a page as it loads (its title, landmarks and headings), and a log entry
+    // made meanwhile is sometimes never spoken: the game begins once Orca has done.
+    page.ask("open_held");
+    EXPECT_TRUE(wait_until_quiet(desktop, 2, 40)) << transcript(desktop.speech(), opened);
+    page.ask("begin");
 
     // The prologue, read from its start.
     const std::string prologue_start(deepvaults::kPrologueRows[6]);
@@ -117,10 +121,11 @@ TEST(OrcaHearsThePage, PrologueRoomsPromptAndTimeLeft) {
         << transcript(desktop.speech(), opened);
 
     // The field's name, once, when the game first waits for a command: after the Enter that
-    // began, before anything is typed.
+    // began, before anything is typed. (Orca's own reading of the freshly loaded page, before
+    // the game began, names the field among the page's parts; that is the reader, not the game.)
     const double typed = seconds_since_epoch();
     std::vector<Utterance> named;
-    for (const Utterance& utterance : spoken_between(desktop.speech(), opened, typed)) {
+    for (const Utterance& utterance : spoken_between(desktop.speech(), began, typed)) {
         if (says(utterance, "Command")) named.push_back(utterance);
     }
     EXPECT_EQ(named.size(), 1u) << "\"Command\" heard before the first command"

@@ -9,6 +9,8 @@ command read from standard input:
 
   start                     open the page with its time of day at 10:00 this morning  -> ok
   start_early KEY...        the same, with these keys typed before the game starts    -> ok
+  open_held                 opens the page with the game held before its start       -> ok
+  begin                     starts the held game                                      -> ok
   type TEXT                 each character one key press and release                  -> ok
   tap_type TEXT             taps the picture and types TEXT as an on-screen keyboard
                             does: text put into the focused field, no key events      -> ok
@@ -334,6 +336,15 @@ class Bridge:
                 time.sleep(0.01)
             for name in argument.split():
                 self.press(*self.key_with_modifiers(name))
+            self.page.run("window.deepvaultsStart()")
+        elif command == "open_held":
+            self.open(hold_start=True)
+            give_up = time.monotonic() + 15
+            while not page_ready_to_start(self.page):
+                if time.monotonic() > give_up:
+                    return "error the page never got ready to start"
+                time.sleep(0.01)
+        elif command == "begin":
             self.page.run("window.deepvaultsStart()")
         elif command == "type":
             for character in argument:

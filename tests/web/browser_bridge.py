@@ -277,6 +277,16 @@ class Bridge:
             self.driver = getattr(self.page, "driver", None)
         return self.driver if self.driver is not None else self.page
 
+    def open_held(self):
+        """Opens the page with the game held before its start; whether it got ready."""
+        self.open(hold_start=True)
+        give_up = time.monotonic() + 15
+        while not page_ready_to_start(self.page):
+            if time.monotonic() > give_up:
+                return False
+            time.sleep(0.01)
+        return True
+
     def open(self, hold_start):
         self.browser()
         self.page.add_preload(FAKE_CLOCK + (HOLD_START if hold_start else ""))
@@ -328,22 +338,14 @@ class Bridge:
         if command == "start":
             self.open(hold_start=False)
         elif command == "start_early":
-            self.open(hold_start=True)
-            give_up = time.monotonic() + 15
-            while not page_ready_to_start(self.page):
-                if time.monotonic() > give_up:
-                    return "error the page never got ready to start"
-                time.sleep(0.01)
+            if not self.open_held():
+                return "error the page never got ready to start"
             for name in argument.split():
                 self.press(*self.key_with_modifiers(name))
             self.page.run("window.deepvaultsStart()")
         elif command == "open_held":
-            self.open(hold_start=True)
-            give_up = time.monotonic() + 15
-            while not page_ready_to_start(self.page):
-                if time.monotonic() > give_up:
-                    return "error the page never got ready to start"
-                time.sleep(0.01)
+            if not self.open_held():
+                return "error the page never got ready to start"
         elif command == "begin":
             self.page.run("window.deepvaultsStart()")
         elif command == "type":

@@ -204,9 +204,7 @@ std::optional<int> TmuxSession::dead_status() {
     std::getline(in, signal);
     if (dead != "1") return std::nullopt;
     if (!signal.empty()) return 128 + std::stoi(signal);
-    // tmux can show the pane dead a moment before it knows how the program ended.
-    if (status.empty()) return std::nullopt;
-    return std::stoi(status);
+    return status.empty() ? 0 : std::stoi(status);
 }
 
 std::optional<int> TmuxSession::wait_dead(std::chrono::milliseconds timeout) {

@@ -8,7 +8,8 @@ const browser = {
   KeyboardEvent: "readonly", URL: "readonly", addEventListener: "readonly", console: "readonly",
   devicePixelRatio: "readonly", document: "readonly", innerHeight: "readonly",
   innerWidth: "readonly", localStorage: "readonly", location: "readonly", navigator: "readonly",
-  performance: "readonly", setTimeout: "readonly", visualViewport: "readonly", window: "readonly",
+  performance: "readonly", setTimeout: "readonly", clearTimeout: "readonly",
+  visualViewport: "readonly", window: "readonly",
 };
 const worker = {
   Request: "readonly", caches: "readonly", crypto: "readonly", fetch: "readonly", self: "readonly",

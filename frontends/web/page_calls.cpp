@@ -27,6 +27,10 @@ EM_JS(void, js_show_play_again, (int shown), { Module.page.showPlayAgain(shown ?
 EM_JS(void, js_hear, (const char* kind, const char* text, int number),
       { Module.page.hear(UTF8ToString(kind), UTF8ToString(text), number); });
 
+EM_ASYNC_JS(void, js_idle, (int milliseconds), { await Module.page.idle(milliseconds); });
+
+EM_JS(void, js_end_idle, (), { Module.page.endIdle(); });
+
 }  // namespace
 
 namespace screen::page {
@@ -57,6 +61,14 @@ void toggle_full_screen() {
 
 void show_play_again(bool shown) {
     js_show_play_again(shown ? 1 : 0);
+}
+
+void idle(int milliseconds) {
+    js_idle(milliseconds);
+}
+
+void end_idle() {
+    js_end_idle();
 }
 
 void hear(const char* kind, const std::string& text, int number) {

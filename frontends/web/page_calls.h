@@ -18,6 +18,11 @@ void set_title(const std::string& title);
 void set_icon(const std::uint32_t* rgba, int size);
 void toggle_full_screen();
 void show_play_again(bool shown);
+// Lets the browser run for `milliseconds`, or until end_idle: the game's stack unwinds
+// (Asyncify) and comes back after one browser timer, or sooner.
+void idle(int milliseconds);
+// Ends the idle now, from a key handler that runs while the game idles; none: nothing.
+void end_idle();
 // The game's words beside the cells, the kind named after the front end's call.
 void hear(const char* kind, const std::string& text, int number);
 

@@ -15,9 +15,9 @@ namespace screen {
 
 namespace {
 
-constexpr int kPlayAgainPollMs = 20;
-// While the Pause key holds the game, how often the page looks whether the pause ended.
-constexpr double kPausedPollMs = 32;
+// The waits for a key, for the end of a pause and for the "Play again" tap idle this long at a
+// time: the key or the tap ends the idle at once.
+constexpr int kLongIdleMs = 1000;
 
 std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
     return colour.red | (colour.green << 8) | (colour.blue << 16) | (alpha << 24);
@@ -88,20 +88,21 @@ void WebFrontEnd::time_left(int seconds) {
 }
 
 void WebFrontEnd::idle(int milliseconds) {
-    // Gives the browser its turn: it draws, runs the key handlers and comes back. A browser
-    // timer never fires early, so one sleep does (the reader sleeps once a pass, 30 times a
-    // second: no clock reads around it). A key does not end the sleep: the key waits look for
-    // one every few milliseconds here.
+    // Gives the browser its turn: it draws, runs the key handlers and comes back, after one
+    // browser timer or as soon as a key comes in (handle_key ends the idle), so a pass of the
+    // reader wakes the page once and a key wait wakes it at the key. Without a pause one idle
+    // does: an idle that a key ended early is measured again by the game.
     if (!key_filter_.paused()) {
-        emscripten_sleep(static_cast<unsigned>(std::max(0, milliseconds)));
+        page::idle(std::max(0, milliseconds));
         if (!key_filter_.paused()) return;
     }
+    // Held by the Pause key: the time goes on after the key that ends the pause.
     const double until = emscripten_get_now() + milliseconds;
     for (;;) {
         const double now = emscripten_get_now();
         if (now >= until && !key_filter_.paused()) return;
-        const double wake = key_filter_.paused() ? now + kPausedPollMs : until;
-        emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::ceil(wake - now))));
+        const double wake = key_filter_.paused() ? now + kLongIdleMs : until;
+        page::idle(static_cast<int>(std::max(0.0, std::ceil(wake - now))));
     }
 }
 
@@ -130,6 +131,7 @@ void WebFrontEnd::draw() {
 bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
     const KeyEvent key = key_table_.translate(event);
     if (key.code == 0) return false;
+    page::end_idle();  // the game looks at the key (or the end of a pause) at once
     const bool page_takes = !browser_keeps(event);
     if (waiting_for_play_again_) {
         if (key.pressed && !repeat) play_again_requested_ = true;
@@ -153,12 +155,17 @@ void WebFrontEnd::deliver(const KeyEvent& key) {
     if (key.pressed || press_waits) early_keys_.push_back(key);
 }
 
+void WebFrontEnd::request_play_again() {
+    play_again_requested_ = true;
+    page::end_idle();
+}
+
 void WebFrontEnd::wait_for_play_again() {
     early_keys_.clear();
     waiting_for_play_again_ = true;
     play_again_requested_ = false;
     page::show_play_again(true);
-    while (!play_again_requested_) emscripten_sleep(kPlayAgainPollMs);
+    while (!play_again_requested_) page::idle(kLongIdleMs);
     page::show_play_again(false);
     waiting_for_play_again_ = false;
 }

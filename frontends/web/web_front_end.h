@@ -36,6 +36,7 @@ class WebFrontEnd final : public FrontEnd {
     void typed_line(const std::string& line) override;
     void time_left(int seconds) override;
     void idle(int milliseconds) override;
+    bool idle_ends_at_key() const override { return true; }
     // Closing the tab ends everything at once; the game never sees it.
     bool close_requested() const override { return false; }
     void close() override;
@@ -46,7 +47,7 @@ class WebFrontEnd final : public FrontEnd {
     void page_shown();
 
     // The "Play again" button was pressed.
-    void request_play_again() { play_again_requested_ = true; }
+    void request_play_again();
 
     // After a game: shows the "Play again" button under the last screen and returns when it
     // is pressed, or a key is, ready for the next game.

@@ -3,7 +3,8 @@
 // Into the game go the calls the WebAssembly module exports (frontends/web/page_entry_points.cpp):
 // sendKey, playAgain, pageShown. Out of the game come the calls of its EM_JS functions
 // (frontends/web/page_calls.cpp, main/web_keeper.cpp): they reach `Module.page`, which holds the
-// page's handlers given to loadGame, every one of kPageCalls.
+// page's handlers given to loadGame, every one of kPageCalls, and the bridge's own attach, idle
+// and endIdle.
 import createGame from "./deepvaults.js";
 import {
   kBrowserKeys, kBrowserModifiers, kGameKeyNames, kKeyTextSize, kUntypedCharacters,
@@ -65,6 +66,25 @@ function pageKeepsBeforeTheGame(key, modifiers) {
   return kGameKeyNames.includes(key);
 }
 
+// The game's idle: a promise the game's stack waits on (Asyncify), kept by one browser timer,
+// or sooner by endIdle, which the game calls when a key comes in.
+let endTheIdle = null;
+function idle(milliseconds) {
+  return new Promise((resolve) => {
+    const timer = setTimeout(endIdle, milliseconds);
+    endTheIdle = () => {
+      clearTimeout(timer);
+      resolve();
+    };
+  });
+}
+
+function endIdle() {
+  const end = endTheIdle;
+  endTheIdle = null;
+  if (end) end();
+}
+
 // The game's front end is there: the keys that waited go in.
 function attach() {
   attached = true;
@@ -76,7 +96,7 @@ export async function loadGame(page, onAbort) {
   for (const name of kPageCalls) {
     if (typeof page[name] !== "function") throw new Error(`the page has no ${name} for the game`);
   }
-  game = await createGame({page: {...page, attach}, onAbort, instantiateWasm});
+  game = await createGame({page: {...page, attach, idle, endIdle}, onAbort, instantiateWasm});
 }
 
 export function startGame() {

@@ -7,8 +7,9 @@ a missed goal.
 SITE_DIR defaults to build-web/site (scripts/build-web makes it). First headless Chromium's
 figures (the site served gzip-compressed, as a web host would, with the page's content security
 policy); then the whole browser's CPU at the prompt in Chromium, Firefox ESR and WebKitGTK side
-by side, each against a bare page that wakes 30 times a second, with the wake-ups a second of
-both (--engines-only: that table alone; ENGINES=chromium,firefox,webkit chooses). CPU_SECONDS
+by side, each against a bare page that wakes 30 times a second and against one that also draws
+one band of the picture a second with the page's own code, with the wake-ups a second of each
+(--engines-only: that table alone; ENGINES=chromium,firefox,webkit chooses). CPU_SECONDS
 (default 40) sets the length of each page's CPU measurement, taken in four turns.
 """
 import base64
@@ -381,6 +382,33 @@ function wake() {
 wake();
 """
 
+# The floor with the picture: the same 30 wake-ups, and once a second a band of 16 rows (the
+# countdown's) drawn into the picture the way the page draws the game's frames, by the page's
+# own screen_fit.js, in the page's own style. What the game adds over this is its own work.
+BARE_DRAWN_PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare, drawn</title>
+<link rel="stylesheet" href="page.css"></head><body>
+<canvas id="picture" width="640" height="480" hidden></canvas><canvas id="screen"></canvas>
+<script src="bench-wakeups.js"></script><script type="module" src="bench-bare-drawn.js"></script>
+</body></html>"""
+BARE_DRAWN_SCRIPT = b"""
+import {drawPicture} from "./screen_fit.js";
+const band = new Uint8ClampedArray(640 * 16 * 4);
+let next = performance.now();
+let passes = 0;
+function wake() {
+  if (passes++ % 30 === 0) {
+    for (let p = 0; p < band.length; p += 4) {
+      band[p] = band[p + 1] = band[p + 2] = ((p >> 2) + passes) % 7 === 0 ? 170 : 0;
+      band[p + 3] = 255;
+    }
+    drawPicture(band, 640, 16, 16);
+  }
+  next += 1000 / 30;
+  setTimeout(wake, Math.max(0, next - performance.now()));
+}
+wake();
+"""
+
 # The game at its prompt: the timer for screen readers says the time left.
 AT_PROMPT = "return document.getElementById('time-left').textContent.endsWith(' left')"
 PROLOGUE_SHOWN = """
@@ -394,6 +422,8 @@ class EnginesHandler(QuietHandler):
     """The site as the tests serve it, and the bare page with the wake-up counter."""
     EXTRA = {"/bench-bare-30.html": (BARE_30_PAGE, "text/html"),
              "/bench-bare-30.js": (BARE_30_SCRIPT, "text/javascript"),
+             "/bench-bare-drawn.html": (BARE_DRAWN_PAGE, "text/html"),
+             "/bench-bare-drawn.js": (BARE_DRAWN_SCRIPT, "text/javascript"),
              "/bench-wakeups.js": (WAKEUPS, "text/javascript")}
 
     def send_head(self):
@@ -443,10 +473,13 @@ def browser_cpu(site, engine, seconds, turns=4):
         poll(page, AT_PROMPT)
         display = getattr(page, "display_pids", lambda: [])()
         per_tick = 100.0 / os.sysconf("SC_CLK_TCK")
-        figures = {"game": [], "bare": [], "display": {"game": [], "bare": []}}
-        wakeups = {"game": [], "bare": []}
+        pages = (("game", bridge.url), ("bare", bridge.url + "bench-bare-30.html"),
+                 ("drawn", bridge.url + "bench-bare-drawn.html"))
+        figures = {which: [] for which, _ in pages}
+        figures["display"] = {which: [] for which, _ in pages}
+        wakeups = {which: [] for which, _ in pages}
         for _ in range(turns):
-            for which, url in (("game", bridge.url), ("bare", bridge.url + "bench-bare-30.html")):
+            for which, url in pages:
                 page.goto(url)
                 if which == "game":
                     poll(page, AT_PROMPT)
@@ -466,11 +499,13 @@ def browser_cpu(site, engine, seconds, turns=4):
                     (process_ticks(display) - shown_before) * per_tick / elapsed)
                 wakeups[which].append(woken / elapsed)
         result = {which: (statistics.mean(figures[which]), statistics.mean(wakeups[which]))
-                  for which in ("game", "bare")}
+                  for which, _ in pages}
         result["ratios"] = sorted(g / b for g, b in zip(figures["game"], figures["bare"]) if b)
+        result["drawn ratios"] = sorted(
+            g / d for g, d in zip(figures["game"], figures["drawn"]) if d)
         if display:
             result["display"] = {which: statistics.mean(figures["display"][which])
-                                 for which in ("game", "bare")}
+                                 for which, _ in pages}
         result["version"] = browser_version(bridge)
         return result
     finally:
@@ -487,7 +522,8 @@ def engines_cpu(site):
     turns = 4
     print(f"whole browser's CPU at the prompt (every process of the browser; % of one core), "
           f"{turns} turns of {seconds / turns:.0f} s per page, against a bare page that wakes "
-          f"30 times a second (goal: at most 1.3x):")
+          f"30 times a second (goal: at most 1.3x), and against that page drawing one band of "
+          f"the picture a second as the game's page does:")
     for engine in engines:
         try:
             figures = browser_cpu(site, engine, seconds, turns)
@@ -496,13 +532,17 @@ def engines_cpu(site):
             continue
         game, game_wakeups = figures["game"]
         bare, bare_wakeups = figures["bare"]
-        line = (f"  {engine:9} game {game:5.2f}% ({game_wakeups:5.1f} wake-ups a second), bare "
-                f"{bare:5.2f}% ({bare_wakeups:4.1f} a second): ratio {game / bare:5.2f}x, per "
-                f"turn {', '.join(f'{r:.2f}' for r in figures['ratios'])}")
+        drawn, drawn_wakeups = figures["drawn"]
+        print(f"  {engine:9} game {game:5.2f}% ({game_wakeups:5.1f} wake-ups a second), bare "
+              f"{bare:5.2f}% ({bare_wakeups:4.1f} a second): ratio {game / bare:5.2f}x, per "
+              f"turn {', '.join(f'{r:.2f}' for r in figures['ratios'])}")
+        print(f"            against the bare page that also draws one band a second "
+              f"{drawn:5.2f}% ({drawn_wakeups:4.1f} a second): ratio {game / drawn:5.2f}x, per "
+              f"turn {', '.join(f'{r:.2f}' for r in figures['drawn ratios'])}")
         if "display" in figures:
-            line += (f"; its X server (Xvfb) besides: game {figures['display']['game']:.2f}%, "
-                     f"bare {figures['display']['bare']:.2f}%")
-        print(line)
+            print(f"            its X server (Xvfb) besides: game "
+                  f"{figures['display']['game']:.2f}%, bare {figures['display']['bare']:.2f}%, "
+                  f"drawn {figures['display']['drawn']:.2f}%")
         print(f"            {figures['version']}")
 
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
 #include "screen/clock.h"
 
@@ -15,6 +17,9 @@ class RealClock final : public Clock {
 
   private:
     std::chrono::steady_clock::time_point start_;
+    // The zone's offset from UTC, in seconds, and the minute since 1970 it was looked up for.
+    std::optional<std::int64_t> offset_minute_;
+    std::int64_t offset_seconds_ = 0;
 };
 
 }  // namespace screen

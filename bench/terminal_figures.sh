@@ -38,7 +38,7 @@ wait_for() {  # a pattern (grep -E) on the screen, up to 10 s
 output_bytes() { stat -c %s "$work/output"; }
 
 tmux_ -f "$work/tmux.conf" new-session -d -s game -x 80 -y 30 \
-    "exec env LANG=C.UTF-8 DEEPVAULTS_ECHO_LOG=$work/echo.log $game $game_options"
+    "exec env LANG=C.UTF-8 DEEPVAULTS_ECHO_LOG=$work/echo.log $game --state-dir $work/state $game_options"
 : >"$work/output"
 tmux_ pipe-pane -t game "cat >>$work/output"
 game_pid=$(tmux_ display-message -p -t game '#{pane_pid}')

@@ -113,7 +113,7 @@ bare_pid=
 # The terminal: the same, in a tmux pane.
 printf 'set -g default-terminal tmux-256color\nset -g default-shell /bin/sh\n' >"$work/tmux.conf"
 tmux_ -f "$work/tmux.conf" new-session -d -s game -x 80 -y 30 \
-    "exec env LANG=C.UTF-8 $terminal_game"
+    "exec env LANG=C.UTF-8 $terminal_game --state-dir $work/state"
 terminal_pid=$(tmux_ display-message -p -t game '#{pane_pid}')
 at_prompt() { tmux_ capture-pane -p -t game | grep -qE '^> ?$'; }
 for _ in $(seq 500); do tmux_ capture-pane -p -t game | grep -q '^__Prologue__' && break; sleep 0.02; done

@@ -192,6 +192,29 @@ int TmuxSession::pane_pid() {
     return std::stoi(tmux({"display-message", "-p", "-t", kSession, "#{pane_pid}"}));
 }
 
+namespace {
+
+// How a program that has ended but is not reaped yet ended, as a shell tells it (128 + the
+// signal for a program a signal ended); nothing while it runs or once it is gone.
+std::optional<int> zombie_status(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "pid (comm) state ...": the name may hold spaces and parentheses; the fields follow its
+    // last ')'. The wait status is field 52, the 50th after the name.
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::vector<std::string> after_name;
+    for (std::string field; fields >> field;) after_name.push_back(field);
+    if (after_name.size() < 50 || after_name[0] != "Z") return std::nullopt;
+    const int wait_status = std::stoi(after_name[49]);
+    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+    return WEXITSTATUS(wait_status);
+}
+
+}  // namespace
+
 std::optional<int> TmuxSession::dead_status() {
     if (!server_running_) return std::nullopt;
     // "dead:status:signal"; a pane ended by a signal has no status, one that exited no signal.
@@ -204,7 +227,11 @@ std::optional<int> TmuxSession::dead_status() {
     std::getline(in, signal);
     if (dead != "1") return std::nullopt;
     if (!signal.empty()) return 128 + std::stoi(signal);
-    return status.empty() ? 0 : std::stoi(status);
+    if (!status.empty()) return std::stoi(status);
+    // Dead, with neither a status nor a signal: tmux closed the pane's terminal but has not
+    // reaped the program yet (an exit of 0 shows as "0"). Seen on a loaded machine for over ten
+    // seconds, the program a zombie meanwhile: its wait status is in its /proc entry.
+    return zombie_status(pane_pid());
 }
 
 std::optional<int> TmuxSession::wait_dead(std::chrono::milliseconds timeout) {

@@ -369,40 +369,34 @@ WAKEUPS = b"""
 })();
 """
 
-# The floor each engine is held against: a page that wakes 30 times a second (the game's 30
-# reader passes a second, had each pass one wake-up) and does nothing else.
+# The floors each engine is held against: a page that wakes 30 times a second (the game's 30
+# reader passes a second, had each pass one wake-up) and does nothing else; and the same page
+# that also draws, once a second, a band of 16 rows (the countdown's) into the picture the way
+# the page draws the game's frames, by the page's own screen_fit.js in the page's own style.
+# What the game adds over the second is its own work.
 BARE_30_PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
-<body><script src="bench-wakeups.js"></script><script src="bench-bare-30.js"></script></body></html>"""
-BARE_30_SCRIPT = b"""
-let next = performance.now();
-function wake() {
-  next += 1000 / 30;
-  setTimeout(wake, Math.max(0, next - performance.now()));
-}
-wake();
-"""
-
-# The floor with the picture: the same 30 wake-ups, and once a second a band of 16 rows (the
-# countdown's) drawn into the picture the way the page draws the game's frames, by the page's
-# own screen_fit.js, in the page's own style. What the game adds over this is its own work.
+<body><script src="bench-wakeups.js"></script><script type="module" src="bench-bare-30.js"></script>
+</body></html>"""
 BARE_DRAWN_PAGE = b"""<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare, drawn</title>
 <link rel="stylesheet" href="page.css"></head><body>
 <canvas id="picture" width="640" height="480" hidden></canvas><canvas id="screen"></canvas>
-<script src="bench-wakeups.js"></script><script type="module" src="bench-bare-drawn.js"></script>
+<script src="bench-wakeups.js"></script><script type="module" src="bench-bare-30.js"></script>
 </body></html>"""
-BARE_DRAWN_SCRIPT = b"""
-import {drawPicture} from "./screen_fit.js";
+BARE_30_SCRIPT = b"""
+const drawPicture = document.getElementById("picture")
+    ? (await import("./screen_fit.js")).drawPicture : null;
 const band = new Uint8ClampedArray(640 * 16 * 4);
 let next = performance.now();
 let passes = 0;
 function wake() {
-  if (passes++ % 30 === 0) {
+  if (drawPicture && passes % 30 === 0) {
     for (let p = 0; p < band.length; p += 4) {
       band[p] = band[p + 1] = band[p + 2] = ((p >> 2) + passes) % 7 === 0 ? 170 : 0;
       band[p + 3] = 255;
     }
     drawPicture(band, 640, 16, 16);
   }
+  passes += 1;
   next += 1000 / 30;
   setTimeout(wake, Math.max(0, next - performance.now()));
 }
@@ -423,7 +417,6 @@ class EnginesHandler(QuietHandler):
     EXTRA = {"/bench-bare-30.html": (BARE_30_PAGE, "text/html"),
              "/bench-bare-30.js": (BARE_30_SCRIPT, "text/javascript"),
              "/bench-bare-drawn.html": (BARE_DRAWN_PAGE, "text/html"),
-             "/bench-bare-drawn.js": (BARE_DRAWN_SCRIPT, "text/javascript"),
              "/bench-wakeups.js": (WAKEUPS, "text/javascript")}
 
     def send_head(self):

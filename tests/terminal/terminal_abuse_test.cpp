@@ -78,13 +78,16 @@ TEST(TerminalAbuse, SixtyFourKilobytesOfRandomInputAndTheTerminalComesBack) {
     ASSERT_GT(game, 0);
 
     // Every byte but the three that raise signals (Ctrl+C, Ctrl+Z, Ctrl+\): those end or stop
-    // the game, which the ending tests cover.
+    // the game, which the ending tests cover. Nor Q and E: half the flood's lines hold a Q,
+    // and the keys a full queue drops can leave one as "Q", "QUIT", "END" or "EXIT", which
+    // rightly ends the game. Which keys drop depends on timing, so such an end comes rarely.
     std::mt19937 random(22);
     std::uniform_int_distribution<int> any_byte(0, 255);
     std::string bytes;
     while (bytes.size() < 65536) {
         const int byte = any_byte(random);
         if (byte == 0x03 || byte == 0x1a || byte == 0x1c) continue;
+        if (byte == 'Q' || byte == 'q' || byte == 'E' || byte == 'e') continue;
         bytes += static_cast<char>(byte);
     }
     session.paste(bytes);

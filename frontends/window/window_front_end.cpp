@@ -41,7 +41,7 @@ void WindowFrontEnd::set_icon(const IconImage& icon) {
 void WindowFrontEnd::show(const Frame& frame, bool wait_until_shown) {
     // The window has no text cursor: a frame that moved only the cursor changes nothing here.
     if (frame.changed_rows == 0 && !wait_until_shown) return;
-    const std::uint64_t serial = mailbox_->post_frame(frame.cells);
+    const std::uint64_t serial = mailbox_->post_frame(frame.cells, wait_until_shown);
     if (wait_until_shown && thread_->running()) mailbox_->wait_until_shown(serial);
 }
 

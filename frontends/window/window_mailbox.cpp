@@ -52,12 +52,13 @@ void WindowMailbox::post_icon(const IconImage& icon) {
     wake();
 }
 
-std::uint64_t WindowMailbox::post_frame(const CellPage& frame) {
+std::uint64_t WindowMailbox::post_frame(const CellPage& frame, bool awaited) {
     std::uint64_t serial = 0;
     {
         std::lock_guard lock(mutex_);
         *frame_ = frame;
         frame_waiting_ = true;
+        frame_awaited_ = frame_awaited_ || awaited;
         serial = ++frames_requested_;
     }
     wake();
@@ -124,6 +125,8 @@ WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& 
         std::swap(frame, frame_);
         frame_waiting_ = false;
         requests.frame_serial = frames_requested_;
+        requests.frame_awaited = frame_awaited_;
+        frame_awaited_ = false;
     }
     return requests;
 }

@@ -28,8 +28,9 @@ class WindowMailbox {
     // --- game thread ---
     void post_title(const std::string& title);
     void post_icon(const IconImage& icon);
-    // Returns the frame's serial number, for `wait_until_shown`.
-    std::uint64_t post_frame(const CellPage& frame);
+    // Returns the frame's serial number, for `wait_until_shown`. `awaited`: the game will wait
+    // until it is on screen.
+    std::uint64_t post_frame(const CellPage& frame, bool awaited);
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
@@ -51,6 +52,7 @@ class WindowMailbox {
         std::optional<std::string> title;
         std::optional<IconImage> icon;
         std::uint64_t frame_serial = 0;  // a frame was swapped into `frame` (0: none)
+        bool frame_awaited = false;      // the game waits until it is on screen
     };
     // `frame` is swapped with the newest requested frame, if any.
     Requests take_requests(std::unique_ptr<CellPage>& frame);
@@ -79,6 +81,7 @@ class WindowMailbox {
     std::optional<IconImage> icon_;
     std::unique_ptr<CellPage> frame_ = std::make_unique<CellPage>();
     bool frame_waiting_ = false;
+    bool frame_awaited_ = false;
     std::uint64_t frames_requested_ = 0;
     std::uint64_t frames_shown_ = 0;
     bool ready_ = false;

@@ -131,13 +131,13 @@ bool WindowThread::take_requests() {
                                                scale_icon(*requests.icon, kSmallIconSize)}));
     }
     if (requests.frame_serial != 0) {
-        show(incoming_);
+        show(incoming_, requests.frame_awaited);
         mailbox_.report_shown(requests.frame_serial);
     }
     return true;
 }
 
-void WindowThread::show(std::unique_ptr<CellPage>& frame) {
+void WindowThread::show(std::unique_ptr<CellPage>& frame, bool awaited) {
     if (has_shown_ && *frame == *shown_) return;  // the same picture again: nothing to draw
     std::swap(frame, shown_);
     has_shown_ = true;
@@ -145,16 +145,19 @@ void WindowThread::show(std::unique_ptr<CellPage>& frame) {
         hidden_frame_waiting_ = true;
         return;
     }
-    draw_shown();
+    draw_shown(awaited);
 }
 
-void WindowThread::draw_shown() {
+void WindowThread::draw_shown(bool awaited) {
     hidden_frame_waiting_ = false;
     render_cells(*shown_, *picture_);
     painter_.upload(*picture_);
     painter_.draw(width_, height_);
     glutSwapBuffers();
-    XSync(display_, False);  // on screen, not only queued, when show_frame returns
+    // A frame the game waits for is on screen, not only queued, when show_frame returns. Any
+    // other goes out at the flush before the thread sleeps: a round trip less (a wake-up less)
+    // a frame, and the next request's sync waits for it anyway.
+    if (awaited) XSync(display_, False);
     frames_drawn_.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -175,7 +178,7 @@ WindowThread::Woken WindowThread::sleep_until_needed() {
 void WindowThread::on_display() {
     if (active_ == nullptr) return;
     if (active_->hidden_frame_waiting_) {
-        active_->draw_shown();  // shown again: the latest frame, not the one from before
+        active_->draw_shown(false);  // shown again: the latest frame, not the one from before
         return;
     }
     active_->painter_.draw(active_->width_, active_->height_);

@@ -58,8 +58,9 @@ class WindowThread {
     void create_window();
     void destroy_window();
     bool take_requests();
-    void show(std::unique_ptr<CellPage>& frame);
-    void draw_shown();
+    // `awaited`: the game waits until the frame is on screen.
+    void show(std::unique_ptr<CellPage>& frame, bool awaited);
+    void draw_shown(bool awaited);
     // What ended a sleep: work for GLUT, requests from the game thread, key events.
     struct Woken {
         bool window_events;

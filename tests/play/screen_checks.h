@@ -3,6 +3,7 @@
 // What the game's screens look like once read back as text, and the ways to reach them.
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,13 @@ inline std::string countdown(const ScreenText& text) {
 
 inline bool shows_countdown(const ScreenText& text) {
     return !countdown(text).empty();
+}
+
+// The time the countdown shows, in seconds, if it shows.
+inline std::optional<int> countdown_seconds(const ScreenText& text) {
+    const std::string field = countdown(text);
+    if (field.empty()) return std::nullopt;
+    return std::stoi(field.substr(4, 4)) * 60 + std::stoi(field.substr(9, 2));
 }
 
 // The command reader runs and nothing is typed yet.

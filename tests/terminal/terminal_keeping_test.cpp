@@ -94,9 +94,7 @@ std::optional<Ending> wait_gone(pid_t pid, const ProcessNow& before,
 
 // The countdown on the screen in seconds, or -1.
 int countdown_seconds(const PaneText& pane) {
-    const std::string field = play::countdown(game_area(pane));
-    if (field.empty()) return -1;
-    return std::stoi(field.substr(4, 4)) * 60 + std::stoi(field.substr(9, 2));
+    return play::countdown_seconds(game_area(pane)).value_or(-1);
 }
 
 bool at_prompt_in(const PaneText& pane, const char* room) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -132,9 +133,13 @@ TEST(PhonePage, AReloadGoesOnWithTheGameTheSiteKept) {
     game.ask("reload");
     ASSERT_TRUE(game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }))
         << show(game.last_text());
-    // Begun at 10:00 (the faked clock), an hour and a few seconds ago.
-    EXPECT_TRUE(play::countdown(game.last_text()).starts_with(" [    59:"))
-        << play::countdown(game.last_text());
+    // Begun at 10:00 (the faked clock), an hour and less than a minute ago: a whole hour
+    // left when the reload came within half a second of the first key, the countdown
+    // rounding to the nearest second.
+    const std::optional<int> left = play::countdown_seconds(game.last_text());
+    ASSERT_TRUE(left.has_value()) << show(game.last_text());
+    EXPECT_GE(*left, 59 * 60) << play::countdown(game.last_text());
+    EXPECT_LE(*left, 60 * 60) << play::countdown(game.last_text());
 
     game.ask("reload_after 1");  // the deadline passes while the tab is away
     ASSERT_TRUE(game.wait_for_screen(play::shows_game_over))

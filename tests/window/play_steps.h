@@ -24,6 +24,7 @@ using ::play::kWalkToAltar;
 using ::play::move;
 using ::play::padded;
 using ::play::row_starts;
+using ::play::countdown_seconds;
 using ::play::shows_countdown;
 using ::play::shows_end_prompt;
 using ::play::shows_farewell;

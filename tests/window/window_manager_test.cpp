@@ -63,13 +63,6 @@ void restore(XWindow window) {
     xdotool({"windowactivate", "--sync", std::to_string(window)});
 }
 
-// The countdown on row 2 in seconds, if it shows.
-std::optional<int> countdown_seconds(const ScreenText& text) {
-    if (!play::shows_countdown(text)) return std::nullopt;
-    const std::string field = text[1].substr(31, 14);  // " [  mmmm:ss  ]"
-    return std::stoi(field.substr(4, 4)) * 60 + std::stoi(field.substr(9, 2));
-}
-
 // What is typed after the prompt, trailing spaces removed.
 std::string typed_after_prompt(const ScreenText& text) {
     for (std::size_t row = 2; row < text.size(); ++row) {
@@ -200,7 +193,7 @@ TEST_F(WindowManagerTest, AltEnterGoesFullScreenThroughTheWindowManagerAndBack) 
 // countdown as it stands then. (Its CPU while minimised is a figure: bench/cpu_usage.sh.)
 TEST_F(WindowManagerTest, MinimisedAndRestoredItShowsTheCurrentScreen) {
     ASSERT_TRUE(play::begin(game_)) << show(game_.last_text());
-    const auto countdown_before = countdown_seconds(game_.screen_text());
+    const auto countdown_before = play::countdown_seconds(game_.screen_text());
     ASSERT_TRUE(countdown_before) << show(game_.last_text());
 
     minimise(game_.window());
@@ -214,7 +207,7 @@ TEST_F(WindowManagerTest, MinimisedAndRestoredItShowsTheCurrentScreen) {
     const auto away = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - minimised_at);
     ASSERT_TRUE(game_.wait_for_screen([&](const ScreenText& text) {
-        const auto now = countdown_seconds(text);
+        const auto now = play::countdown_seconds(text);
         return now && *now <= *countdown_before - static_cast<int>(away.count()) + 1 &&
                play::row_starts(text, 18, "__Narrow Entrance Hall");
     })) << "before minimising "

@@ -169,11 +169,13 @@ TEST(OrcaHearsThePage, PrologueRoomsPromptAndTimeLeft) {
     EXPECT_TRUE(while_thinking.empty())
         << while_thinking.size() << " utterances in " << kWaitAtPromptSeconds << " s at the prompt"
         << transcript(while_thinking, opened);
+    // The answer's words in the order said: the speech service may say one line in pieces
+    // ("118 minutes 40", then "seconds left").
     const auto answer = spoken_between(speech, asked, seconds_since_epoch());
+    std::string answer_text;
+    for (const Utterance& utterance : answer) answer_text += utterance.text + " ";
     const std::regex time_left(" [0-9]+ minutes?( [0-9]+ seconds?)? left ");
-    EXPECT_TRUE(std::any_of(
-        answer.begin(), answer.end(),
-        [&](const Utterance& u) { return std::regex_search(spoken_words(u.text), time_left); }))
+    EXPECT_TRUE(std::regex_search(spoken_words(answer_text), time_left))
         << "the time left, asked for, not heard" << transcript(answer, opened);
 }
 

@@ -56,19 +56,27 @@ struct Walk {
     PaneText after_arriving;
 };
 
-// Waits until Fenrir has said `line` and had the time to say it whole.
-bool wait_until_said(FenrirSession& fenrir, const std::string& line, double from,
-                     double timeout_seconds) {
+// Waits until Fenrir has said what `wanted` looks for (after `from`) and had the time to say
+// it whole.
+bool wait_until_heard(FenrirSession& fenrir, const std::function<bool(const Utterance&)>& wanted,
+                      double from, double timeout_seconds) {
     const double give_up = seconds_since_epoch() + timeout_seconds;
     while (seconds_since_epoch() < give_up) {
         for (const Utterance& utterance : fenrir.speech()) {
-            if (utterance.start >= from && says(utterance, line) &&
+            if (utterance.start >= from && wanted(utterance) &&
                 utterance.end() <= seconds_since_epoch())
                 return true;
         }
         std::this_thread::sleep_for(100ms);
     }
     return false;
+}
+
+// Waits until Fenrir has said `line` and had the time to say it whole.
+bool wait_until_said(FenrirSession& fenrir, const std::string& line, double from,
+                     double timeout_seconds) {
+    return wait_until_heard(
+        fenrir, [&](const Utterance& u) { return says(u, line); }, from, timeout_seconds);
 }
 
 // Prologue, Enter, room 1 heard, N, Enter, room 2, then 30 s at its prompt.
@@ -88,6 +96,10 @@ void walk_north(FenrirSession& fenrir, const PaneStates& states, Walk& walk) {
     ASSERT_TRUE(wait_for(pane, states.typed_n, shown, 5s)) << show(shown);
     ASSERT_TRUE(wait_until_said(fenrir, "n", walk.typed, 10))
         << "the typed N never heard" << transcript(fenrir.speech(), walk.began);
+    // Fenrir says the new line with the letter ("greater space N"), then the letter alone,
+    // queued behind it: heard through before Enter, as a player would.
+    wait_until_heard(
+        fenrir, [](const Utterance& u) { return spoken_words(u.text) == " n "; }, walk.typed, 5);
     walk.before_leaving = shown;
 
     walk.left_room_1 = seconds_since_epoch();

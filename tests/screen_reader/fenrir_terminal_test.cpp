@@ -56,6 +56,11 @@ struct Walk {
     PaneText after_arriving;
 };
 
+// The typed N said alone, with nothing else in the utterance.
+bool says_the_letter_alone(const Utterance& utterance) {
+    return spoken_words(utterance.text) == " n ";
+}
+
 // Waits until Fenrir has said what `wanted` looks for (after `from`) and had the time to say
 // it whole.
 bool wait_until_heard(FenrirSession& fenrir, const std::function<bool(const Utterance&)>& wanted,
@@ -98,8 +103,7 @@ void walk_north(FenrirSession& fenrir, const PaneStates& states, Walk& walk) {
         << "the typed N never heard" << transcript(fenrir.speech(), walk.began);
     // Fenrir says the new line with the letter ("greater space N"), then the letter alone,
     // queued behind it: heard through before Enter, as a player would.
-    wait_until_heard(
-        fenrir, [](const Utterance& u) { return spoken_words(u.text) == " n "; }, walk.typed, 5);
+    wait_until_heard(fenrir, says_the_letter_alone, walk.typed, 5);
     walk.before_leaving = shown;
 
     walk.left_room_1 = seconds_since_epoch();
@@ -204,9 +208,8 @@ TEST(FenrirHearsTheTerminal, LineModeReadsANewRoomWholeAndStaysQuietAtThePrompt)
 
     // The typed letter, said alone.
     const auto echoes = reader_test::spoken_between(walk.speech, walk.typed, walk.left_room_1);
-    EXPECT_TRUE(std::any_of(echoes.begin(), echoes.end(), [](const Utterance& u) {
-        return spoken_words(u.text) == " n ";
-    })) << transcript(walk.speech, walk.began);
+    EXPECT_TRUE(std::any_of(echoes.begin(), echoes.end(), says_the_letter_alone))
+        << transcript(walk.speech, walk.began);
 
     // Words only: nothing of the cell screen's drawing.
     for (const Utterance& utterance : walk.speech) {

@@ -42,6 +42,8 @@ import collections
 import functools
 import hashlib
 import http.server
+import importlib.machinery
+import importlib.util
 import io
 import os
 import shutil
@@ -150,9 +152,19 @@ def key_of_character(character):
     return (character, PUNCTUATION_CODES.get(character, ""), 0, character)
 
 
-# The policy the README gives to people who host the site: the page must play under it.
-CONTENT_SECURITY_POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
-                           "img-src 'self' data:")
+
+def load_site_server():
+    """scripts/serve-web, the server the README gives to people who host the site: the tests
+    serve the page with its handler, so the page must play under its very policy."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                        "serve-web")
+    loader = importlib.machinery.SourceFileLoader("serve_web", path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+SITE_SERVER = load_site_server()
 
 READ_FIELD = "return document.getElementById('touch-keys').value;"
 
@@ -192,14 +204,10 @@ class ServerState:
         self.lock = threading.Lock()
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
-                      ".js": "text/javascript"}
-
+class QuietHandler(SITE_SERVER.SiteHandler):
     def __init__(self, *args, site, state=None, **kwargs):
         self.state = state
-        self.policy = CONTENT_SECURITY_POLICY
+        self.policy = SITE_SERVER.CONTENT_SECURITY_POLICY
         super().__init__(*args, directory=site(), **kwargs)
 
     def handle(self):
@@ -219,7 +227,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         # The scripts go first in the page, allowed by their hash in the policy.
         script = "\n".join(self.state.preloads)
         digest = base64.b64encode(hashlib.sha256(script.encode()).digest()).decode()
-        self.policy = CONTENT_SECURITY_POLICY.replace(
+        self.policy = SITE_SERVER.CONTENT_SECURITY_POLICY.replace(
             "'wasm-unsafe-eval'", f"'wasm-unsafe-eval' 'sha256-{digest}'")
         with open(os.path.join(self.directory, "index.html"), "rb") as file:
             page = file.read().replace(b"<head>", b"<head>\n<script>" + script.encode() +
@@ -236,7 +244,6 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
                 self.state.served[self.path.split("?")[0]] += 1
 
     def end_headers(self):
-        self.send_header("Content-Security-Policy", self.policy)
         # Every use of a file the browser has in its own cache is checked with the server
         # first: with the server down, only the service worker's copy plays.
         self.send_header("Cache-Control", "no-cache")

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "game_driver.h"
 #include "game_screens.h"
 #include "support/screen_words_checks.h"
+#include "world/command_chain.h"
 #include "world/examine_texts.h"
 #include "world/menu_texts.h"
 #include "world/prologue_text.h"
@@ -79,21 +81,25 @@ std::vector<Step> walk(RoomId from, RoomId to) {
     return steps;
 }
 
-TEST(ScreenWords, PrologueSaysItsTextWithTheHeadingAndTheBeginPrompt) {
+TEST(ScreenWords, PrologueSaysItsParagraphsWithTheHeadingAndTheBeginPrompt) {
     GameDriver driver;
     driver.type(" ").command("q").type("x");
     EXPECT_EQ(driver.run(), GameDriver::End::prompt);
     const WordLines prologue = lines_of(screen_words_heard(driver).at(0));
-    ASSERT_FALSE(prologue.empty());
-    EXPECT_EQ(prologue.front(), "Prologue");
-    EXPECT_EQ(prologue.back(), trimmed(deepvaults::kPrologueRows[24]));
-    // Every narrative row of the world's text, in order, and nothing else.
+    // The heading, then each block of the world's rows (between empty rows) as one line: the
+    // legend, the player's lot, the question and the begin prompt.
     WordLines expected{"Prologue"};
-    for (std::size_t row = 6; row < deepvaults::kPrologueRows.size(); ++row) {
-        if (!trimmed(deepvaults::kPrologueRows[row]).empty())
-            expected.push_back(trimmed(deepvaults::kPrologueRows[row]));
+    const auto rows = std::span(deepvaults::kPrologueRows);
+    std::size_t block_start = 6;
+    for (std::size_t row = 6; row <= rows.size(); ++row) {
+        if (row < rows.size() && !trimmed(rows[row]).empty()) continue;
+        if (row > block_start)
+            expected.push_back(
+                test_support::paragraph(rows.subspan(block_start, row - block_start)));
+        block_start = row + 1;
     }
-    EXPECT_TRUE(test_support::words_match(prologue, expected));
+    ASSERT_EQ(expected.size(), 5u);
+    EXPECT_EQ(prologue, expected);
 }
 
 TEST(ScreenWords, EveryMoveAndCommandTellsTheWordsOfTheScreenItBrings) {
@@ -140,20 +146,21 @@ TEST(ScreenWords, EveryMoveAndCommandTellsTheWordsOfTheScreenItBrings) {
          {text_screen_words("Orb Of Virtue", deepvaults::kOrbOfVirtueLines)}},
         {"x", {room_words(5)}},
         {"q\r",
-         {{"Thank you for playing -Deepvaults Of Morrowgrim-. Until next time, the evil",
-           "shall return."},
+         {{"Thank you for playing -Deepvaults Of Morrowgrim-. Until next time, the evil shall "
+           "return."},
           {kEndPromptWords}}},
     };
     steps.insert(steps.end(), at_the_mole.begin(), at_the_mole.end());
     play_and_check(steps);
 }
 
-TEST(ScreenWords, VictoryAndGameOverSayTheirTextsAndTheEndPrompt) {
+TEST(ScreenWords, VictoryAndGameOverSayTheirParagraphsAndTheEndPrompt) {
     struct Case {
         const char* name;
         std::function<void(GameDriver&)> play;
         std::string heading;
         std::string last_line;
+        std::size_t lines;  // the heading and one per block of rows
     };
     const Case cases[] = {
         {"victory",
@@ -162,10 +169,10 @@ TEST(ScreenWords, VictoryAndGameOverSayTheirTextsAndTheEndPrompt) {
                  driver.command(move);
              driver.command("use orb");
          },
-         "Congratulations!", "The Lanternwright"},
+         "Congratulations!", "The Lanternwright", 6},
         {"game over",
          [](GameDriver& driver) { driver.command("h").type("a").wait_ms(121 * 60'000).type("b"); },
-         "Game Over", "Press 'Enter' to Begin Your Descent back into reality."},
+         "Game Over", "Press 'Enter' to Begin Your Descent back into reality.", 6},
     };
     for (const Case& c : cases) {
         GameDriver driver;
@@ -177,7 +184,7 @@ TEST(ScreenWords, VictoryAndGameOverSayTheirTextsAndTheEndPrompt) {
         ASSERT_GE(heard.size(), 2u) << c.name;
         EXPECT_EQ(heard.back(), kEndPromptWords) << c.name;
         const WordLines text = lines_of(heard[heard.size() - 2]);
-        ASSERT_GE(text.size(), 2u) << c.name;
+        ASSERT_EQ(text.size(), c.lines) << c.name << ":\n" << heard[heard.size() - 2];
         EXPECT_EQ(text.front(), c.heading) << c.name;
         EXPECT_EQ(text.back(), c.last_line) << c.name;
         for (const std::string& line : text) {
@@ -187,19 +194,71 @@ TEST(ScreenWords, VictoryAndGameOverSayTheirTextsAndTheEndPrompt) {
     }
 }
 
-TEST(ScreenWords, DecorationGoesAndHeadingsAndBoxRowsKeepTheirWords) {
+// Every room's and every examine and talk text's words, without playing to them: the stored
+// rows as paragraphs, said in whole sentences.
+TEST(ScreenWords, EveryRoomAndTextSaysItsParagraphsInWholeSentences) {
+    for (RoomId room = 1; room <= deepvaults::kRoomCount; ++room) {
+        EXPECT_TRUE(test_support::words_match(
+            lines_of(deepvaults::location_words(room, test_support::kHintWords)), room_words(room)))
+            << "room " << room;
+    }
+    int texts = 0;
+    for (const deepvaults::CommandStep& step : deepvaults::kCommandChain) {
+        if (step.action != deepvaults::CommandAction::ShowText) continue;
+        std::vector<std::string_view> rows{step.screen.heading_bar};
+        rows.insert(rows.end(), step.screen.lines.begin(), step.screen.lines.end());
+        const WordLines heard = lines_of(deepvaults::words_of_rows(rows));
+        ASSERT_FALSE(heard.empty());
+        EXPECT_TRUE(test_support::words_match(
+            heard, test_support::text_screen_words(heard.front(), step.screen.lines)))
+            << heard.front();
+        ++texts;
+    }
+    EXPECT_GT(texts, 10);
+    // The altar room keeps the paragraphs its text was written in.
+    EXPECT_EQ(lines_of(deepvaults::location_words(deepvaults::kAltarRoom, test_support::kHintWords))
+                  .size(),
+              1u + 7u + 2u);
+}
+
+TEST(ScreenWords, DecorationGoesAndRowsJoinIntoParagraphsWhereTheScreenBrokeThem) {
     struct Case {
-        std::vector<std::string_view> rows;
+        const char* name;
+        std::vector<std::string> rows;
         std::string words;
     };
+    const std::string full(76, 'x');  // with a space in front and a full stop: 78 columns
     const Case cases[] = {
-        {{"__Help___________", "", "   "}, "Help"},
-        {{"\\ Talk        - Talk to another character   \\", "\\          \\"},
+        {"a heading bar", {"__Help___________", "", "   "}, "Help"},
+        {"a box row",
+         {"\\ Talk        - Talk to another character   \\", "\\          \\"},
          "Talk - Talk to another character"},
-        {{"_______", "            +-------+", " "}, ""},
-        {{" one", "", "  two  "}, "one\ntwo"},
+        {"only decoration", {"_______", "            +-------+", " "}, ""},
+        {"rows apart", {" one", "", "  two  "}, "one\ntwo"},
+        {"broken inside a sentence",
+         {" The tunnel is", " barely wider."},
+         "The tunnel is barely wider."},
+        {"a short sentence ends a paragraph",
+         {" It stops.", " Then it goes."},
+         "It stops.\nThen it goes."},
+        {"a sentence that filled its row",
+         {" " + full + ".", " Then it goes."},
+         full + ". Then it goes."},
+        {"a question ends one", {" Will you?", " No."}, "Will you?\nNo."},
+        {"a quotation ends one", {" \"Go.\"", " He went."}, "\"Go.\"\nHe went."},
+        {"box rows stay lines",
+         {"\\ Use - Item                  - Use and item" + std::string(32, ' ') + "\\",
+          "\\ Take - Item                 - Take or move an Item        \\"},
+         "Use - Item - Use and item\nTake - Item - Take or move an Item"},
+        {"a heading bar never joins",
+         {"__Bats_______", " A flapping of wings"},
+         "Bats\nA flapping of wings"},
+        {"list items stay lines", {"-A lantern.", "-An orb."}, "-A lantern.\n-An orb."},
     };
-    for (const Case& c : cases) EXPECT_EQ(deepvaults::words_of_rows(c.rows), c.words);
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> rows(c.rows.begin(), c.rows.end());
+        EXPECT_EQ(deepvaults::words_of_rows(rows), c.words) << c.name;
+    }
 }
 
 }  // namespace

@@ -34,12 +34,25 @@ inline WordLines lines_of(const std::string& words) {
     return lines;
 }
 
-// A room's location screen: its name, its description lines, the ways on (listed here from the
-// neighbour table) and the hint.
+// The words of stored rows as one paragraph: each row trimmed, one space between rows.
+inline std::string paragraph(std::span<const std::string_view> rows) {
+    std::string words;
+    for (const std::string_view row : rows) {
+        const std::string row_words = trimmed(row);
+        if (row_words.empty()) continue;
+        words += (words.empty() ? "" : " ") + row_words;
+    }
+    return words;
+}
+
+// A room's location screen: its name, its description as one paragraph, the ways on (listed
+// here from the neighbour table) and the hint.
 inline WordLines room_words(deepvaults::RoomId room) {
     const deepvaults::RoomEntry& entry = deepvaults::room_entry(room);
-    WordLines lines{std::string(entry.name)};
-    for (int i = 0; i < entry.line_count(); ++i) lines.push_back(trimmed(entry.description[i]));
+    WordLines lines{
+        std::string(entry.name),
+        paragraph(
+            std::span(entry.description).first(static_cast<std::size_t>(entry.line_count())))};
     const char* names[] = {"north", "east", "south", "west"};
     std::string ways = kWaysOn;
     for (const auto direction : deepvaults::kDirections) {
@@ -52,11 +65,16 @@ inline WordLines room_words(deepvaults::RoomId room) {
     return lines;
 }
 
-// A text screen: its heading and its lines.
+// A text screen: its heading and its lines as one paragraph.
 inline WordLines text_screen_words(std::string heading, std::span<const std::string_view> body) {
-    WordLines lines{std::move(heading)};
-    for (const std::string_view line : body) lines.push_back(trimmed(line));
-    return lines;
+    return {std::move(heading), paragraph(body)};
+}
+
+// Whether a line ends a sentence: a paragraph may be said in lines, but only whole sentences.
+inline bool ends_sentence(const std::string& line) {
+    std::string_view end = line;
+    if (end.ends_with('"') || end.ends_with('\'')) end.remove_suffix(1);
+    return end.ends_with('.') || end.ends_with('?') || end.ends_with('!');
 }
 
 inline std::set<std::string> directions_of(const std::string& ways_line) {
@@ -68,23 +86,42 @@ inline std::set<std::string> directions_of(const std::string& ways_line) {
 
 // The lines heard are the lines expected, the ways-on line in whatever order the exit label
 // names them, and nothing of the decoration is left: bars, frames, the compass, the title box.
+// An expected paragraph may be heard as several lines where a sentence ends (a stored text's
+// own paragraphs within it), never broken inside a sentence.
 inline testing::AssertionResult words_match(const WordLines& heard, const WordLines& expected) {
     std::string all;
     for (const std::string& line : heard) all += line + "\n";
-    if (heard.size() != expected.size()) {
-        return testing::AssertionFailure()
-               << heard.size() << " lines, " << expected.size() << " expected:\n"
-               << all;
-    }
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-        const bool ways = expected[i].starts_with(kWaysOn);
-        const bool same = ways ? heard[i].starts_with(kWaysOn) &&
-                                     directions_of(heard[i]) == directions_of(expected[i])
-                               : heard[i] == expected[i];
-        if (!same) {
-            return testing::AssertionFailure() << "line " << i << " is \"" << heard[i]
-                                               << "\", expected \"" << expected[i] << "\"";
+    std::size_t next = 0;  // the next line heard
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (next == heard.size()) {
+            return testing::AssertionFailure()
+                   << "\"" << expected[i] << "\" expected after the last line heard:\n"
+                   << all;
         }
+        if (expected[i].starts_with(kWaysOn)) {
+            if (!heard[next].starts_with(kWaysOn) ||
+                directions_of(heard[next]) != directions_of(expected[i])) {
+                return testing::AssertionFailure() << "line " << next << " is \"" << heard[next]
+                                                   << "\", expected \"" << expected[i] << "\"";
+            }
+            ++next;
+            continue;
+        }
+        std::string words = heard[next];
+        while (words != expected[i] && words.size() < expected[i].size() &&
+               ends_sentence(heard[next]) && next + 1 < heard.size()) {
+            words += " " + heard[++next];
+        }
+        if (words != expected[i]) {
+            return testing::AssertionFailure()
+                   << "line " << next << " is \"" << heard[next] << "\", expected \"" << expected[i]
+                   << "\" (said as \"" << words << "\")";
+        }
+        ++next;
+    }
+    if (next != heard.size()) {
+        return testing::AssertionFailure() << heard.size() - next << " lines more than expected:\n"
+                                           << all;
     }
     for (const char* decoration : {"__", "\\", "][", "+-", "  ", "Deepvaults Of Morrowgrim  "}) {
         if (all.find(decoration) != std::string::npos)

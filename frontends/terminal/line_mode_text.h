@@ -18,8 +18,9 @@ class LineModeText {
     // The narrowest width lines are folded to, whatever the terminal says.
     static constexpr int kNarrowest = 20;
 
-    // A new screen's words, one line per line, each folded at word breaks to `width` columns;
-    // a blank line before it sets it apart from the screen before.
+    // A new screen's words, one paragraph a line, each folded to `width` columns: broken at the
+    // last space that fits, a word longer than the line cut at its end. A blank line before it
+    // sets it apart from the screen before.
     std::string screen_text(const std::string& words, int width);
     // The game starts waiting for a command: the prompt. It stops: the line ends (Enter).
     std::string reading_command(bool reading);

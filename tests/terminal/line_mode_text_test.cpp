@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
+
+#include "screen_words_checks.h"
+#include "world/prologue_text.h"
+#include "world/room_catalogue.h"
 
 namespace {
 
@@ -24,6 +30,61 @@ TEST(LineModeText, LongLinesFoldAtWordBreaksToTheTerminalsWidth) {
     EXPECT_EQ(narrow.screen_text("abcdefghijklmnopqrstuvwxyz", 4),
               "abcdefghijklmnopqrst\r\nuvwxyz\r\n")
         << "never narrower than " << LineModeText::kNarrowest;
+}
+
+// The lines written, without their "\r\n".
+std::vector<std::string> written_lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(bytes.substr(at, end - at));
+    return lines;
+}
+
+std::string first_word(const std::string& line) {
+    return line.substr(0, line.find(' '));
+}
+
+TEST(LineModeText, EachParagraphFillsTheWidthAndBreaksOnlyWhereItMust) {
+    const auto prologue = std::span(deepvaults::kPrologueRows);
+    const deepvaults::RoomEntry& altar = deepvaults::room_entry(deepvaults::kAltarRoom);
+    const std::vector<std::string> paragraphs{
+        test_support::paragraph(prologue.subspan(6, 10)),
+        test_support::paragraph(prologue.subspan(17, 4)),
+        test_support::paragraph(std::span(altar.description).first(4)),
+        "A word " + std::string(130, 'w') + " longer than the line, cut where the line ends.",
+    };
+    std::string words;
+    for (const std::string& paragraph : paragraphs) words += paragraph + "\n";
+    for (const std::size_t width : {40u, 60u, 100u}) {
+        LineModeText text;
+        const std::vector<std::string> lines =
+            written_lines(text.screen_text(words, static_cast<int>(width)));
+        std::size_t line = 0;
+        for (const std::string& paragraph : paragraphs) {
+            // The paragraph's text, taken line by line: each line the text as it goes on, and
+            // each break at a space or where a word fills the whole line.
+            std::size_t at = 0;
+            while (at < paragraph.size()) {
+                ASSERT_LT(line, lines.size()) << width << " columns: " << paragraph;
+                const std::string& piece = lines[line];
+                EXPECT_LE(piece.size(), width) << piece;
+                ASSERT_EQ(paragraph.substr(at, piece.size()), piece) << width << " columns";
+                at += piece.size();
+                if (at < paragraph.size()) {
+                    EXPECT_TRUE(paragraph[at] == ' ' || piece.size() == width)
+                        << width << " columns, a break inside a word: " << piece;
+                    if (paragraph[at] == ' ') ++at;
+                    ASSERT_LT(line + 1, lines.size());
+                    EXPECT_GT(piece.size() + 1 + first_word(lines[line + 1]).size(), width)
+                        << width << " columns, \"" << piece << "\" had room for \""
+                        << first_word(lines[line + 1]) << "\"";
+                }
+                ++line;
+            }
+        }
+        EXPECT_EQ(line, lines.size()) << width << " columns";
+    }
 }
 
 TEST(LineModeText, ThePromptEchoesTheTypingAndBackspaceErases) {

@@ -103,7 +103,8 @@ void walk_north(FenrirSession& fenrir, const PaneStates& states, Walk& walk) {
         << "the typed N never heard" << transcript(fenrir.speech(), walk.began);
     // Fenrir says the new line with the letter ("greater space N"), then the letter alone,
     // queued behind it: heard through before Enter, as a player would.
-    wait_until_heard(fenrir, says_the_letter_alone, walk.typed, 5);
+    ASSERT_TRUE(wait_until_heard(fenrir, says_the_letter_alone, walk.typed, 5))
+        << "the typed N never said alone" << transcript(fenrir.speech(), walk.began);
     walk.before_leaving = shown;
 
     walk.left_room_1 = seconds_since_epoch();

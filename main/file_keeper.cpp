@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 #include <vector>
 
 namespace deepvaults {
@@ -104,22 +106,58 @@ int write_all(int fd, const std::string& text) {
 }
 
 // Writes `text` into `path` whole or not at all: a new file beside it, on disk, then renamed
-// over it. 0, or the error.
-int write_whole(const std::string& folder, const std::string& path, const std::string& text) {
+// over it, and the rename on disk too. `before` is told each step before it is taken. 0, or the
+// error.
+int write_whole(const std::string& folder, const std::string& path, const std::string& text,
+                const FileKeeper::BeforeStep& before) {
+    using Step = FileKeeper::WriteStep;
+    const auto step = [&before](Step next) {
+        if (before) before(next);
+    };
     std::string temporary = folder + "/" + kNewGamePrefix + "XXXXXX";
+    step(Step::create);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return errno;
+    step(Step::set_mode);
     int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
-    if (error == 0) error = write_all(fd, text);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0) {
+        step(Step::write);
+        error = write_all(fd, text);
+    }
+    if (error == 0) {
+        step(Step::sync);
+        if (::fsync(fd) != 0) error = errno;
+    }
+    step(Step::close);
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error == 0) {
+        step(Step::rename);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    }
     if (error != 0) {
         ::unlink(temporary.c_str());
         return error;
     }
+    step(Step::sync_folder);
     sync_folder(folder);
     return 0;
+}
+
+// Starts `body` on a thread that takes no signal: each stays for the game's own threads, whose
+// waits some of them cut short.
+std::thread thread_without_signals(std::function<void()> body) {
+    sigset_t all;
+    sigset_t before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        std::thread thread(std::move(body));
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return thread;
+    } catch (...) {
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        throw;
+    }
 }
 
 std::string utc_stamp() {
@@ -181,8 +219,8 @@ std::string state_folder(const CommandLine& command_line) {
     return default_state_folder();
 }
 
-FileKeeper::FileKeeper(std::string folder, bool new_game, Say say)
-    : folder_(std::move(folder)), say_(std::move(say)) {
+FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep before_step)
+    : folder_(std::move(folder)), say_(std::move(say)), before_step_(std::move(before_step)) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
     const std::string not_kept = ": this game is not kept";
     if (folder_.empty()) {
@@ -220,10 +258,19 @@ FileKeeper::FileKeeper(std::string folder, bool new_game, Say say)
         lock_fd_ = -1;
         return;
     }
+    try {
+        writer_ = thread_without_signals([this] { write_on(); });
+    } catch (const std::system_error& error) {
+        say_("cannot start the writer of " + game_path() + " (" + error.what() + ")" + not_kept);
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+        return;
+    }
     keeping_ = true;
 }
 
 FileKeeper::~FileKeeper() {
+    finish();
     if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
@@ -238,7 +285,8 @@ std::string FileKeeper::game_path() const {
 
 void FileKeeper::stop_keeping() {
     keeping_ = false;
-    latest_.clear();
+    pending_.reset();
+    unwritten_.clear();
     if (lock_fd_ >= 0) ::close(lock_fd_);
     lock_fd_ = -1;
 }
@@ -262,14 +310,27 @@ std::string FileKeeper::load() {
 
 void FileKeeper::keep(const std::string& text) {
     std::lock_guard lock(mutex_);
-    if (keeping_) latest_ = text;
+    if (!keeping_ || finishing_) return;
+    pending_ = text;  // one not yet written is never wanted again
+    work_.notify_one();
 }
 
 void FileKeeper::forget() {
-    std::lock_guard lock(mutex_);
-    latest_.clear();
+    std::unique_lock lock(mutex_);
+    pending_.reset();
+    unwritten_.clear();
     if (!keeping_) return;
-    if (::unlink(game_path().c_str()) == 0) sync_folder(folder_);
+    settled_.wait(lock, [this] { return !writing_; });
+    on_disk_.clear();
+    if (::unlink(game_path().c_str()) == 0) {
+        sync_folder(folder_);
+        return;
+    }
+    const int error = errno;
+    if (error == ENOENT) return;
+    // Said, since the game that ended would come back at the next start.
+    say_("could not remove the ended game's file " + game_path() + " (" + reason(error) +
+         "): it will come back at the next start");
 }
 
 void FileKeeper::set_aside(const std::string& /*text*/) {
@@ -289,19 +350,64 @@ void FileKeeper::move_aside() {
         stop_keeping();
         return;
     }
+    on_disk_.clear();
     sync_folder(folder_);
     say_("the kept game in " + game_path() + " was damaged or of another version: moved to " +
          aside + "; a new game begins");
 }
 
 bool FileKeeper::write_kept() {
-    std::lock_guard lock(mutex_);
-    if (!keeping_ || latest_.empty()) return true;
-    if (const int error = write_whole(folder_, game_path(), latest_); error != 0) {
-        say_("could not keep the game in " + game_path() + " (" + reason(error) + ")");
-        return false;
+    std::unique_lock lock(mutex_);
+    if (!keeping_) return true;
+    const auto settled = [this] { return !pending_ && !writing_; };
+    settled_.wait(lock, settled);
+    if (!unwritten_.empty() && !finishing_) {
+        pending_ = unwritten_;  // the latest state once more: the disk may have room again
+        work_.notify_one();
+        settled_.wait(lock, settled);
     }
-    return true;
+    return unwritten_.empty();
+}
+
+void FileKeeper::finish() {
+    std::lock_guard finishing(finish_mutex_);
+    {
+        std::lock_guard lock(mutex_);
+        finishing_ = true;
+        work_.notify_one();
+    }
+    if (writer_.joinable()) writer_.join();
+}
+
+void FileKeeper::write_on() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [this] { return pending_ || finishing_; });
+        if (!pending_) return;  // finished, and all written
+        std::string text = std::move(*pending_);
+        pending_.reset();
+        if (text != on_disk_) {
+            writing_ = true;
+            lock.unlock();
+            const int error = write_whole(folder_, game_path(), text, before_step_);
+            lock.lock();
+            writing_ = false;
+            if (error != 0) {
+                unwritten_ = std::move(text);
+                // Once, not at every turn: the next turn's state tries again.
+                if (!failing_) {
+                    say_("could not keep the game in " + game_path() + " (" + reason(error) + ")");
+                }
+                failing_ = true;
+                settled_.notify_all();
+                continue;
+            }
+            on_disk_ = std::move(text);
+        }
+        unwritten_.clear();
+        failing_ = false;
+        settled_.notify_all();
+    }
 }
 
 void settle_after_signal(FileKeeper& keeper, int signal_number) {

@@ -10,15 +10,20 @@
 //   game.new-XXXXXX      a game being written; renamed to "game" once it is whole on disk
 //   game.damaged-<time>  a kept game that could not be read, moved out of the way, never deleted
 //
-// The game tells its keeper its state at every turn; that stays in memory. Only a game stopped
-// from outside (a hang-up, SIGTERM, the display gone) is written, by `write_kept`, from the
-// program's own code once the game has ended: never from a signal handler, never half a state.
-// A game the player ends (farewell, victory, game over, Ctrl+C, closing the window) is
-// forgotten, and its file removed.
+// The game tells its keeper its state at every turn. A writer thread beside the game puts it in
+// the file, so that the latest turn outlives SIGKILL, a crash or a power cut; the game never
+// waits on the disk. A state not yet written is replaced by a newer one: the latest wins, no
+// queue. A game stopped from outside (a hang-up, SIGTERM, the display gone) lets the writer
+// finish before the program ends; never from a signal handler, never half a state. A game the
+// player ends (farewell, victory, game over, Ctrl+C, closing the window) is forgotten, and its
+// file removed.
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "game/game_keeper.h"
 #include "main/program_options.h"
@@ -47,14 +52,21 @@ std::string state_folder(const CommandLine& command_line);
 
 class FileKeeper final : public GameKeeper {
   public:
-    // Says one line (without the program's name or a line break) to the player.
+    // Says one line (without the program's name or a line break) to the player. Called from
+    // the writer thread too, never from two threads at once.
     using Say = std::function<void(const std::string& line)>;
+    // The steps of a write, in order.
+    enum class WriteStep { create, set_mode, write, sync, close, rename, sync_folder };
+    // Called on the writer thread before each step: for tests, which block, slow or kill the
+    // write there. The programs pass none.
+    using BeforeStep = std::function<void(WriteStep step)>;
 
     // Takes `folder` for this program: makes it (mode 0700) if need be and locks it. When it
     // cannot keep games there (another program holds the folder, it cannot be made, or
     // `new_game` and a game is kept already) the game is played without keeping, said in one
     // line. `new_game`: --new, a fresh game whatever is kept.
-    FileKeeper(std::string folder, bool new_game, Say say);
+    FileKeeper(std::string folder, bool new_game, Say say, BeforeStep before_step = {});
+    // finish(), then the folder is left to the next program.
     ~FileKeeper() override;
     FileKeeper(const FileKeeper&) = delete;
     FileKeeper& operator=(const FileKeeper&) = delete;
@@ -67,28 +79,44 @@ class FileKeeper final : public GameKeeper {
 
     // Any thread may call these.
     std::string load() override;
-    // Remembered only: the state the game gave at its latest turn.
+    // Hands the state to the writer and returns at once.
     void keep(const std::string& text) override;
-    // Removes the kept game's file.
+    // Drops a state not yet written, waits for a write under way, then removes the kept game's
+    // file; says so when it cannot.
     void forget() override;
     // Renames the kept game's file to game.damaged-<time>, and says so.
     void set_aside(const std::string& text) override;
-    // The game was stopped from outside: what it gave at its latest turn goes into the file,
-    // whole or not at all. Nothing when it gave nothing (stopped on the prologue) or was
-    // forgotten since. Returns false (and says why) when the file could not be written.
+    // Waits until the latest state given is in the file, trying once more one whose write
+    // failed. True when it is, or when there is nothing to write (nothing given, or forgotten
+    // since); false when it could not be written, said once.
     bool write_kept();
+    // Lets the writer write what is pending, then stops it: states given afterwards are not
+    // written. Once is enough; the destructor calls it too.
+    void finish();
 
   private:
     // With the mutex held.
     void stop_keeping();
     void move_aside();
+    // The writer thread's loop.
+    void write_on();
 
     std::string folder_;
     Say say_;
+    BeforeStep before_step_;
     mutable std::mutex mutex_;
+    std::condition_variable work_;     // a state to write, or the end
+    std::condition_variable settled_;  // the writer has nothing in hand
     int lock_fd_ = -1;
     bool keeping_ = false;
-    std::string latest_;
+    std::optional<std::string> pending_;  // given, not yet taken by the writer
+    bool writing_ = false;
+    std::string on_disk_;    // what this keeper last wrote into the file, if it is still there
+    std::string unwritten_;  // the latest state, whose write failed
+    bool failing_ = false;   // said, until a write succeeds again
+    bool finishing_ = false;
+    std::mutex finish_mutex_;
+    std::thread writer_;
 };
 
 // Settles the kept game of a game a signal ended. SIGHUP and SIGTERM (a hang-up, a logout, a

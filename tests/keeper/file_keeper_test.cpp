@@ -1,39 +1,43 @@
 // The desktop and terminal programs' keeper: where the folder is, its permissions, the whole-or-
-// nothing write, the lock between two programs, damaged games moved aside, --new, and what each
-// ending signal does to the kept game; and the command line's options with a value.
+// nothing write at every turn on a thread of its own, the latest state winning over one not yet
+// written, a write killed at each of its steps, the lock between two programs, damaged games
+// moved aside, --new, forgetting, finishing, and what each ending signal does to the kept game;
+// and the command line's options with a value.
 #include "main/file_keeper.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "held_disk.h"
 #include "kept_games.h"
 #include "main/program_options.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using deepvaults::FileKeeper;
+using keeper_test::eventually;
+using keeper_test::HeldDisk;
+using keeper_test::Keeper;
+using keeper_test::WriteStep;
 using test_support::StateFolder;
 
 constexpr char kGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 2\n";
 constexpr char kLaterGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 3\n";
-
-// A keeper on a folder of the test's own, and every line it said.
-struct Keeper {
-    explicit Keeper(const std::string& folder, bool new_game = false)
-        : keeper(folder, new_game, [this](const std::string& line) { said.push_back(line); }) {}
-    std::vector<std::string> said;
-    FileKeeper keeper;
-};
+constexpr char kLatestGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 4\n";
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -72,11 +76,12 @@ TEST_F(FileKeeperTest, MakesTheFolderAndThoseAboveItForItsOwnerOnlyWhateverTheUm
     EXPECT_EQ(StateFolder::mode_of(deep), 0755);
 }
 
-TEST_F(FileKeeperTest, WritesOnlyWhenAskedTheLatestStateWholeAndForItsOwnerOnly) {
+TEST_F(FileKeeperTest, WritesEachTurnsStateWholeAndForItsOwnerOnly) {
     Keeper keeper(folder);
     keeper.keeper.keep(kGame);
+    EXPECT_TRUE(eventually([&] { return state.kept_text() == kGame; }))
+        << "not written at its turn";
     keeper.keeper.keep(kLaterGame);
-    EXPECT_FALSE(state.kept_text()) << "written before the game was stopped";
     EXPECT_TRUE(keeper.keeper.write_kept());
     EXPECT_EQ(state.kept_text(), kLaterGame);
     EXPECT_EQ(StateFolder::mode_of(game), 0600);
@@ -85,29 +90,39 @@ TEST_F(FileKeeperTest, WritesOnlyWhenAskedTheLatestStateWholeAndForItsOwnerOnly)
     EXPECT_TRUE(keeper.said.empty());
 }
 
-TEST_F(FileKeeperTest, AWriteThatFailsLeavesTheKeptGameAsItWasAndNothingBeside) {
+TEST_F(FileKeeperTest, AWriteThatFailsLeavesTheKeptGameAsItWasIsSaidOnceAndTriedAtTheNextTurn) {
     state.keep(kGame);
-    Keeper keeper(folder);
+    HeldDisk disk(WriteStep::create);  // held never: counts the writes
+    disk.open();
+    Keeper keeper(folder, disk);
     EXPECT_EQ(keeper.keeper.load(), kGame);
     // A disk that fills up halfway: files may grow to 10 bytes only.
     const std::string later(4000, 'x');
-    keeper.keeper.keep(later);
+    const std::string later_still(4000, 'y');
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit before{};
     ::getrlimit(RLIMIT_FSIZE, &before);
     rlimit small = before;
     small.rlim_cur = 10;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    keeper.keeper.keep(later);
     const bool written = keeper.keeper.write_kept();
+    keeper.keeper.keep(later_still);  // the next turn tries again, and fails again
+    const bool written_still = keeper.keeper.write_kept();
     ::setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_FALSE(written);
+    EXPECT_FALSE(written_still);
+    EXPECT_EQ(disk.taken(WriteStep::write), 4) << "two turns, each tried once more by write_kept";
     EXPECT_EQ(state.kept_text(), kGame);
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{"game", "lock"}));
-    ASSERT_EQ(keeper.said.size(), 1u);
-    EXPECT_EQ(keeper.said[0], "could not keep the game in " + game + " (File too large)");
-    // Room again: the same state goes in whole.
+    EXPECT_EQ(keeper.said, (std::vector<std::string>{"could not keep the game in " + game +
+                                                     " (File too large)"}))
+        << "said at every turn";
+    // Room again: the next turn's state goes in whole.
+    keeper.keeper.keep(later);
+    EXPECT_TRUE(eventually([&] { return state.kept_text() == later; }));
     EXPECT_TRUE(keeper.keeper.write_kept());
-    EXPECT_EQ(state.kept_text(), later);
+    EXPECT_EQ(keeper.said.size(), 1u);
 }
 
 TEST_F(FileKeeperTest, AWriteCutShortNeverTakesTheKeptGamesPlace) {
@@ -192,7 +207,7 @@ TEST_F(FileKeeperTest, AnEmptyFileIsSetAsideAsDamaged) {
     EXPECT_EQ(keeper.said.size(), 1u);
 }
 
-TEST_F(FileKeeperTest, ForgettingRemovesTheFileAndWritesNothingAfterwards) {
+TEST_F(FileKeeperTest, ForgettingRemovesTheFileAndAKeepAfterItWritesANewGame) {
     state.keep(kGame);
     Keeper keeper(folder);
     ASSERT_EQ(keeper.keeper.load(), kGame);
@@ -201,6 +216,48 @@ TEST_F(FileKeeperTest, ForgettingRemovesTheFileAndWritesNothingAfterwards) {
     EXPECT_FALSE(state.kept_text());
     EXPECT_TRUE(keeper.keeper.write_kept());
     EXPECT_FALSE(state.kept_text()) << "a game the player ended came back";
+    // The same state as the one removed: a new game's first turn is written all the same.
+    keeper.keeper.keep(kLaterGame);
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_EQ(state.kept_text(), kLaterGame);
+    EXPECT_TRUE(keeper.said.empty());
+}
+
+TEST_F(FileKeeperTest, ForgettingDuringAHeldWriteWaitsForItAndLeavesNoFile) {
+    HeldDisk disk(WriteStep::rename);  // the new file whole beside the game, not yet renamed
+    Keeper keeper(folder, disk);
+    keeper.keeper.keep(kGame);
+    ASSERT_TRUE(disk.wait_held());
+    ASSERT_EQ(state.files_starting("game.new-").size(), 1u);
+    std::atomic<bool> forgotten = false;
+    std::thread forgetting([&] {
+        keeper.keeper.forget();
+        forgotten = true;
+    });
+    // Time for forget to reach its wait: one that did not wait would see the game come back.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(forgotten) << "forget did not wait for the write under way";
+    disk.open();
+    forgetting.join();
+    EXPECT_EQ(disk.taken(WriteStep::sync_folder), 1) << "the held write did not finish";
+    EXPECT_FALSE(state.kept_text()) << "the game came back after it was forgotten";
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"lock"}));
+    EXPECT_TRUE(keeper.said.empty());
+}
+
+TEST_F(FileKeeperTest, ForgettingSaysAFileItCannotRemove) {
+    Keeper keeper(folder);
+    keeper.keeper.keep(kGame);
+    ASSERT_TRUE(keeper.keeper.write_kept());
+    // In the game's place, a folder with something in it, which unlink cannot remove (whoever
+    // runs the test, root too).
+    std::filesystem::remove(game);
+    std::filesystem::create_directory(game);
+    write_file(game + "/something", "");
+    keeper.keeper.forget();
+    EXPECT_EQ(keeper.said,
+              (std::vector<std::string>{"could not remove the ended game's file " + game +
+                                        " (Is a directory): it will come back at the next start"}));
 }
 
 TEST_F(FileKeeperTest, NothingGivenNothingWritten) {
@@ -259,7 +316,7 @@ TEST_F(FileKeeperTest, EachEndingSignalSettlesTheKeptGameItsOwnWay) {
         {SIGTERM, kLaterGame},    // a kill, a logout: kept
         {SIGINT, std::nullopt},   // Ctrl+C: the player's own end
         {SIGQUIT, std::nullopt},  // Ctrl+backslash: the player's too
-        {0, std::string(kGame)},  // no signal: the game settled it itself
+        {0, kLaterGame},          // no signal: the game settled it itself, kept at its turn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal_number);
@@ -268,7 +325,113 @@ TEST_F(FileKeeperTest, EachEndingSignalSettlesTheKeptGameItsOwnWay) {
         ASSERT_EQ(keeper.keeper.load(), kGame);
         keeper.keeper.keep(kLaterGame);
         deepvaults::settle_after_signal(keeper.keeper, c.signal_number);
+        if (c.signal_number == 0) keeper.keeper.finish();  // nothing else waits for the writer
         EXPECT_EQ(state.kept_text(), c.kept_after);
+    }
+}
+
+TEST_F(FileKeeperTest, KeepNeverWaitsForTheDiskAndTheLatestStateWinsOverThoseNotYetWritten) {
+    HeldDisk disk(WriteStep::create);
+    Keeper keeper(folder, disk);
+    keeper.keeper.keep(kGame);
+    ASSERT_TRUE(disk.wait_held());
+    // While the writer is held on the disk, turns go on.
+    keeper.keeper.keep(kLaterGame);
+    keeper.keeper.keep(kLatestGame);
+    EXPECT_TRUE(disk.held()) << "the keeps waited for the held write";
+    disk.open();
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_EQ(state.kept_text(), kLatestGame);
+    EXPECT_EQ(disk.taken(WriteStep::rename), 2) << "the state in between was queued, not skipped";
+    // A turn that leaves the game as it is on disk is not written again.
+    keeper.keeper.keep(kLatestGame);
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_EQ(disk.taken(WriteStep::create), 2);
+}
+
+TEST_F(FileKeeperTest, FinishingWritesWhatIsPendingThenNothingMore) {
+    HeldDisk disk(WriteStep::create);
+    Keeper keeper(folder, disk);
+    keeper.keeper.keep(kGame);
+    ASSERT_TRUE(disk.wait_held());
+    keeper.keeper.keep(kLaterGame);
+    std::thread finishing([&] { keeper.keeper.finish(); });
+    disk.open();
+    finishing.join();
+    EXPECT_EQ(state.kept_text(), kLaterGame);
+    keeper.keeper.finish();  // once more: nothing happens
+    keeper.keeper.keep(kLatestGame);
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_EQ(state.kept_text(), kLaterGame) << "written after the keeper finished";
+    EXPECT_EQ(disk.taken(WriteStep::create), 2);
+    EXPECT_TRUE(keeper.said.empty());
+}
+
+TEST_F(FileKeeperTest, AKeeperGoneWithAStatePendingHasWrittenIt) {
+    {
+        HeldDisk disk(WriteStep::create);
+        Keeper keeper(folder, disk);
+        keeper.keeper.keep(kGame);
+        ASSERT_TRUE(disk.wait_held());
+        keeper.keeper.keep(kLaterGame);
+    }  // opens the disk, then the keeper goes
+    EXPECT_EQ(state.kept_text(), kLaterGame);
+    {
+        Keeper nothing_kept(folder);
+        nothing_kept.keeper.finish();
+        nothing_kept.keeper.finish();
+    }
+    write_file(state.path() + "/file", "");
+    Keeper not_keeping(state.path() + "/file/deepvaults");
+    ASSERT_FALSE(not_keeping.keeper.keeping());
+    not_keeping.keeper.finish();
+    EXPECT_EQ(state.kept_text(), kLaterGame);
+}
+
+// The write killed (SIGKILL) before each of its steps, in a child of the test that keeps a
+// later game over a kept one: the file is the one game or the other, whole, and the next start
+// goes on with it and clears away what the write left.
+TEST_F(FileKeeperTest, AWriteKilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
+    struct Case {
+        WriteStep killed_before;
+        const char* kept_after;
+        bool leaves_new_file;  // a game.new-* for the next start to clear away
+    };
+    const Case cases[] = {
+        {WriteStep::create, kGame, false},
+        {WriteStep::set_mode, kGame, true},
+        {WriteStep::write, kGame, true},
+        {WriteStep::sync, kGame, true},
+        {WriteStep::close, kGame, true},
+        {WriteStep::rename, kGame, true},
+        {WriteStep::sync_folder, kLaterGame, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.killed_before));
+        StateFolder each;
+        each.keep(kGame);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileKeeper keeper(
+                each.game_folder(), false, [](const std::string&) {},
+                [&c](WriteStep step) {
+                    if (step == c.killed_before) ::kill(::getpid(), SIGKILL);
+                });
+            if (keeper.load() != kGame) ::_exit(2);
+            keeper.keep(kLaterGame);
+            keeper.write_kept();
+            ::_exit(0);  // not killed: the test fails on the status
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(each.kept_text(), c.kept_after);
+        EXPECT_EQ(each.files_starting("game.new-").size(), c.leaves_new_file ? 1u : 0u);
+        Keeper next(each.game_folder());
+        EXPECT_EQ(next.keeper.load(), c.kept_after);
+        EXPECT_TRUE(each.files_starting("game.new-").empty());
+        EXPECT_TRUE(next.said.empty());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "world/saved_game.h"
@@ -46,6 +48,16 @@ class StateFolder {
         const auto text = kept_text();
         if (!text) return std::nullopt;
         return deepvaults::parse_saved_game(*text);
+    }
+    // Waits until the kept game is one in `room` (a program writes it at every turn); false if
+    // it is not after 10 s.
+    bool wait_for_kept_room(int room) const {
+        for (int tries = 0; tries < 500; ++tries) {
+            const auto kept = kept_game();
+            if (kept && kept->room == room) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
     void keep(const std::string& text) const {
         std::filesystem::create_directories(game_folder());

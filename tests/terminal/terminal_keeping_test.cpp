@@ -1,7 +1,8 @@
 // Kept games in the terminal: a game stopped from outside (its terminal closed, SIGHUP,
-// SIGTERM, a read that fails) is kept and comes back at the next start; a game the player ends
-// is not; a damaged state is moved aside; two games at once, and --new. Prints how soon the
-// game was gone after a hang-up and the CPU time it spent meanwhile.
+// SIGTERM, a read that fails, SIGKILL a second after a move) is kept and comes back at the
+// next start; a game the player ends is not; a damaged state is moved aside; two games at
+// once, and --new. Prints how soon the game was gone after a hang-up and the CPU time it spent
+// meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -134,6 +135,7 @@ std::string game_with_error_file(const std::string& game, const std::string& err
 struct OutsideStop {
     const char* name;
     std::function<void(TmuxSession&, pid_t)> stop;
+    std::chrono::milliseconds after_move{0};  // how long after room 2 showed it is stopped
 };
 
 void PrintTo(const OutsideStop& stop, std::ostream* out) {
@@ -151,7 +153,7 @@ TEST_P(StoppedFromOutside, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
         ASSERT_TRUE(begin(session, pane)) << show(pane);
         ASSERT_TRUE(go_north(session, pane)) << show(pane);
         countdown_before = countdown_seconds(pane);
-        EXPECT_FALSE(state.kept_text()) << "written while the game ran";
+        std::this_thread::sleep_for(GetParam().after_move);
         const pid_t game = session.pane_pid();
         const ProcessNow before = process_now(game);
         ASSERT_TRUE(before.running);
@@ -188,6 +190,8 @@ const OutsideStop kOutsideStops[] = {
     {"TerminalClosed", [](TmuxSession& session, pid_t) { session.kill_server(); }},
     {"Sighup", [](TmuxSession&, pid_t game) { ::kill(game, SIGHUP); }},
     {"Sigterm", [](TmuxSession&, pid_t game) { ::kill(game, SIGTERM); }},
+    // Killed outright: only what was written at the move's turn comes back.
+    {"SigkillASecondAfterAMove", [](TmuxSession&, pid_t game) { ::kill(game, SIGKILL); }, 1s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminal, StoppedFromOutside, testing::ValuesIn(kOutsideStops),
@@ -334,7 +338,8 @@ TEST_P(EndedByThePlayer, RemovesTheKeptGame) {
 }
 
 const PlayerEnd kPlayerEnds[] = {
-    {"CtrlC", 2, 60, false, [](TmuxSession& s, PaneText&) { s.send_keys({"C-c"}); }, 0},
+    {"CtrlC", 2, 60, false, [](TmuxSession& s, PaneText&) { s.send_keys({"C-c"}); },
+     128 + SIGINT},
     {"CtrlBackslash", 2, 60, false, [](TmuxSession& s, PaneText&) { s.send_keys({"C-\\"}); },
      128 + SIGQUIT},
     {"Quit", 2, 60, false,
@@ -424,6 +429,7 @@ TEST(TerminalKeeping, OfTwoGamesAtOnceOnlyTheFirstKeepsAndTheSecondSaysSo) {
     TmuxSession first(80, 30, "exec " + game_command({state.environment()}));
     PaneText pane;
     ASSERT_TRUE(begin(first, pane)) << show(pane);
+    ASSERT_TRUE(state.wait_for_kept_room(1)) << "the first game's first turn was not written";
 
     const std::string error_file = state.path() + "/stderr";
     TmuxSession second(80, 30,
@@ -434,7 +440,9 @@ TEST(TerminalKeeping, OfTwoGamesAtOnceOnlyTheFirstKeepsAndTheSecondSaysSo) {
     ::kill(game_pid(second), SIGHUP);
     EXPECT_EQ(said(error_file), "deepvaults-terminal: another game keeps its state in " +
                                     state.game_folder() + ": this game is not kept.\n");
-    EXPECT_FALSE(state.kept_text()) << "the second game was kept";
+    const auto kept_meanwhile = state.kept_game();
+    ASSERT_TRUE(kept_meanwhile);
+    EXPECT_EQ(kept_meanwhile->room, 1) << "the second game was kept";
 
     ::kill(first.pane_pid(), SIGTERM);
     ASSERT_TRUE(first.wait_dead(10s));

@@ -1,7 +1,8 @@
-// Kept games in the window: SIGTERM and SIGHUP (a logout, a `kill`), paused or not, and a
-// display that goes away keep the game, and the next start goes on in its room; closing the
-// window and Ctrl+C are the player's own ends, which keep nothing; of two games on one state
-// folder only the first keeps. Prints how long each signal took to end the game.
+// Kept games in the window: SIGTERM and SIGHUP (a logout, a `kill`), paused or not, SIGKILL a
+// second after a move, and a display that goes away keep the game, and the next start goes on
+// in its room; closing the window and Ctrl+C are the player's own ends, which keep nothing; of
+// two games on one state folder only the first keeps. Prints how long each signal took to end
+// the game.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -41,6 +42,25 @@ bool at_prompt_in_room_2(const ScreenText& text) {
     return at_empty_prompt(text) && ::play::shows_room(text, kRoom2);
 }
 
+// Waits until the countdown on the screen stands still for 1.5 s, which a running one never
+// does (it moves once a second): the game is held by the Pause key. False after 10 s.
+bool wait_until_held(GameWindow& game) {
+    int shown = -1;
+    auto shown_since = std::chrono::steady_clock::now();
+    return game.wait_for_screen(
+        [&](const ScreenText& text) {
+            const int now_shown = countdown_seconds(text);
+            const auto now = std::chrono::steady_clock::now();
+            if (now_shown != shown) {
+                shown = now_shown;
+                shown_since = now;
+                return false;
+            }
+            return shown >= 0 && now - shown_since >= 1500ms;
+        },
+        10s);
+}
+
 // Begins a game and walks one room north, to the Twisting Passageway.
 bool begin_in_room_2(GameWindow& game, const StateFolder& state) {
     return begin(game, {state.environment()}) && move(game, "n") &&
@@ -52,6 +72,7 @@ struct OutsideStop {
     int signal_number;
     bool paused;
     ExitStatus status;
+    std::chrono::milliseconds after_move{0};  // how long after room 2 showed the signal comes
 };
 
 void PrintTo(const OutsideStop& stop, std::ostream* out) {
@@ -68,11 +89,12 @@ TEST_P(WindowStoppedFromOutside, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
         GameWindow game;
         ASSERT_TRUE(begin_in_room_2(game, state)) << show(game.last_text());
         countdown_before = countdown_seconds(game.last_text());
-        EXPECT_FALSE(state.kept_text()) << "written while the game ran";
         if (stop.paused) {
             game.key("Pause");
-            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(wait_until_held(game))
+                << "the pause did not take" << show(game.last_text());
         }
+        std::this_thread::sleep_for(stop.after_move);
         const auto sent = std::chrono::steady_clock::now();
         ::kill(game.pid(), stop.signal_number);
         const auto status = game.wait_exit(10s);
@@ -104,6 +126,8 @@ const OutsideStop kOutsideStops[] = {
     {"Sigterm", SIGTERM, false, {false, SIGTERM}},
     {"Sighup", SIGHUP, false, {true, 0}},
     {"SigtermWhilePaused", SIGTERM, true, {false, SIGTERM}},
+    // Killed outright: only what was written at the move's turn comes back.
+    {"SigkillASecondAfterAMove", SIGKILL, false, {false, SIGKILL}, 1s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowStoppedFromOutside, testing::ValuesIn(kOutsideStops),
@@ -170,6 +194,7 @@ TEST(WindowKeeping, OfTwoGamesAtOnceOnlyTheFirstKeepsAndTheSecondSaysSo) {
     StateFolder state;
     GameWindow first;
     ASSERT_TRUE(begin(first, {state.environment()})) << show(first.last_text());
+    ASSERT_TRUE(state.wait_for_kept_room(1)) << "the first game's first turn was not written";
 
     GameWindow second;
     second.launch({state.environment()});
@@ -192,7 +217,9 @@ TEST(WindowKeeping, OfTwoGamesAtOnceOnlyTheFirstKeepsAndTheSecondSaysSo) {
     ASSERT_TRUE(second.wait_exit(10s));
     EXPECT_EQ(second.output(), "deepvaults: another game keeps its state in " +
                                    state.game_folder() + ": this game is not kept.\n");
-    EXPECT_FALSE(state.kept_text()) << "the second game was kept";
+    const auto kept_meanwhile = state.kept_game();
+    ASSERT_TRUE(kept_meanwhile);
+    EXPECT_EQ(kept_meanwhile->room, 1) << "the second game was kept";
 
     ::kill(first.pid(), SIGTERM);
     ASSERT_TRUE(first.wait_exit(10s));

@@ -17,7 +17,7 @@ class SleepingFrontEnd final : public screen::FrontEnd {
     void open(const std::string&, screen::KeyboardInput&) override {}
     void set_title(const std::string&) override {}
     void set_icon(const screen::IconImage&) override {}
-    void show(const screen::Frame&, bool) override {}
+    void show(const screen::Frame&, screen::FrameWait) override {}
     void idle(int milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }

@@ -31,13 +31,14 @@ class FrontEnd {
     // The game's icon (the picture belongs to the game; a front end scales it as it needs).
     virtual void set_icon(const IconImage& icon) = 0;
 
-    // Shows `frame` until the next one. Every frame differs from the one before it, and says
-    // which rows changed. With `wait_until_shown` the call returns only once the frame is on
-    // screen.
-    virtual void show(const Frame& frame, bool wait_until_shown) = 0;
+    // Shows `frame` until the next one. A frame says which rows differ from the frame before
+    // it, and differs from it in those rows or in its cursor, except a frame the game waits for
+    // (FrameWait::until_on_screen), which may repeat the one before with no row changed: the
+    // call then returns only once the screen shows that picture.
+    virtual void show(const Frame& frame, FrameWait wait) = 0;
 
-    // A new screen is complete: its words in reading order, one line per line, without the
-    // rows that are only decoration.
+    // A new screen is complete: its words in reading order, one line per paragraph (a row of
+    // a table is a line of its own), without the rows that are only decoration.
     virtual void screen_text(const std::string& /*words*/) {}
     // The game starts (true) or stops (false) waiting for a typed command.
     virtual void reading_command(bool /*reading*/) {}
@@ -45,6 +46,9 @@ class FrontEnd {
     virtual void typed_line(const std::string& /*line*/) {}
     // The countdown shows this many whole seconds left; said whenever that changes.
     virtual void time_left(int /*seconds*/) {}
+    // The time left reached one of the thresholds at which it is said without being asked for
+    // (the lowest, when it passed several unseen); said once, after the `time_left` that did.
+    virtual void time_threshold(int /*minutes_left*/) {}
     // The game waits for any key before it goes on.
     virtual void waiting_for_key() {}
 

@@ -105,7 +105,11 @@ void LineModeFrontEnd::typed_line(const std::string& line) {
 }
 
 void LineModeFrontEnd::time_left(int seconds) {
-    write_out(text_.time_left(seconds));
+    text_.time_left(seconds);
+}
+
+void LineModeFrontEnd::time_threshold(int minutes_left) {
+    write_out(text_.time_threshold(minutes_left));
 }
 
 void LineModeFrontEnd::waiting_for_key() {

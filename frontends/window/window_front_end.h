@@ -34,7 +34,7 @@ class WindowFrontEnd final : public FrontEnd {
     void open(const std::string& title, KeyboardInput& keyboard) override;
     void set_title(const std::string& title) override;
     void set_icon(const IconImage& icon) override;
-    void show(const Frame& frame, bool wait_until_shown) override;
+    void show(const Frame& frame, FrameWait wait) override;
     void idle(int milliseconds) override;
     // The window ends the process itself when it is closed, so the game never sees it closed;
     // only `request_close` makes this true.

@@ -52,12 +52,16 @@ void WindowMailbox::post_icon(const IconImage& icon) {
     wake();
 }
 
-std::uint64_t WindowMailbox::post_frame(const CellPage& frame, bool awaited) {
+std::uint64_t WindowMailbox::post_frame(const CellPage& frame, std::uint32_t changed_rows,
+                                        bool awaited) {
     std::uint64_t serial = 0;
     {
         std::lock_guard lock(mutex_);
         *frame_ = frame;
         frame_waiting_ = true;
+        // Frames the window thread has not taken yet are replaced, so the rows they changed
+        // add up: the window draws the newest one if any of them changed a row.
+        frame_changed_rows_ |= changed_rows;
         frame_awaited_ = frame_awaited_ || awaited;
         serial = ++frames_requested_;
     }
@@ -126,7 +130,9 @@ WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& 
         frame_waiting_ = false;
         requests.frame_serial = frames_requested_;
         requests.frame_awaited = frame_awaited_;
+        requests.frame_changed_rows = frame_changed_rows_;
         frame_awaited_ = false;
+        frame_changed_rows_ = 0;
     }
     return requests;
 }

@@ -28,9 +28,9 @@ class WindowMailbox {
     // --- game thread ---
     void post_title(const std::string& title);
     void post_icon(const IconImage& icon);
-    // Returns the frame's serial number, for `wait_until_shown`. `awaited`: the game will wait
-    // until it is on screen.
-    std::uint64_t post_frame(const CellPage& frame, bool awaited);
+    // Returns the frame's serial number, for `wait_until_shown`. `changed_rows` as the frame
+    // says them; `awaited`: the game will wait until it is on screen.
+    std::uint64_t post_frame(const CellPage& frame, std::uint32_t changed_rows, bool awaited);
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
@@ -52,7 +52,10 @@ class WindowMailbox {
         std::optional<std::string> title;
         std::optional<IconImage> icon;
         std::uint64_t frame_serial = 0;  // a frame was swapped into `frame` (0: none)
-        bool frame_awaited = false;      // the game waits until it is on screen
+        // The rows it, and any frame it replaced unseen, changed (0: it repeats what the
+        // window shows).
+        std::uint32_t frame_changed_rows = 0;
+        bool frame_awaited = false;  // the game waits until it is on screen
     };
     // `frame` is swapped with the newest requested frame, if any.
     Requests take_requests(std::unique_ptr<CellPage>& frame);
@@ -85,6 +88,7 @@ class WindowMailbox {
     std::uint64_t frames_requested_ = 0;
     std::uint64_t frames_shown_ = 0;
     bool ready_ = false;
+    std::uint32_t frame_changed_rows_ = 0;
     bool stop_ = false;
     bool paused_ = false;
     std::atomic<bool> paused_flag_{false};  // read without the lock on every idle

@@ -131,14 +131,16 @@ bool WindowThread::take_requests() {
                                                scale_icon(*requests.icon, kSmallIconSize)}));
     }
     if (requests.frame_serial != 0) {
-        show(incoming_, requests.frame_awaited);
+        show(incoming_, requests.frame_changed_rows, requests.frame_awaited);
         mailbox_.report_shown(requests.frame_serial);
     }
     return true;
 }
 
-void WindowThread::show(std::unique_ptr<CellPage>& frame, bool awaited) {
-    if (has_shown_ && *frame == *shown_) return;  // the same picture again: nothing to draw
+void WindowThread::show(std::unique_ptr<CellPage>& frame, std::uint32_t changed_rows,
+                        bool awaited) {
+    // A frame the game waited for may repeat the picture on screen: nothing to draw then.
+    if (has_shown_ && changed_rows == 0) return;
     std::swap(frame, shown_);
     has_shown_ = true;
     if (hidden_) {

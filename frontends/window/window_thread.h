@@ -39,8 +39,8 @@ class WindowThread {
     void when_display_lost(std::function<void()> action) { when_display_lost_ = std::move(action); }
 
     // New pictures put into the window so far (any thread); redraws after an expose do not
-    // count. A frame equal to the one on screen is never drawn again, and a minimised window is not
-    // drawn into: it gets the latest frame when it shows again.
+    // count. A frame that changes no row is not drawn, and a minimised window is not drawn into:
+    // it gets the latest frame when it shows again.
     std::uint64_t frames_drawn() const { return frames_drawn_.load(std::memory_order_acquire); }
 
   private:
@@ -58,8 +58,9 @@ class WindowThread {
     void create_window();
     void destroy_window();
     bool take_requests();
-    // `awaited`: the game waits until the frame is on screen.
-    void show(std::unique_ptr<CellPage>& frame, bool awaited);
+    // `changed_rows`: the rows that differ from the picture on screen (0: none, a repeat the
+    // game waited for). `awaited`: the game waits until the frame is on screen.
+    void show(std::unique_ptr<CellPage>& frame, std::uint32_t changed_rows, bool awaited);
     void draw_shown(bool awaited);
     // What ended a sleep: work for GLUT, requests from the game thread, key events.
     struct Woken {

@@ -12,6 +12,8 @@ namespace {
 constexpr char kLineBreak[] = "\r\n";
 constexpr char kPrompt[] = "> ";
 constexpr char kPressAnyKey[] = "Press any key to continue.";
+// Minutes left at which the time is said without being asked for.
+constexpr int kThresholdMinutes[] = {90, 60, 30, 15, 10, 5, 2, 1};
 
 std::string count(int number, const std::string& unit) {
     return std::to_string(number) + " " + unit + (number == 1 ? "" : "s");
@@ -100,12 +102,17 @@ std::string LineModeText::typed_line(const std::string& line) {
     return out;
 }
 
-void LineModeText::time_left(int seconds) {
+std::string LineModeText::time_left(int seconds) {
+    const std::optional<int> before = seconds_;
     seconds_ = seconds;
-}
-
-std::string LineModeText::time_threshold(int minutes_left) {
-    std::string out = own_line(count(minutes_left, "minute") + " left");
+    // Time only runs down within a game: more time left means a new game began.
+    if (!before || seconds > *before) return {};
+    int crossed = 0;
+    for (const int minutes : kThresholdMinutes) {
+        if (*before > minutes * 60 && seconds <= minutes * 60) crossed = minutes;
+    }
+    if (crossed == 0) return {};
+    std::string out = own_line(count(crossed, "minute") + " left");
     if (!reading_) at_line_start_ = true;
     return out;
 }

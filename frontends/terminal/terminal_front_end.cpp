@@ -76,12 +76,8 @@ std::string TerminalFrontEnd::start() {
     return error;
 }
 
-int TerminalFrontEnd::ending_signal() {
-    return terminal_signals::ending_signal();
-}
-
-bool TerminalFrontEnd::close_requested() const {
-    return terminal_signals::ending_signal() != 0;
+CloseReason TerminalFrontEnd::close_requested() const {
+    return terminal_signals::close_reason();
 }
 
 void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -91,12 +87,9 @@ void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboar
     // Keys typed before the game started reach it now, before it draws anything, as they
     // would in a window that was already open.
     read_terminal();
-    if (frame.changed_rows == 0 && anything_wanted_ && frame.cursor == wanted_->cursor) return;
 }
-    rows_to_put_ |= anything_wanted_ ? frame.changed_rows : kAllRows;
-    cursor_to_place_ = true;
 
-void TerminalFrontEnd::show(const Frame& frame, FrameWait /*drawn at once, always*/) {
+void TerminalFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
     // Drawn at once, so the frame is always on screen when this returns.
     *wanted_ = frame;
     anything_wanted_ = true;
@@ -119,7 +112,8 @@ void TerminalFrontEnd::idle(int milliseconds) {
             terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
             return;
         }
-        if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested()) return;
+        if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested() != CloseReason::none)
+            return;
     }
     g_resized = 0;
     read_terminal();
@@ -158,8 +152,7 @@ void TerminalFrontEnd::read_terminal() {
 void TerminalFrontEnd::fit_to_terminal() {
     fits_ = terminal_.rows() >= kRows && terminal_.columns() >= kColumns;
     terminal_.erase_all();
-    rows_to_put_ = kAllRows;
-    cursor_to_place_ = true;
+    shown_valid_ = false;
     if (fits_) {
         draw();
     } else {
@@ -177,36 +170,44 @@ void TerminalFrontEnd::show_size_line() {
     terminal_.place_cursor(row, std::min(columns - 1, column + static_cast<int>(line.size())));
     terminal_.update();
 }
-    if (rows_to_put_ == 0 && !cursor_to_place_) return;
 
 void TerminalFrontEnd::draw() {
     if (!fits_ || !terminal_.started() || !anything_wanted_) return;
-        if (((rows_to_put_ >> (row - 1)) & 1u) == 0) continue;
     const CellPage& cells = wanted_->cells;
+    const CellPosition cursor = wanted_->cursor;
+    std::uint32_t changed_rows = 0;
     wchar_t run[kColumns];
     for (int row = 1; row <= kRows; ++row) {
         int column = 1;
         while (column <= kColumns) {
-            // A run of cells in one pair of colours goes out in one piece.
-            const Cell& lead = cells[cell_index(row, column)];
+            const std::size_t first = cell_index(row, column);
+            if (shown_valid_ && cells[first] == (*shown_)[first]) {
+                ++column;
+                continue;
+            }
+            // A run of changed cells in one pair of colours goes out in one piece.
+            const Cell& lead = cells[first];
             int length = 0;
             while (column + length <= kColumns) {
-                const Cell& cell = cells[cell_index(row, column + length)];
+                const std::size_t at = cell_index(row, column + length);
+                const Cell& cell = cells[at];
+                if (shown_valid_ && cell == (*shown_)[at]) break;
                 if (cell.foreground != lead.foreground || cell.background != lead.background) break;
                 run[length++] = unicode_[cell.byte];
             }
             terminal_.put(row - 1, column - 1, run, length, lead.foreground, lead.background);
+            changed_rows |= 1u << (row - 1);
             column += length;
         }
     }
-    const std::uint32_t rows_put = rows_to_put_;
-    rows_to_put_ = 0;
-    cursor_to_place_ = false;
-    const CellPosition cursor = wanted_->cursor;
+    if (changed_rows == 0 && cursor == cursor_shown_) return;
+    *shown_ = cells;
+    shown_valid_ = true;
+    cursor_shown_ = cursor;
     terminal_.place_cursor(std::clamp(cursor.row, 1, kRows) - 1,
                            std::clamp(cursor.column, 1, kColumns) - 1);
     terminal_.update();
-    if (rows_put != 0) echo_log_.frame_written(rows_put);
+    if (changed_rows != 0) echo_log_.frame_written(changed_rows);
 }
 
 }  // namespace screen

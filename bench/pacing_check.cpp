@@ -17,11 +17,11 @@ class SleepingFrontEnd final : public screen::FrontEnd {
     void open(const std::string&, screen::KeyboardInput&) override {}
     void set_title(const std::string&) override {}
     void set_icon(const screen::IconImage&) override {}
-    void show(const screen::Frame&, bool) override {}
+    void show(const screen::Frame&, screen::FrameWait) override {}
     void idle(int milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
-    screen::CloseReason close_requested() const override { return screen::CloseReason::none; }
+    bool close_requested() const override { return false; }
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start) {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "game/countdown.h"
 #include "game/game_over.h"
 #include "screen/char_screen.h"
 #include "screen/key_codes.h"
 #include "world/game_state.h"
+#include "world/time_thresholds.h"
 
 namespace deepvaults {
 
@@ -39,7 +41,9 @@ void apply_key(std::string& typed, int code) {
     for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// Tells the front ends what changed in words: the typed line, and the time left once a second.
+// Tells the front ends what changed in words: the typed line, and the time left once a second,
+// with a threshold it reached since it was last said (also while no command was read: the
+// help screen may stay up for minutes).
 void tell_changes(screen::CharScreen& screen, ReaderLine& line, double remaining) {
     if (!line.told_anything || line.typed != line.typed_told) {
         screen.say_typed_line(line.typed);
@@ -47,8 +51,11 @@ void tell_changes(screen::CharScreen& screen, ReaderLine& line, double remaining
     }
     const int seconds = static_cast<int>(std::max(0.0, std::nearbyint(remaining)));
     if (!line.told_anything || seconds != line.seconds_told) {
+        const std::optional<int> said_before = screen.time_left_said();
         screen.say_time_left(seconds);
         line.seconds_told = seconds;
+        const int threshold = said_before ? threshold_reached(*said_before, seconds) : 0;
+        if (threshold != 0) screen.say_time_threshold(threshold);
     }
     line.told_anything = true;
 }

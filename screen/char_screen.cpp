@@ -77,54 +77,57 @@ void CharScreen::copy_page(int source, int target) {
 }
 
 void CharScreen::show_frame() {
-    const bool was_automatic = automatic_;
+    // Leaving automatic presentation, the game goes on only once this frame is on screen.
+    const FrameWait wait = automatic_ ? FrameWait::until_on_screen : FrameWait::none;
     automatic_ = false;
-    push_frame(was_automatic);
+    push_frame(wait);
 }
 
 void CharScreen::auto_present() {
     automatic_ = true;  // page 0 shows at the next wait, if it differs from the last frame
 }
 
-void CharScreen::push_frame(bool wait_until_shown) {
+// The one place where page 0 is compared with what the front end shows: row by row, and only
+// when page 0 was drawn on since the last frame. No front end keeps a copy to compare with.
+std::uint32_t CharScreen::rows_changed_since_last_frame() const {
+    if (!pushed_any_) return kAllRows;
+    if (!page_drawn_) return 0;
     const CellPage& page = model_.page(0);
-    const CellPosition cursor = frame_cursor();
-    std::uint32_t changed_rows = kAllRows;
-    if (pushed_any_) {
-        changed_rows = 0;
-        if (page_drawn_) {
-            for (int row = 1; row <= kRows; ++row) {
-                const auto begin = static_cast<std::ptrdiff_t>(cell_index(row, 1));
-                if (!std::equal(page.begin() + begin, page.begin() + begin + kColumns,
-                                frame_.cells.begin() + begin)) {
-                    changed_rows |= std::uint32_t{1} << (row - 1);
-                }
-            }
+    std::uint32_t changed_rows = 0;
+    for (int row = 1; row <= kRows; ++row) {
+        const auto begin = static_cast<std::ptrdiff_t>(cell_index(row, 1));
+        if (!std::equal(page.begin() + begin, page.begin() + begin + kColumns,
+                        frame_.cells.begin() + begin)) {
+            changed_rows |= std::uint32_t{1} << (row - 1);
         }
-        page_drawn_ = false;
-        if (changed_rows == 0 && cursor == frame_.cursor && !wait_until_shown) return;
     }
-    frame_.cells = page;
+    return changed_rows;
+}
+
+void CharScreen::push_frame(FrameWait wait) {
+    const std::uint32_t changed_rows = rows_changed_since_last_frame();
+    const CellPosition cursor = frame_cursor();
+    page_drawn_ = false;
+    const bool differs = !pushed_any_ || changed_rows != 0 || cursor != frame_.cursor;
+    if (!differs && wait == FrameWait::none) return;
+    if (changed_rows != 0) frame_.cells = model_.page(0);
     frame_.cursor = cursor;
     frame_.changed_rows = changed_rows;
     pushed_any_ = true;
-    page_drawn_ = false;
     pushed_at_ms_ = clock_.uptime_ms();
-    front_end_.show(frame_, wait_until_shown);
+    front_end_.show(frame_, wait);
 }
 
 int CharScreen::push_automatic_frame(int milliseconds) {
-    // Only a page drawn on since the last frame can differ from it, and one comparison of its
-    // 7,200 bytes then tells whether the front end shows it already. The key waits idle
-    // thousands of times without drawing: they cost nothing here.
-    if (pushed_any_ && page_drawn_ && frame_.cells == model_.page(0)) page_drawn_ = false;
-    const bool changed = !pushed_any_ || page_drawn_ || frame_.cursor != frame_cursor();
-    if (!changed) return milliseconds;
+    // Only a page drawn on since the last frame, or a moved cursor, can make a new frame; the
+    // key waits idle thousands of times without drawing, and cost nothing here.
+    const bool may_differ = !pushed_any_ || page_drawn_ || frame_.cursor != frame_cursor();
+    if (!may_differ) return milliseconds;
     const std::int64_t since = clock_.uptime_ms() - pushed_at_ms_;
     if (pushed_any_ && since >= 0 && since < kAutomaticFramePeriodMs) {
         return std::clamp(static_cast<int>(kAutomaticFramePeriodMs - since), 1, milliseconds);
     }
-    push_frame(false);
+    push_frame(FrameWait::none);
     return milliseconds;
 }
 
@@ -144,8 +147,7 @@ void CharScreen::unpin_input_cursor() {
 }
 
 void CharScreen::end_if_closed() {
-    if (const CloseReason reason = front_end_.close_requested(); reason != CloseReason::none)
-        throw ProgramEnd{.reason = reason};
+    if (front_end_.close_requested()) throw ProgramEnd{.closed = true};
 }
 
 void CharScreen::idle(int milliseconds) {

@@ -20,11 +20,10 @@ inline constexpr int kKeyPollMs = 10;
 // may be long; the wait looks again this often all the same.
 inline constexpr int kLongestKeyIdleMs = 1000;
 
-// Thrown to end the program: by `end_with_prompt`, or when the front end closed the game while
-// it waited. Every ending is a normal one: the entry point catches it.
+// Thrown to end the program: by `end_with_prompt`, or when the game was closed while it
+// waited. Every ending is a normal one: the entry point catches it.
 struct ProgramEnd {
-    // Why the front end closed the game; none when the end prompt was answered.
-    CloseReason reason = CloseReason::none;
+    bool closed = false;  // the game was closed, not ended by its prompt
 };
 
 // How often, at most, automatic presentation pushes a changed page 0 to the front end.
@@ -34,9 +33,10 @@ inline constexpr int kAutomaticFramePeriodMs = 32;
 // it. Frames go one way, pushed to the front end: in manual presentation at each `show_frame`,
 // in automatic presentation whenever the game is about to wait with page 0 drawn on since the
 // last frame (at most one frame per kAutomaticFramePeriodMs). Either way a frame goes out only
-// when it differs from the last one pushed, marked with the rows that changed, so no front end
-// keeps a copy of its own to drop repeats (the command reader presents 30 frames a second that
-// mostly repeat). A front end's own thread may only deliver keys.
+// when it differs from the last one pushed (or the game waits until it is on screen), marked
+// with the rows that changed. This is the one comparison of frames: no front end keeps a copy of
+// its own to drop repeats (the command reader presents 30 frames a second that mostly repeat).
+// A front end's own thread may only deliver keys.
 class CharScreen final {
   public:
     CharScreen(FrontEnd& front_end, Clock& clock);
@@ -92,7 +92,13 @@ class CharScreen final {
     void say_screen_text(const std::string& words) { front_end_.screen_text(words); }
     void say_reading_command(bool reading) { front_end_.reading_command(reading); }
     void say_typed_line(const std::string& line) { front_end_.typed_line(line); }
-    void say_time_left(int seconds) { front_end_.time_left(seconds); }
+    void say_time_left(int seconds) {
+        time_left_said_ = seconds;
+        front_end_.time_left(seconds);
+    }
+    void say_time_threshold(int minutes_left) { front_end_.time_threshold(minutes_left); }
+    // The time left said last on this screen (one game's), none before the first.
+    std::optional<int> time_left_said() const { return time_left_said_; }
     void say_waiting_for_key() { front_end_.waiting_for_key(); }
 
     // Where the next frame's text cursor goes: the input cursor while one is pinned, else the
@@ -106,9 +112,11 @@ class CharScreen final {
 
   private:
     void end_if_closed();
-    // Pushes page 0 if it differs from the last frame pushed, or if the caller must wait for
-    // it to be on screen.
-    void push_frame(bool wait_until_shown);
+    // The rows of page 0 that differ from the last frame pushed (all of them before the first).
+    std::uint32_t rows_changed_since_last_frame() const;
+    // Pushes page 0 if it or the cursor differs from the last frame pushed, or if the game
+    // waits until the frame is on screen.
+    void push_frame(FrameWait wait);
     // In automatic presentation: pushes page 0 if it changed since the last frame, or, when a
     // frame went out less than a frame period ago, returns a shorter wait after which it can.
     int push_automatic_frame(int milliseconds);
@@ -128,6 +136,7 @@ class CharScreen final {
     bool automatic_ = true;
     bool pacing_started_ = false;
     double pacing_reference_ms_ = 0;
+    std::optional<int> time_left_said_;
 };
 
 }  // namespace screen

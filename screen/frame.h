@@ -24,6 +24,11 @@ struct Frame {
     }
 };
 
+// Whether the game goes on at once after pushing a frame, or only once the screen shows it: the
+// first frame the game presents itself, leaving automatic presentation, must be on screen before
+// the game goes on, even when it repeats the frame before.
+enum class FrameWait { none, until_on_screen };
+
 // Every row of the screen, as `changed_rows` says it.
 inline constexpr std::uint32_t kAllRows = (std::uint32_t{1} << kRows) - 1;
 

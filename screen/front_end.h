@@ -8,17 +8,6 @@
 
 namespace screen {
 
-// Why a front end ended the game from outside its own screens. `none` while it has not.
-enum class CloseReason {
-    none,
-    closed_by_player,  // the window's close box, Alt+F4
-    interrupted,       // Ctrl+C or Ctrl+backslash (SIGINT, SIGQUIT)
-    hung_up,           // SIGHUP: the terminal or the session went away
-    terminal_lost,     // the terminal's input hung up or failed
-    terminated,        // SIGTERM: a `kill`, a logout, a shutdown
-    display_lost,      // the X display went away under the window
-};
-
 // What shows the game and feeds it keys: the desktop window, a web canvas, a terminal, or the
 // headless stand-in of the tests. The game thread makes every call, and frames flow one way:
 // the game pushes each frame it wants shown, and a front end never reads the game's pages.
@@ -42,13 +31,14 @@ class FrontEnd {
     // The game's icon (the picture belongs to the game; a front end scales it as it needs).
     virtual void set_icon(const IconImage& icon) = 0;
 
-    // Shows `frame` until the next one. Every frame differs from the one before it, and says
-    // which rows changed. With `wait_until_shown` the call returns only once the frame is on
-    // screen.
-    virtual void show(const Frame& frame, bool wait_until_shown) = 0;
+    // Shows `frame` until the next one. A frame says which rows differ from the frame before
+    // it, and differs from it in those rows or in its cursor, except a frame the game waits for
+    // (FrameWait::until_on_screen), which may repeat the one before with no row changed: the
+    // call then returns only once the screen shows that picture.
+    virtual void show(const Frame& frame, FrameWait wait) = 0;
 
-    // A new screen is complete: its words in reading order, one line per line, without the
-    // rows that are only decoration.
+    // A new screen is complete: its words in reading order, one line per paragraph (a row of
+    // a table is a line of its own), without the rows that are only decoration.
     virtual void screen_text(const std::string& /*words*/) {}
     // The game starts (true) or stops (false) waiting for a typed command.
     virtual void reading_command(bool /*reading*/) {}
@@ -56,6 +46,9 @@ class FrontEnd {
     virtual void typed_line(const std::string& /*line*/) {}
     // The countdown shows this many whole seconds left; said whenever that changes.
     virtual void time_left(int /*seconds*/) {}
+    // The time left reached one of the thresholds at which it is said without being asked for
+    // (the lowest, when it passed several unseen); said once, after the `time_left` that did.
+    virtual void time_threshold(int /*minutes_left*/) {}
     // The game waits for any key before it goes on.
     virtual void waiting_for_key() {}
 
@@ -64,9 +57,8 @@ class FrontEnd {
     // the player holds the game with the Pause key, it returns only when the pause ends.
     virtual void idle(int milliseconds) = 0;
 
-    // Why the game is to end now (the window closed, a signal, the terminal gone), or
-    // CloseReason::none. The first reason stays: a later one changes nothing.
-    virtual CloseReason close_requested() const = 0;
+    // True once the player has closed the game (the window, the tab, the terminal).
+    virtual bool close_requested() const = 0;
 
     // True when `idle` ends as soon as a key arrives (and when the game is closed or a pause
     // ends), so that the key waits need not look for keys every few milliseconds.

@@ -8,10 +8,31 @@ void HeadlessFrontEnd::open(const std::string& title, KeyboardInput& /*tests typ
     title_ = title;
 }
 
-void HeadlessFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
+void HeadlessFrontEnd::show(const Frame& frame, FrameWait wait) {
+    // Holds the game to the contract every front end relies on: the rows said to change are
+    // the rows that changed, and a frame not waited for is never a repeat.
+    std::uint32_t really_changed = kAllRows;
+    if (frames_pushed_ > 0) {
+        really_changed = 0;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                const std::size_t at = cell_index(row, column);
+                if (frame.cells[at] != on_screen_.cells[at]) {
+                    really_changed |= std::uint32_t{1} << (row - 1);
+                    break;
+                }
+            }
+        }
+    }
+    const bool repeat = frames_pushed_ > 0 && really_changed == 0 &&
+                        frame.cursor == on_screen_.cursor && wait == FrameWait::none;
+    if (really_changed != frame.changed_rows || repeat) ++frames_breaking_contract_;
+    on_screen_ = frame;
     ++frames_pushed_;
     frames_.push_back(frame);
+    waits_.push_back(wait);
     while (frames_.size() > kept_frames_) frames_.pop_front();
+    while (waits_.size() > kept_frames_) waits_.pop_front();
 }
 
 void HeadlessFrontEnd::screen_text(const std::string& words) {
@@ -28,6 +49,10 @@ void HeadlessFrontEnd::typed_line(const std::string& line) {
 
 void HeadlessFrontEnd::time_left(int seconds) {
     said_.push_back({Said::Call::time_left, {}, seconds});
+}
+
+void HeadlessFrontEnd::time_threshold(int minutes_left) {
+    said_.push_back({Said::Call::time_threshold, {}, minutes_left});
 }
 
 void HeadlessFrontEnd::waiting_for_key() {

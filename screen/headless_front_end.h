@@ -12,7 +12,14 @@ namespace screen {
 
 // What the game said to a front end beside its cells: the call, and its text or number.
 struct Said {
-    enum class Call { screen_text, reading_command, typed_line, time_left, waiting_for_key };
+    enum class Call {
+        screen_text,
+        reading_command,
+        typed_line,
+        time_left,
+        time_threshold,
+        waiting_for_key
+    };
     Call call;
     std::string text;
     int number = 0;
@@ -28,25 +35,22 @@ class HeadlessFrontEnd final : public FrontEnd {
     void open(const std::string& title, KeyboardInput& keyboard) override;
     void set_title(const std::string& title) override { title_ = title; }
     void set_icon(const IconImage& icon) override { icon_ = icon; }
-    void show(const Frame& frame, bool wait_until_shown) override;
+    void show(const Frame& frame, FrameWait wait) override;
     void screen_text(const std::string& words) override;
     void reading_command(bool reading) override;
     void typed_line(const std::string& line) override;
     void time_left(int seconds) override;
+    void time_threshold(int minutes_left) override;
     void waiting_for_key() override;
     void idle(int milliseconds) override;
-    CloseReason close_requested() const override { return close_reason_; }
+    bool close_requested() const override { return close_requested_; }
     bool idle_ends_at_key() const override { return idle_ends_at_key_; }
 
     // Called after every idle, with the clock already moved on: where a test feeds keys to a
     // waiting game.
     std::function<void()> on_idle;
 
-    // The game ends at its next wait, as if its window were closed, or for `reason`. The first
-    // reason stays.
-    void request_close(CloseReason reason = CloseReason::closed_by_player) {
-        if (close_reason_ == CloseReason::none) close_reason_ = reason;
-    }
+    void request_close() { close_requested_ = true; }
 
     // Makes the front end one whose idle a key ends early, as the desktop's and the terminal's
     // are (off by default: every idle lasts as long as the game asked).
@@ -66,16 +70,21 @@ class HeadlessFrontEnd final : public FrontEnd {
     // Every frame pushed so far, kept or not.
     std::uint64_t frames_pushed() const { return frames_pushed_; }
     // What the game said so far, oldest first.
+    // How the game asked to wait for each of them.
+    const std::deque<FrameWait>& waits() const { return waits_; }
     const std::vector<Said>& said() const { return said_; }
     // The texts or numbers of one kind of call, oldest first.
     std::vector<std::string> texts_said(Said::Call call) const;
+    // Frames whose changed rows were not the rows that changed, or that repeated the frame
+    // before without the game waiting for them: none, ever.
+    std::uint64_t frames_breaking_contract() const { return frames_breaking_contract_; }
     std::vector<int> numbers_said(Said::Call call) const;
 
   private:
     ManualClock& clock_;
     std::string title_;
     IconImage icon_;
-    CloseReason close_reason_ = CloseReason::none;
+    bool close_requested_ = false;
     bool idle_ends_at_key_ = false;
     int next_idle_cut_ms_ = -1;  // none
     std::uint64_t idle_count_ = 0;
@@ -86,4 +95,7 @@ class HeadlessFrontEnd final : public FrontEnd {
     std::vector<Said> said_;
 };
 
+    std::deque<FrameWait> waits_;
 }  // namespace screen
+    Frame on_screen_;
+    std::uint64_t frames_breaking_contract_ = 0;

@@ -38,6 +38,34 @@ TEST(Presentation, ManualFramesShowNothingNewUntilShowFrame) {
     EXPECT_EQ(s.front_end.frames_pushed(), 3u);
 }
 
+// Leaving automatic presentation, show_frame pushes a frame the game waits for even when it
+// repeats the last one, with no row said changed; later manual frames go out only when they
+// differ, and each says exactly the rows that changed.
+TEST(Presentation, TheFirstManualFrameIsWaitedForAndMayRepeatTheLast) {
+    HeadlessScreen s;
+    s.screen.open_screen();
+    s.screen.print_line("steady");
+    s.screen.idle(10);
+    ASSERT_EQ(s.front_end.frames_pushed(), 1u);
+    EXPECT_EQ(s.front_end.frames().back().changed_rows, screen::kAllRows);
+
+    s.screen.show_frame();
+    ASSERT_EQ(s.front_end.frames_pushed(), 2u);
+    EXPECT_EQ(s.front_end.frames().back().changed_rows, 0u);
+    EXPECT_EQ(s.front_end.waits().back(), screen::FrameWait::until_on_screen);
+
+    s.screen.show_frame();  // manual, nothing changed: nothing to push
+    EXPECT_EQ(s.front_end.frames_pushed(), 2u);
+    s.screen.locate(3, 1);
+    s.screen.print_text("x");
+    s.screen.locate(2, 1);  // the cursor back where the last frame had it
+    s.screen.show_frame();
+    ASSERT_EQ(s.front_end.frames_pushed(), 3u);
+    EXPECT_EQ(s.front_end.frames().back().changed_rows, 1u << 2);
+    EXPECT_EQ(s.front_end.waits().back(), screen::FrameWait::none);
+    EXPECT_EQ(s.front_end.frames_breaking_contract(), 0u);
+}
+
 // In automatic presentation page 0 goes out when the game waits with it changed, at most one
 // frame per frame period; an unchanged page is never pushed again.
 TEST(Presentation, AutomaticFramesArePushedWhenTheGameWaits) {

@@ -202,6 +202,75 @@ TEST_F(CommandReader, TellsEachChangeOfTheTypedLineAndTheTimeLeftOnce) {
     for (std::size_t i = 1; i < seconds.size(); ++i) EXPECT_EQ(seconds[i], seconds[i - 1] - 1);
 }
 
+// A reader from a prompt with `seconds_left` on the countdown, on the screen `driver` opened
+// for its game; the script's own steps as the driver has them.
+void read_with_time_left(GameDriver& driver, int seconds_left) {
+    auto& screen = driver.s.screen;
+    driver.state.deadline = screen.clock_seconds(deepvaults::kClockPrecision) + seconds_left;
+    screen.clear_screen();
+    screen.print_text("> ");
+    driver.run([&] { deepvaults::read_command(driver.state, screen); });
+}
+
+GameDriver& opened(GameDriver& driver) {
+    driver.s.screen.open_screen();
+    deepvaults::set_time_allowance(driver.state);
+    deepvaults::start_countdown(driver.state, driver.s.screen);
+    return driver;
+}
+
+// The time left said by itself: each threshold on its own, said once, right after the time
+// left that reached it; a time left that started at or below one reached nothing.
+TEST(CommandReaderTime, SaysEachThresholdAsTheTimeLeftReachesIt) {
+    using Call = screen::Said::Call;
+    struct Case {
+        int seconds_left;
+        std::vector<int> thresholds;
+    };
+    const Case cases[] = {
+        {5401, {90}}, {3601, {60}}, {1801, {30}}, {901, {15}}, {601, {10}},
+        {301, {5}},   {121, {2}},   {61, {1}},    {900, {}},   {5400, {}},
+    };
+    for (const Case& c : cases) {
+        GameDriver driver;
+        opened(driver).wait_ms(1000).command("");
+        read_with_time_left(driver, c.seconds_left);
+        const auto& front_end = driver.s.front_end;
+        const std::vector<int> seconds = front_end.numbers_said(Call::time_left);
+        ASSERT_GE(seconds.size(), 2u) << c.seconds_left;
+        EXPECT_EQ(seconds[1], c.seconds_left - 1) << "the second ticked";
+        EXPECT_EQ(front_end.numbers_said(Call::time_threshold), c.thresholds) << c.seconds_left;
+        const auto& said = front_end.said();
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            if (said[i].call != Call::time_threshold) continue;
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(said[i - 1].call, Call::time_left);
+            EXPECT_EQ(said[i - 1].number, said[i].number * 60) << "reached, and said at once";
+        }
+    }
+}
+
+// Between two commands (a help screen up for twenty minutes) the time left passed 30 and 15
+// minutes unseen: the lower is said, once. Then more time left (a new game's countdown) reaches
+// nothing, and the countdown from there reaches its thresholds again.
+TEST(CommandReaderTime, SaysTheLowestThresholdPassedUnseenAndStartsAfreshWithMoreTime) {
+    using Call = screen::Said::Call;
+    GameDriver driver;
+    opened(driver).command("");
+    read_with_time_left(driver, 2000);
+    driver.s.clock.advance_ms(1'200'000);
+    driver.command("");
+    driver.run([&] { deepvaults::read_command(driver.state, driver.s.screen); });
+    const auto& front_end = driver.s.front_end;
+    ASSERT_LE(front_end.numbers_said(Call::time_left).back(), 800);
+    EXPECT_EQ(front_end.numbers_said(Call::time_threshold), std::vector<int>{15});
+
+    driver.wait_ms(1000).command("");
+    read_with_time_left(driver, 5401);
+    ASSERT_LE(front_end.numbers_said(Call::time_left).back(), 5400);
+    EXPECT_EQ(front_end.numbers_said(Call::time_threshold), (std::vector<int>{15, 90}));
+}
+
 // The keys the command line takes: letters (in capitals) and Space, with Backspace to delete;
 // every other key is ignored. Each accepted range is checked at both ends and just outside.
 struct LineKey {

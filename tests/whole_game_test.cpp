@@ -98,6 +98,9 @@ TEST(WholeGame, WalkToTheAltarWithMixedCommandFormsScrollsItsLongText) {
     });
     driver.command("q").type("x");
     EXPECT_EQ(driver.run(), GameDriver::End::prompt);
+    // Every frame of a whole game says the rows that changed, and none merely repeats the last.
+    EXPECT_GT(driver.s.front_end.frames_pushed(), 50u);
+    EXPECT_EQ(driver.s.front_end.frames_breaking_contract(), 0u);
     const auto& shot = driver.snapshots.at(0);
     EXPECT_EQ(shot.room, 70);
     const auto& page = shot.page;

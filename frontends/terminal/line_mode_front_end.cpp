@@ -64,8 +64,8 @@ void LineModeFrontEnd::close() {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
 }
 
-CloseReason LineModeFrontEnd::close_requested() const {
-    return terminal_signals::close_reason();
+bool LineModeFrontEnd::close_requested() const {
+    return terminal_signals::ending_signal() != 0;
 }
 
 int LineModeFrontEnd::columns() const {
@@ -105,7 +105,11 @@ void LineModeFrontEnd::typed_line(const std::string& line) {
 }
 
 void LineModeFrontEnd::time_left(int seconds) {
-    write_out(text_.time_left(seconds));
+    text_.time_left(seconds);
+}
+
+void LineModeFrontEnd::time_threshold(int minutes_left) {
+    write_out(text_.time_threshold(minutes_left));
 }
 
 void LineModeFrontEnd::waiting_for_key() {
@@ -122,7 +126,7 @@ void LineModeFrontEnd::idle(int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         const bool keys_arrived = read_terminal();
-        if (close_requested() != CloseReason::none || keys_arrived) return;
+        if (close_requested() || keys_arrived) return;
         const auto now = std::chrono::steady_clock::now();
         if (now >= until) return;
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);

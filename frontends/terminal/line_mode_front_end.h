@@ -34,14 +34,15 @@ class LineModeFrontEnd final : public FrontEnd {
     void set_title(const std::string& /*title*/) override {}
     void set_icon(const IconImage& /*icon*/) override {}
     // No cell screen: the game's words come through the calls below.
-    void show(const Frame& /*frame*/, bool /*wait_until_shown*/) override {}
+    void show(const Frame& /*frame*/, FrameWait /*wait*/) override {}
     void screen_text(const std::string& words) override;
     void reading_command(bool reading) override;
     void typed_line(const std::string& line) override;
     void time_left(int seconds) override;
+    void time_threshold(int minutes_left) override;
     void waiting_for_key() override;
     void idle(int milliseconds) override;
-    CloseReason close_requested() const override;
+    bool close_requested() const override;
     // Gives the terminal back as it was, the cursor on a line of its own. Safe to call twice.
     void close() override;
 

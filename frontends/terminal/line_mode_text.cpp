@@ -12,8 +12,6 @@ namespace {
 constexpr char kLineBreak[] = "\r\n";
 constexpr char kPrompt[] = "> ";
 constexpr char kPressAnyKey[] = "Press any key to continue.";
-// Minutes left at which the time is said without being asked for.
-constexpr int kThresholdMinutes[] = {90, 60, 30, 15, 10, 5, 2, 1};
 
 std::string count(int number, const std::string& unit) {
     return std::to_string(number) + " " + unit + (number == 1 ? "" : "s");
@@ -102,17 +100,12 @@ std::string LineModeText::typed_line(const std::string& line) {
     return out;
 }
 
-std::string LineModeText::time_left(int seconds) {
-    const std::optional<int> before = seconds_;
+void LineModeText::time_left(int seconds) {
     seconds_ = seconds;
-    // Time only runs down within a game: more time left means a new game began.
-    if (!before || seconds > *before) return {};
-    int crossed = 0;
-    for (const int minutes : kThresholdMinutes) {
-        if (*before > minutes * 60 && seconds <= minutes * 60) crossed = minutes;
-    }
-    if (crossed == 0) return {};
-    std::string out = own_line(count(crossed, "minute") + " left");
+}
+
+std::string LineModeText::time_threshold(int minutes_left) {
+    std::string out = own_line(count(minutes_left, "minute") + " left");
     if (!reading_) at_line_start_ = true;
     return out;
 }

@@ -3,7 +3,8 @@
 // What the terminal's line mode writes: the game's words as plain lines, the way a terminal
 // screen reader or a braille display reads best. No cells, no bars, no compass; a new screen
 // is its words once, a typed command is a "> " line that grows and shrinks with the typing,
-// and the time left is a line of its own only when it crosses a threshold or is asked for.
+// and the time left is a line of its own only when the game says it reached a threshold, or
+// when it is asked for.
 // Nothing else is ever written, so a screen reader stays quiet while the player thinks.
 //
 // Pure text: each call answers the bytes to write (often none), so all of it is tested
@@ -27,8 +28,10 @@ class LineModeText {
     // The typed command as the game shows it: only the difference goes out, new letters as
     // they are and a removed one as "\b \b".
     std::string typed_line(const std::string& line);
-    // The time left; a line only when it crosses one of the thresholds.
-    std::string time_left(int seconds);
+    // The time left, kept for Tab: never a line by itself.
+    void time_left(int seconds);
+    // The game says the time left reached a threshold: "30 minutes left", "1 minute left".
+    std::string time_threshold(int minutes_left);
     // The time left as a line, asked for (Tab at the prompt); nothing away from the prompt.
     std::string time_on_demand() const;
     // The game waits for any key: "Press any key to continue." unless the screen says so.

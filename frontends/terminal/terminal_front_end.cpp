@@ -76,8 +76,12 @@ std::string TerminalFrontEnd::start() {
     return error;
 }
 
-CloseReason TerminalFrontEnd::close_requested() const {
-    return terminal_signals::close_reason();
+int TerminalFrontEnd::ending_signal() {
+    return terminal_signals::ending_signal();
+}
+
+bool TerminalFrontEnd::close_requested() const {
+    return terminal_signals::ending_signal() != 0;
 }
 
 void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -87,9 +91,12 @@ void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboar
     // Keys typed before the game started reach it now, before it draws anything, as they
     // would in a window that was already open.
     read_terminal();
+    if (frame.changed_rows == 0 && anything_wanted_ && frame.cursor == wanted_->cursor) return;
 }
+    rows_to_put_ |= anything_wanted_ ? frame.changed_rows : kAllRows;
+    cursor_to_place_ = true;
 
-void TerminalFrontEnd::show(const Frame& frame, bool /*wait_until_shown*/) {
+void TerminalFrontEnd::show(const Frame& frame, FrameWait /*drawn at once, always*/) {
     // Drawn at once, so the frame is always on screen when this returns.
     *wanted_ = frame;
     anything_wanted_ = true;
@@ -112,8 +119,7 @@ void TerminalFrontEnd::idle(int milliseconds) {
             terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
             return;
         }
-        if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested() != CloseReason::none)
-            return;
+        if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested()) return;
     }
     g_resized = 0;
     read_terminal();
@@ -152,7 +158,8 @@ void TerminalFrontEnd::read_terminal() {
 void TerminalFrontEnd::fit_to_terminal() {
     fits_ = terminal_.rows() >= kRows && terminal_.columns() >= kColumns;
     terminal_.erase_all();
-    shown_valid_ = false;
+    rows_to_put_ = kAllRows;
+    cursor_to_place_ = true;
     if (fits_) {
         draw();
     } else {
@@ -170,44 +177,36 @@ void TerminalFrontEnd::show_size_line() {
     terminal_.place_cursor(row, std::min(columns - 1, column + static_cast<int>(line.size())));
     terminal_.update();
 }
+    if (rows_to_put_ == 0 && !cursor_to_place_) return;
 
 void TerminalFrontEnd::draw() {
     if (!fits_ || !terminal_.started() || !anything_wanted_) return;
+        if (((rows_to_put_ >> (row - 1)) & 1u) == 0) continue;
     const CellPage& cells = wanted_->cells;
-    const CellPosition cursor = wanted_->cursor;
-    std::uint32_t changed_rows = 0;
     wchar_t run[kColumns];
     for (int row = 1; row <= kRows; ++row) {
         int column = 1;
         while (column <= kColumns) {
-            const std::size_t first = cell_index(row, column);
-            if (shown_valid_ && cells[first] == (*shown_)[first]) {
-                ++column;
-                continue;
-            }
-            // A run of changed cells in one pair of colours goes out in one piece.
-            const Cell& lead = cells[first];
+            // A run of cells in one pair of colours goes out in one piece.
+            const Cell& lead = cells[cell_index(row, column)];
             int length = 0;
             while (column + length <= kColumns) {
-                const std::size_t at = cell_index(row, column + length);
-                const Cell& cell = cells[at];
-                if (shown_valid_ && cell == (*shown_)[at]) break;
+                const Cell& cell = cells[cell_index(row, column + length)];
                 if (cell.foreground != lead.foreground || cell.background != lead.background) break;
                 run[length++] = unicode_[cell.byte];
             }
             terminal_.put(row - 1, column - 1, run, length, lead.foreground, lead.background);
-            changed_rows |= 1u << (row - 1);
             column += length;
         }
     }
-    if (changed_rows == 0 && cursor == cursor_shown_) return;
-    *shown_ = cells;
-    shown_valid_ = true;
-    cursor_shown_ = cursor;
+    const std::uint32_t rows_put = rows_to_put_;
+    rows_to_put_ = 0;
+    cursor_to_place_ = false;
+    const CellPosition cursor = wanted_->cursor;
     terminal_.place_cursor(std::clamp(cursor.row, 1, kRows) - 1,
                            std::clamp(cursor.column, 1, kColumns) - 1);
     terminal_.update();
-    if (changed_rows != 0) echo_log_.frame_written(changed_rows);
+    if (rows_put != 0) echo_log_.frame_written(rows_put);
 }
 
 }  // namespace screen

@@ -13,9 +13,10 @@ namespace screen {
 
 // The terminal front end: the 80x30 cells drawn with ncurses on standard output, keys read
 // from standard input. One thread: `idle` polls the terminal once, and ends as soon as a key or
-// a change of size comes; a frame is drawn as soon as the game pushes it. Only cells that changed
-// are sent. The terminal's own cursor sits where the frame says (after the typed text while a
-// command is typed), so screen readers and braille displays follow the game.
+// a change of size comes; a frame is drawn as soon as the game pushes it. Only the rows the frame
+// says changed are put, and ncurses sends only the cells of them that changed. The terminal's own
+// cursor sits where the frame says (after the typed text while a command is typed), so screen
+// readers and braille displays follow the game.
 //
 // Smaller than 80x30, the terminal shows one centred line with the size needed and the size it
 // has, while the game goes on underneath; larger, the screen sits at the top left.
@@ -25,8 +26,8 @@ namespace screen {
 //
 // Ctrl+C (SIGINT), a closed terminal (SIGHUP, its input hung up, or a read that fails with EIO),
 // SIGTERM and SIGQUIT (Ctrl+backslash) end the game like closing the window: `close_requested`
-// gives the reason (terminal_signals.h), so the game ends at its next wait, at most a few
-// milliseconds later, and the game's screen gives the terminal back.
+// turns true, so the game ends at its next wait, at most a few milliseconds later, and the entry
+// point restores the terminal. `ending_signal` tells which: a terminal gone counts as SIGHUP.
 class TerminalFrontEnd final : public FrontEnd {
   public:
     TerminalFrontEnd();
@@ -42,12 +43,16 @@ class TerminalFrontEnd final : public FrontEnd {
     // A terminal has no caption or icon of the game's to show.
     void set_title(const std::string& /*title*/) override {}
     void set_icon(const IconImage& /*icon*/) override {}
-    void show(const Frame& frame, bool wait_until_shown) override;
+    void show(const Frame& frame, FrameWait wait) override;
     void idle(int milliseconds) override;
-    CloseReason close_requested() const override;
+    bool close_requested() const override;
     bool idle_ends_at_key() const override { return true; }
     // Gives the terminal back as it was. Safe to call more than once.
     void close() override;
+
+    // The signal that ended the game, or 0: the entry point passes SIGTERM and SIGQUIT on once
+    // the terminal is restored.
+    static int ending_signal();
 
   private:
     // Reads everything the terminal sent (up to kMostInputsPerRead things) into the game's keys.
@@ -65,11 +70,11 @@ class TerminalFrontEnd final : public FrontEnd {
     bool anything_wanted_ = false;
     // The last read stopped before the terminal's input ran out: the next idle reads on.
     bool input_left_ = false;
-    // The frame to show, and what the terminal shows of it (valid after a full draw).
+    // The latest frame, kept to draw it whole again after a change of size, and the rows of it
+    // the terminal does not show yet.
     std::unique_ptr<Frame> wanted_ = std::make_unique<Frame>();
-    std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
-    bool shown_valid_ = false;
-    CellPosition cursor_shown_{0, 0};
+    std::uint32_t rows_to_put_ = 0;
+    bool cursor_to_place_ = false;
 };
 
 }  // namespace screen

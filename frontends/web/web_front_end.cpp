@@ -59,7 +59,7 @@ void WebFrontEnd::set_icon(const IconImage& icon) {
     page::set_icon(rgba.data(), icon.size);
 }
 
-void WebFrontEnd::show(const Frame& frame, bool /*drawn at once, always*/) {
+void WebFrontEnd::show(const Frame& frame, FrameWait /*drawn at once, always*/) {
     // The canvas has no text cursor: a frame that moved only the cursor changes nothing here.
     *shown_ = frame.cells;
     rows_to_draw_ |= frame.changed_rows;
@@ -85,6 +85,10 @@ void WebFrontEnd::typed_line(const std::string& line) {
 
 void WebFrontEnd::time_left(int seconds) {
     page::hear("time_left", "", seconds);
+}
+
+void WebFrontEnd::time_threshold(int minutes_left) {
+    page::hear("time_threshold", "", minutes_left);
 }
 
 void WebFrontEnd::idle(int milliseconds) {

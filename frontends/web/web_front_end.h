@@ -29,16 +29,17 @@ class WebFrontEnd final : public FrontEnd {
     void open(const std::string& title, KeyboardInput& keyboard) override;
     void set_title(const std::string& title) override;
     void set_icon(const IconImage& icon) override;
-    void show(const Frame& frame, bool wait_until_shown) override;
+    void show(const Frame& frame, FrameWait wait) override;
     // The game's words go to the page's scripts as "deepvaults-notice" events.
     void screen_text(const std::string& words) override;
     void reading_command(bool reading) override;
     void typed_line(const std::string& line) override;
     void time_left(int seconds) override;
+    void time_threshold(int minutes_left) override;
     void idle(int milliseconds) override;
     bool idle_ends_at_key() const override { return true; }
     // Closing the tab ends everything at once; the game never sees it.
-    CloseReason close_requested() const override { return CloseReason::none; }
+    bool close_requested() const override { return false; }
     void close() override;
 
     // One key event of the page; returns whether the page keeps it from the browser.

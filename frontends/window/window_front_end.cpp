@@ -38,19 +38,28 @@ void WindowFrontEnd::set_icon(const IconImage& icon) {
     mailbox_->post_icon(icon);
 }
 
-void WindowFrontEnd::show(const Frame& frame, bool wait_until_shown) {
+void WindowFrontEnd::show(const Frame& frame, FrameWait wait) {
+    const bool awaited = wait == FrameWait::until_on_screen;
     // The window has no text cursor: a frame that moved only the cursor changes nothing here.
-    if (frame.changed_rows == 0 && !wait_until_shown) return;
-    const std::uint64_t serial = mailbox_->post_frame(frame.cells, wait_until_shown);
-    if (wait_until_shown && thread_->running()) mailbox_->wait_until_shown(serial);
+    if (frame.changed_rows == 0 && !awaited) return;
+    const std::uint64_t serial = mailbox_->post_frame(frame.cells, frame.changed_rows, awaited);
+    if (awaited && thread_->running()) mailbox_->wait_until_shown(serial);
 }
 
-CloseReason WindowFrontEnd::close_requested() const {
-    return mailbox_->close_reason();
+bool WindowFrontEnd::close_requested() const {
+    return mailbox_->close_requested();
 }
 
-void WindowFrontEnd::request_close(CloseReason reason) {
-    mailbox_->request_close(reason);
+void WindowFrontEnd::request_close() {
+    mailbox_->request_close();
+}
+
+void WindowFrontEnd::when_closed(std::function<void()> action) {
+    thread_->when_closed(std::move(action));
+}
+
+void WindowFrontEnd::when_display_lost(std::function<void()> action) {
+    thread_->when_display_lost(std::move(action));
 }
 
 void WindowFrontEnd::idle(int milliseconds) {

@@ -52,12 +52,16 @@ void WindowMailbox::post_icon(const IconImage& icon) {
     wake();
 }
 
-std::uint64_t WindowMailbox::post_frame(const CellPage& frame, bool awaited) {
+std::uint64_t WindowMailbox::post_frame(const CellPage& frame, std::uint32_t changed_rows,
+                                        bool awaited) {
     std::uint64_t serial = 0;
     {
         std::lock_guard lock(mutex_);
         *frame_ = frame;
         frame_waiting_ = true;
+        // Frames the window thread has not taken yet are replaced, so the rows they changed
+        // add up: the window draws the newest one if any of them changed a row.
+        frame_changed_rows_ |= changed_rows;
         frame_awaited_ = frame_awaited_ || awaited;
         serial = ++frames_requested_;
     }
@@ -81,7 +85,7 @@ void WindowMailbox::wait_until_ready() {
 
 void WindowMailbox::wait_until_shown(std::uint64_t serial) {
     std::unique_lock lock(mutex_);
-    answered_.wait(lock, [&] { return frames_shown_ >= serial || stop_ || window_gone_; });
+    answered_.wait(lock, [&] { return frames_shown_ >= serial || stop_; });
 }
 
 void WindowMailbox::idle(int milliseconds) {
@@ -100,11 +104,10 @@ void WindowMailbox::hold_while_paused() {
     answered_.wait(lock, [this] { return !paused_ || stop_ || close_requested(); });
 }
 
-void WindowMailbox::request_close(CloseReason reason) {
+void WindowMailbox::request_close() {
     {
         std::lock_guard lock(mutex_);
-        CloseReason none = CloseReason::none;
-        close_reason_.compare_exchange_strong(none, reason, std::memory_order_acq_rel);
+        close_requested_.store(true, std::memory_order_release);
     }
     answered_.notify_all();
     wake_game();  // a game idling in poll ends its wait now
@@ -127,7 +130,9 @@ WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& 
         frame_waiting_ = false;
         requests.frame_serial = frames_requested_;
         requests.frame_awaited = frame_awaited_;
+        requests.frame_changed_rows = frame_changed_rows_;
         frame_awaited_ = false;
+        frame_changed_rows_ = 0;
     }
     return requests;
 }
@@ -158,7 +163,6 @@ void WindowMailbox::report_all_shown() {
     {
         std::lock_guard lock(mutex_);
         frames_shown_ = frames_requested_;
-        window_gone_ = true;
     }
     answered_.notify_all();
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "screen/cell_page.h"
-#include "screen/front_end.h"
 #include "screen/icon_image.h"
 
 namespace screen {
@@ -29,9 +28,9 @@ class WindowMailbox {
     // --- game thread ---
     void post_title(const std::string& title);
     void post_icon(const IconImage& icon);
-    // Returns the frame's serial number, for `wait_until_shown`. `awaited`: the game will wait
-    // until it is on screen.
-    std::uint64_t post_frame(const CellPage& frame, bool awaited);
+    // Returns the frame's serial number, for `wait_until_shown`. `changed_rows` as the frame
+    // says them; `awaited`: the game will wait until it is on screen.
+    std::uint64_t post_frame(const CellPage& frame, std::uint32_t changed_rows, bool awaited);
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
@@ -41,11 +40,9 @@ class WindowMailbox {
     void idle(int milliseconds);
 
     // --- any thread ---
-    // The game is asked to end (the window closed, a signal, the display lost): it ends at its
-    // next wait, paused or not. The first reason stays.
-    void request_close(CloseReason reason);
-    bool close_requested() const { return close_reason() != CloseReason::none; }
-    CloseReason close_reason() const { return close_reason_.load(std::memory_order_acquire); }
+    // The game is asked to end from outside (a signal): it ends at its next wait, paused or not.
+    void request_close();
+    bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
 
     // --- window thread ---
     // A readable descriptor while requests wait; `take_requests` empties it.
@@ -55,7 +52,10 @@ class WindowMailbox {
         std::optional<std::string> title;
         std::optional<IconImage> icon;
         std::uint64_t frame_serial = 0;  // a frame was swapped into `frame` (0: none)
-        bool frame_awaited = false;      // the game waits until it is on screen
+        // The rows it, and any frame it replaced unseen, changed (0: it repeats what the
+        // window shows).
+        std::uint32_t frame_changed_rows = 0;
+        bool frame_awaited = false;  // the game waits until it is on screen
     };
     // `frame` is swapped with the newest requested frame, if any.
     Requests take_requests(std::unique_ptr<CellPage>& frame);
@@ -63,8 +63,7 @@ class WindowMailbox {
     std::string title();
     void report_ready();
     void report_shown(std::uint64_t serial);
-    // Answers every frame asked for so far and from now on: the window is gone (closed by the
-    // player, the display lost, or stopped).
+    // Answers every frame ever asked for: the window is gone.
     void report_all_shown();
     void report_paused(bool paused);
     // A key went into the game's queues: ends the game thread's idle.
@@ -89,11 +88,11 @@ class WindowMailbox {
     std::uint64_t frames_requested_ = 0;
     std::uint64_t frames_shown_ = 0;
     bool ready_ = false;
+    std::uint32_t frame_changed_rows_ = 0;
     bool stop_ = false;
-    bool window_gone_ = false;
     bool paused_ = false;
     std::atomic<bool> paused_flag_{false};  // read without the lock on every idle
-    std::atomic<CloseReason> close_reason_{CloseReason::none};
+    std::atomic<bool> close_requested_{false};
 };
 
 }  // namespace screen

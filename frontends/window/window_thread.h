@@ -3,10 +3,9 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "frontends/render/picture.h"
@@ -32,13 +31,16 @@ class WindowThread {
     // Starts the thread; the window exists when this returns.
     void start(KeyboardInput& keyboard);
     bool running() const { return thread_.joinable(); }
-    // Waits for the thread to end (after the mailbox's stop request). A thread parked for a lost
-    // display never ends: it is left to the end of the process.
+    // Waits for the thread to end (after the mailbox's stop request).
     void join();
+    // Before `start`: run on this thread just before the process ends for a closed window, or
+    // for a lost display.
+    void when_closed(std::function<void()> action) { when_closed_ = std::move(action); }
+    void when_display_lost(std::function<void()> action) { when_display_lost_ = std::move(action); }
 
     // New pictures put into the window so far (any thread); redraws after an expose do not
-    // count. A frame equal to the one on screen is never drawn again, and a minimised window is not
-    // drawn into: it gets the latest frame when it shows again.
+    // count. A frame that changes no row is not drawn, and a minimised window is not drawn into:
+    // it gets the latest frame when it shows again.
     std::uint64_t frames_drawn() const { return frames_drawn_.load(std::memory_order_acquire); }
 
   private:
@@ -56,8 +58,9 @@ class WindowThread {
     void create_window();
     void destroy_window();
     bool take_requests();
-    // `awaited`: the game waits until the frame is on screen.
-    void show(std::unique_ptr<CellPage>& frame, bool awaited);
+    // `changed_rows`: the rows that differ from the picture on screen (0: none, a repeat the
+    // game waited for). `awaited`: the game waits until the frame is on screen.
+    void show(std::unique_ptr<CellPage>& frame, std::uint32_t changed_rows, bool awaited);
     void draw_shown(bool awaited);
     // What ended a sleep: work for GLUT, requests from the game thread, key events.
     struct Woken {
@@ -91,14 +94,8 @@ class WindowThread {
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
     std::unique_ptr<CellPage> incoming_ = std::make_unique<CellPage>();
     bool closing_down_ = false;
-    bool closed_by_player_ = false;  // GLUT destroyed the window after the close callback
-
-    // The thread ended, or parked itself for good because the display went away.
-    std::mutex end_mutex_;
-    std::condition_variable end_changed_;
-    bool ended_ = false;
-    bool parked_ = false;
-    std::atomic<std::thread::id> thread_id_{};
+    std::function<void()> when_closed_;
+    std::function<void()> when_display_lost_;
 };
 
 }  // namespace screen

@@ -102,23 +102,32 @@ TEST(LineModeText, ThePromptEchoesTheTypingAndBackspaceErases) {
     EXPECT_EQ(text.typed_line("X"), "") << "no prompt, no echo";
 }
 
-TEST(LineModeText, TheTimeIsALineOnlyAtTheThresholds) {
-    LineModeText text;
-    text.screen_text("Room", 80);
-    text.reading_command(true);
-    text.typed_line("N");
-    EXPECT_EQ(text.time_left(7200), "");
-    EXPECT_EQ(text.time_left(5401), "");
-    EXPECT_EQ(text.time_left(5400), "\r\n90 minutes left\r\n> N");
-    EXPECT_EQ(text.time_left(5399), "");
-    // Time spent away from the prompt: the lowest threshold crossed meanwhile, once.
-    EXPECT_EQ(text.time_left(1700), "\r\n30 minutes left\r\n> N");
-    EXPECT_EQ(text.time_left(1699), "");
-    EXPECT_EQ(text.time_left(61), "\r\n2 minutes left\r\n> N");
-    EXPECT_EQ(text.time_left(60), "\r\n1 minute left\r\n> N");
-    EXPECT_EQ(text.time_left(0), "");
-    EXPECT_EQ(text.time_left(7200), "") << "a new game";
-    EXPECT_EQ(text.time_left(5399), "\r\n90 minutes left\r\n> N");
+// The game says when the time left reached a threshold; the line mode writes it as a line of
+// its own, at the prompt with the prompt and the typing again below it. The time left itself
+// writes nothing.
+TEST(LineModeText, TheTimeIsALineOnlyWhenTheGameSaysAThresholdWasReached) {
+    struct Case {
+        int minutes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {90, "90 minutes left"}, {60, "60 minutes left"}, {30, "30 minutes left"},
+        {15, "15 minutes left"}, {10, "10 minutes left"}, {5, "5 minutes left"},
+        {2, "2 minutes left"},   {1, "1 minute left"},
+    };
+    for (const Case& c : cases) {
+        LineModeText text;
+        text.screen_text("Room", 80);
+        text.reading_command(true);
+        text.typed_line("N");
+        text.time_left(c.minutes * 60);
+        EXPECT_EQ(text.typed_line("NO"), "O") << "the time left wrote nothing";
+        EXPECT_EQ(text.time_threshold(c.minutes), "\r\n" + std::string(c.line) + "\r\n> NO");
+        text.reading_command(false);
+        EXPECT_EQ(text.time_threshold(c.minutes), std::string(c.line) + "\r\n")
+            << "away from the prompt";
+        EXPECT_EQ(text.screen_text("Help", 80), "\r\nHelp\r\n") << "the line ended";
+    }
 }
 
 TEST(LineModeText, TheTimeOnDemandAtThePromptInWords) {

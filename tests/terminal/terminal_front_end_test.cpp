@@ -183,8 +183,7 @@ const Ending kEndings[] = {
          session.send_keys({"Space"});
      },
      0},
-    // Ctrl+C ends the program by SIGINT, as the shell expects of a program it interrupts.
-    {"CtrlC", [](TmuxSession& session) { session.send_keys({"C-c"}); }, 128 + SIGINT},
+    {"CtrlC", [](TmuxSession& session) { session.send_keys({"C-c"}); }, 0},
     {"Sigterm", [](TmuxSession& session) { ::kill(game_pid(session), SIGTERM); }, 128 + SIGTERM},
 };
 

@@ -13,6 +13,7 @@
 
 #include "frontends/window/frame_painter.h"
 #include "game_window.h"
+#include "kept_games.h"
 #include "screen/key_codes.h"
 #include "screen/key_filter.h"
 #include "screen/key_queues.h"
@@ -253,7 +254,10 @@ class DesktopGameTest : public ::testing::Test {
     DesktopGameTest() : x_(large_server().display()) {}
 
     void SetUp() override {
-        game_.start({window_test::game_program()}, {"DISPLAY=" + large_server().display()});
+        // Its games are kept in a folder of this test's own: the game is written at every turn,
+        // and a game one test kills would come back in the next.
+        game_.start({window_test::game_program()},
+                    {"DISPLAY=" + large_server().display(), state_.environment()});
         const auto found = x_.find_window(window_test::kGameCaption, 15s);
         ASSERT_TRUE(found) << "the game's window did not appear";
         window_ = *found;
@@ -316,6 +320,7 @@ class DesktopGameTest : public ::testing::Test {
     }
 
     window_test::XClient x_;
+    test_support::StateFolder state_;
     window_test::ChildProcess game_;
     window_test::XWindow window_ = 0;
     ScreenText last_text_;

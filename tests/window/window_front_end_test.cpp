@@ -85,7 +85,7 @@ class WindowFrontEndTest : public ::testing::Test {
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         backend_->set_title(title);
         backend_->open(title, keyboard_);
-        backend_->show({first_page}, true);
+        backend_->show({first_page, {}, screen::kAllRows}, screen::FrameWait::until_on_screen);
         const auto found = x_->find_window(title, 10s);
         ASSERT_TRUE(found) << "no window called " << title;
         window_ = *found;
@@ -125,7 +125,8 @@ class WindowFrontEndTest : public ::testing::Test {
 TEST_F(WindowFrontEndTest, ShowFrameDrawsThePictureOneToOneBeforeItReturns) {
     open(filled(0));
     const CellPage bands = colour_bands();
-    backend_->show({bands}, true);  // as show_frame in automatic presentation
+    backend_->show({bands, {}, screen::kAllRows},
+                   screen::FrameWait::until_on_screen);  // as show_frame in automatic presentation
     EXPECT_EQ(x_->window_size(window_), std::make_pair(640, 480));
     EXPECT_EQ(differing_pixels(x_->screenshot(window_), bands), 0)
         << "the frame must be on screen, in palette colours, when show_frame returns";
@@ -134,34 +135,34 @@ TEST_F(WindowFrontEndTest, ShowFrameDrawsThePictureOneToOneBeforeItReturns) {
 TEST_F(WindowFrontEndTest, AFramePushedWithoutWaitingShowsAndStays) {
     open(filled(1));
     // As the game pushes a new picture: with the rows that changed.
-    backend_->show({filled(5), {}, screen::kAllRows}, false);
+    backend_->show({filled(5), {}, screen::kAllRows}, screen::FrameWait::none);
     EXPECT_TRUE(window_shows(filled(5)));
     // Nothing but a pushed frame changes the window: after the next frame waited for, the
     // one before is gone and the window shows exactly the new one.
-    backend_->show({filled(2)}, true);
+    backend_->show({filled(2), {}, screen::kAllRows}, screen::FrameWait::until_on_screen);
     EXPECT_TRUE(window_shows(filled(2), 0ms));
 }
 
-TEST_F(WindowFrontEndTest, IdenticalFramesAreNotDrawnAgain) {
+TEST_F(WindowFrontEndTest, FramesThatChangeNoRowAreNotDrawn) {
     open(filled(0));
-    backend_->show({filled(3)}, true);
+    backend_->show({filled(3), {}, screen::kAllRows}, screen::FrameWait::until_on_screen);
     const std::uint64_t drawn = backend_->frames_drawn();
-    // The command reader pushes 30 frames a second while the picture hardly changes; a moved
-    // text cursor alone is nothing to draw in a window.
+    // A moved text cursor alone is nothing to draw in a window, and the repeat the game waits
+    // for when it leaves automatic presentation changes no row either.
     for (int pass = 0; pass < 30; ++pass) {
-        backend_->show({filled(3), {1 + pass % 30, 1}}, false);
+        backend_->show({filled(3), {1 + pass % 30, 1}}, screen::FrameWait::none);
         std::this_thread::sleep_for(5ms);
     }
-    backend_->show({filled(3)}, true);
+    backend_->show({filled(3)}, screen::FrameWait::until_on_screen);
     EXPECT_EQ(backend_->frames_drawn(), drawn);
 
-    backend_->show({filled(6)}, true);
+    backend_->show({filled(6), {}, screen::kAllRows}, screen::FrameWait::until_on_screen);
     EXPECT_EQ(backend_->frames_drawn(), drawn + 1);
 }
 
 TEST_F(WindowFrontEndTest, UncoveredWindowShowsTheLastFrameAgain) {
     open(filled(0));
-    backend_->show({colour_bands()}, true);
+    backend_->show({colour_bands(), {}, screen::kAllRows}, screen::FrameWait::until_on_screen);
     const std::uint64_t drawn = backend_->frames_drawn();
     x_->remap(window_);
     EXPECT_TRUE(window_shows(colour_bands()));
@@ -289,7 +290,8 @@ TEST_F(WindowFrontEndTest, ClosingTheWindowEndsTheGameAtItsNextWaitAndSaysWhy) {
     // A signal after it changes nothing: the first reason stays.
     backend_->request_close(screen::CloseReason::terminated);
     EXPECT_EQ(backend_->close_requested(), screen::CloseReason::closed_by_player);
-    // The window is gone, and the front end closes without waiting for it.
+    // The window is gone: a frame the game waits for does not hold it, and the front end closes.
+    backend_->show({filled(1), {}, screen::kAllRows}, screen::FrameWait::until_on_screen);
     backend_->close();
 }
 

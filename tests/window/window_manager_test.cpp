@@ -240,7 +240,7 @@ TEST(WindowManagerFrontEndTest, AMinimisedWindowDrawsNoFramesAndShowsTheLatestWh
     auto front_end = std::make_unique<screen::WindowFrontEnd>();
     const std::string title = "front end under a window manager";
     front_end->open(title, keyboard);
-    front_end->show({numbered_page(0)}, true);
+    front_end->show({numbered_page(0), {}, screen::kAllRows}, screen::FrameWait::until_on_screen);
     const auto found =
         window_test::run_command({"xdotool", "search", "--sync", "--limit", "1", "--name", title},
                                  15s, {"DISPLAY=" + desktop().server.display()});
@@ -272,11 +272,14 @@ TEST(WindowManagerFrontEndTest, AMinimisedWindowDrawsNoFramesAndShowsTheLatestWh
     // Frames pushed without waiting, then frames the game waits for (which must not wait for a
     // window that is away).
     for (int number = 1; number <= 10; ++number) {
-        front_end->show({numbered_page(number)}, false);
+        front_end->show({numbered_page(number), {}, screen::kAllRows}, screen::FrameWait::none);
         std::this_thread::sleep_for(50ms);
     }
     // The window takes frames in order: once the last one waited for is taken, so are all.
-    for (int number = 11; number <= 20; ++number) front_end->show({numbered_page(number)}, true);
+    for (int number = 11; number <= 20; ++number) {
+        front_end->show({numbered_page(number), {}, screen::kAllRows},
+                        screen::FrameWait::until_on_screen);
+    }
     EXPECT_EQ(front_end->frames_drawn(), drawn) << "frames drawn into a minimised window";
 
     restore(window);

@@ -233,7 +233,7 @@ class KeyboardWindow : public ::testing::Test {
         const std::string title = std::string("keyboard test ") +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         front_end_->open(title, keyboard_);
-        front_end_->show({}, true);
+        front_end_->show({}, screen::FrameWait::until_on_screen);
         const auto found = x_->find_window(title, 10s);
         ASSERT_TRUE(found) << "no window called " << title;
         window_ = *found;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "frontends/terminal/terminal_encoding.h"
+
 namespace screen {
 
 namespace {
@@ -35,6 +37,14 @@ Cp437ToUnicode::Cp437ToUnicode() {
             control ? kNotShown : convert(converter, static_cast<unsigned char>(byte));
     }
     iconv_close(converter);
+}
+
+void Cp437ToUnicode::keep_to_terminal_codeset() {
+    for (wchar_t& character : table_) {
+        if (!curses_io::terminal_encoding::can_show(character))
+            character =
+                static_cast<unsigned char>(curses_io::terminal_encoding::ascii_stand_in(character));
+    }
 }
 
 }  // namespace screen

@@ -11,6 +11,8 @@ class Cp437ToUnicode {
   public:
     Cp437ToUnicode();
     wchar_t operator[](unsigned char byte) const { return table_[byte]; }
+    // Where the terminal's codeset cannot carry a character, its ASCII stand-in instead.
+    void keep_to_terminal_codeset();
 
   private:
     std::array<wchar_t, 256> table_{};

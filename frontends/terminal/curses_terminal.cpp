@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
+
+#include "frontends/terminal/terminal_encoding.h"
 
 namespace curses_io {
 
@@ -96,8 +97,9 @@ Input input_of_curses_key(int code, const std::vector<std::pair<int, SpecialKey>
 
 std::string CursesTerminal::start() {
     if (started_) return {};
-    // Characters in the terminal's own encoding; numbers and the rest stay as the game has them.
-    std::setlocale(LC_CTYPE, "");
+    // Characters in the terminal's own encoding (UTF-8 unless the locale names another);
+    // numbers and the rest stay as the game has them.
+    terminal_encoding::choose();
     g_screen = newterm(nullptr, stdout, stdin);
     if (g_screen == nullptr) {
         const char* type = std::getenv("TERM");

@@ -72,8 +72,10 @@ std::string TerminalFrontEnd::start() {
         return "standard input and output must be a terminal";
     terminal_signals::install();  // before ncurses starts, which then leaves them alone
     std::string error = terminal_.start();
-    if (error.empty()) wrap_resize_handler();
-    return error;
+    if (!error.empty()) return error;
+    unicode_.keep_to_terminal_codeset();
+    wrap_resize_handler();
+    return {};
 }
 
 int TerminalFrontEnd::ending_signal() {

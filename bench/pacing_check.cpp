@@ -21,7 +21,7 @@ class SleepingFrontEnd final : public screen::FrontEnd {
     void idle(int milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
-    bool close_requested() const override { return false; }
+    screen::CloseReason close_requested() const override { return screen::CloseReason::none; }
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start) {

@@ -2,7 +2,7 @@
 
 #include "game/command_reader.h"
 #include "game/full_screen_text.h"
-#include "game/game_keeper.h"
+#include "game/game_ending.h"
 #include "game/menu_screens.h"
 #include "game/victory.h"
 #include "screen/char_screen.h"
@@ -20,13 +20,9 @@ void run_command(GameState& state, screen::CharScreen& screen, GameKeeper& keepe
         if (!step.accepts(state.command_text) || !step.requirement_holds(state)) continue;
         switch (step.action) {
             case CommandAction::Farewell:
-                keeper.forget();        // the player's own end: nothing to come back to
-                show_farewell(screen);  // never returns: the game ends there
-                break;
+                end_game(GameEnding::farewell, keeper, [&] { show_farewell(screen); });
             case CommandAction::Victory:
-                keeper.forget();
-                show_victory(screen);  // never returns: the game ends there
-                break;
+                end_game(GameEnding::victory, keeper, [&] { show_victory(screen); });
             case CommandAction::Help:
                 show_help(screen);
                 break;

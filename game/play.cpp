@@ -33,19 +33,25 @@ void play_game(GameState& state, screen::CharScreen& screen, GameKeeper& keeper)
             start_game(state, screen);
         }
         run_turn_loop(state, screen, keeper);
+    } catch (const GameEnded&) {
+        throw;  // the farewell or the victory: settled before its screen
     } catch (const screen::ProgramEnd& end) {
-        // The end prompt was answered: the game is over. Closed from outside, it stays kept.
-        if (!end.closed) keeper.forget();
-        throw;
+        // The game over's prompt answered, or the front end closed the game.
+        GameEnded ended;
+        ended.reason = end.reason;
+        ended.ending = ending_of(end.reason);
+        settle_game(ended.ending, keeper);
+        throw ended;
     }
 }
 
-void play_game(screen::FrontEnd& front_end, screen::Clock& clock, GameKeeper& keeper) {
+GameEnding play_game(screen::FrontEnd& front_end, screen::Clock& clock, GameKeeper& keeper) {
     screen::CharScreen screen(front_end, clock);
     GameState state;
     try {
         play_game(state, screen, keeper);
-    } catch (const screen::ProgramEnd&) {
+    } catch (const GameEnded& ended) {
+        return ended.ending;
     }
 }
 

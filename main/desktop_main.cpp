@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
     if (const auto status = deepvaults::answer_command_line(kProgram, argc, argv, command_line))
         return *status;
     // Before any thread starts (X and GL may start their own), so that none but the watching
-    // one takes these signals. SIGTERM and SIGHUP (a logout, a `kill`) keep the game; SIGINT
-    // and SIGQUIT, typed by the player in the terminal the game was started from, end it like
+    // one takes these signals. Each ends the game at its next wait, for its own reason
+    // (close_reason_of_signal): SIGTERM and SIGHUP (a logout, a `kill`) keep it; SIGINT and
+    // SIGQUIT, typed by the player in the terminal the game was started from, end it like
     // closing the window.
     deepvaults::SignalWatch signals({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
     if (!screen::WindowFrontEnd::display_available()) {
@@ -39,19 +40,22 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    deepvaults::FileKeeper keeper(
-        deepvaults::state_folder(command_line), command_line.has(deepvaults::kNewGameOption),
-        [](const std::string& line) { std::fprintf(stderr, "deepvaults: %s.\n", line.c_str()); });
-    screen::RealClock clock;
-    screen::WindowFrontEnd window;
-    window.when_closed([&keeper] { keeper.forget(); });
-    window.when_display_lost([&keeper] { keeper.write_kept(); });
-    signals.start([&window](int) { window.request_close(); });
-    deepvaults::play_game(window, clock, keeper);
-    signals.stop();
-    const int signal_number = signals.caught();
-    deepvaults::settle_after_signal(keeper, signal_number);
-    if (signal_number != 0 && signal_number != SIGHUP)
-        deepvaults::SignalWatch::end_by(signal_number);
-    return 0;
+    deepvaults::GameEnding ending{};
+    {
+        deepvaults::FileKeeper keeper(deepvaults::state_folder(command_line),
+                                      command_line.has(deepvaults::kNewGameOption),
+                                      [](const std::string& line) {
+                                          std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
+                                      });
+        screen::RealClock clock;
+        screen::WindowFrontEnd window;
+        signals.start([&window](int signal_number) {
+            window.request_close(deepvaults::close_reason_of_signal(signal_number));
+        });
+        // However it ends (the window closed, a signal, the display lost), the game is settled
+        // in play_game; the keeper then finishes what it writes as it goes out of scope.
+        ending = deepvaults::play_game(window, clock, keeper);
+        signals.stop();
+    }
+    return deepvaults::exit_status_after(ending, signals.caught());
 }

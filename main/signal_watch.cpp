@@ -2,9 +2,39 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace deepvaults {
+
+screen::CloseReason close_reason_of_signal(int signal_number) {
+    switch (signal_number) {
+        case SIGINT:
+        case SIGQUIT:
+            return screen::CloseReason::interrupted;
+        case SIGHUP:
+            return screen::CloseReason::hung_up;
+        case SIGTERM:
+            return screen::CloseReason::terminated;
+        default:
+            return screen::CloseReason::none;
+    }
+}
+
+int exit_status_after(GameEnding ending, int signal_number) {
+    switch (ending) {
+        case GameEnding::interrupted:
+        case GameEnding::terminated:
+            std::fflush(nullptr);
+            SignalWatch::end_by(signal_number != 0                  ? signal_number
+                                : ending == GameEnding::interrupted ? SIGINT
+                                                                    : SIGTERM);
+        case GameEnding::display_lost:
+            return 1;
+        default:
+            return 0;
+    }
+}
 
 SignalWatch::SignalWatch(std::initializer_list<int> signals) {
     sigemptyset(&signals_);

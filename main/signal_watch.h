@@ -8,7 +8,21 @@
 #include <initializer_list>
 #include <thread>
 
+#include "game/game_ending.h"
+#include "screen/front_end.h"
+
 namespace deepvaults {
+
+// Why a signal ends the game: SIGINT and SIGQUIT (Ctrl+C, Ctrl+backslash) are typed by the
+// player; SIGHUP is a hang-up and SIGTERM a `kill`, a logout or a shutdown. None for others.
+screen::CloseReason close_reason_of_signal(int signal_number);
+
+// The program's exit status after a game that ended this way, called once the game is settled
+// and its screen given back: 1 for a lost display, 0 for every other ending, a hang-up too. A
+// game interrupted or terminated does not come back: the program ends by the signal that came
+// (`signal_number`), so whoever sent it sees it so: 130 for Ctrl+C, 131 for Ctrl+backslash, 143
+// for SIGTERM.
+int exit_status_after(GameEnding ending, int signal_number);
 
 class SignalWatch {
   public:

@@ -1,6 +1,5 @@
 // The game in a terminal: the cell screen with ncurses on standard input and output, or, for a
 // screen reader or a braille display, the line mode; over SSH too.
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "game/play.h"
 #include "main/file_keeper.h"
 #include "main/program_options.h"
+#include "main/signal_watch.h"
 #include "screen/real_clock.h"
 
 namespace {
@@ -33,7 +33,7 @@ constexpr deepvaults::ProgramDescription kProgram = {
     kOptions};
 
 // Plays one game on `terminal`, once it has taken the terminal over, with the game kept in
-// the state folder when it is stopped from outside.
+// the state folder when it is stopped from outside. Returns the exit status.
 template <typename Terminal>
 int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     if (const std::string problem = terminal.start(); !problem.empty()) {
@@ -43,18 +43,21 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     // Standard error is the terminal the game is drawn on: what the keeper has to say waits
     // until the terminal is given back.
     std::vector<std::string> said;
-    deepvaults::FileKeeper keeper(deepvaults::state_folder(command_line),
-                                  command_line.has(deepvaults::kNewGameOption),
-                                  [&](const std::string& line) { said.push_back(line); });
-    screen::RealClock clock;
-    deepvaults::play_game(terminal, clock, keeper);
-    // The game has ended, and its screen has given the terminal back: kept if it was stopped
-    // from outside, forgotten if the player ended it with Ctrl+C or Ctrl+backslash.
+    deepvaults::GameEnding ending{};
+    {
+        deepvaults::FileKeeper keeper(deepvaults::state_folder(command_line),
+                                      command_line.has(deepvaults::kNewGameOption),
+                                      [&](const std::string& line) { said.push_back(line); });
+        screen::RealClock clock;
+        // However it ends (the player, a signal, the terminal gone), the game is settled in
+        // play_game; the keeper then finishes what it writes as it goes out of scope.
+        ending = deepvaults::play_game(terminal, clock, keeper);
+    }
+    // The game's screen has given the terminal back already.
     terminal.close();
-    deepvaults::settle_after_signal(keeper, screen::terminal_signals::ending_signal());
     for (const std::string& line : said)
         std::fprintf(stderr, "deepvaults-terminal: %s.\n", line.c_str());
-    return 0;
+    return deepvaults::exit_status_after(ending, screen::terminal_signals::ending_signal());
 }
 
 }  // namespace
@@ -63,20 +66,10 @@ int main(int argc, char** argv) {
     deepvaults::CommandLine command_line;
     if (const auto status = deepvaults::answer_command_line(kProgram, argc, argv, command_line))
         return *status;
-    int status = 0;
     if (command_line.has(kScreenReader)) {
         screen::LineModeFrontEnd terminal;
-        status = play_on(terminal, command_line);
-    } else {
-        screen::TerminalFrontEnd terminal;
-        status = play_on(terminal, command_line);
+        return play_on(terminal, command_line);
     }
-    // Asked to stop from outside: the terminal is back as it was, now the signal takes its
-    // usual course, so whoever sent it sees the program ended by it.
-    if (const int signal_number = screen::terminal_signals::ending_signal();
-        signal_number == SIGTERM || signal_number == SIGQUIT) {
-        std::signal(signal_number, SIG_DFL);
-        std::raise(signal_number);
-    }
-    return status;
+    screen::TerminalFrontEnd terminal;
+    return play_on(terminal, command_line);
 }

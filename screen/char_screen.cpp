@@ -147,7 +147,8 @@ void CharScreen::unpin_input_cursor() {
 }
 
 void CharScreen::end_if_closed() {
-    if (front_end_.close_requested()) throw ProgramEnd{.closed = true};
+    if (const CloseReason reason = front_end_.close_requested(); reason != CloseReason::none)
+        throw ProgramEnd{.reason = reason};
 }
 
 void CharScreen::idle(int milliseconds) {

@@ -20,10 +20,11 @@ inline constexpr int kKeyPollMs = 10;
 // may be long; the wait looks again this often all the same.
 inline constexpr int kLongestKeyIdleMs = 1000;
 
-// Thrown to end the program: by `end_with_prompt`, or when the game was closed while it
-// waited. Every ending is a normal one: the entry point catches it.
+// Thrown to end the program: by `end_with_prompt`, or when the front end closed the game while
+// it waited. Every ending is a normal one: the entry point catches it.
 struct ProgramEnd {
-    bool closed = false;  // the game was closed, not ended by its prompt
+    // Why the front end closed the game; none when the end prompt was answered.
+    CloseReason reason = CloseReason::none;
 };
 
 // How often, at most, automatic presentation pushes a changed page 0 to the front end.

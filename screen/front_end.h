@@ -8,6 +8,17 @@
 
 namespace screen {
 
+// Why a front end ended the game from outside its own screens. `none` while it has not.
+enum class CloseReason {
+    none,
+    closed_by_player,  // the window's close box, Alt+F4
+    interrupted,       // Ctrl+C or Ctrl+backslash (SIGINT, SIGQUIT)
+    hung_up,           // SIGHUP: the terminal or the session went away
+    terminal_lost,     // the terminal's input hung up or failed
+    terminated,        // SIGTERM: a `kill`, a logout, a shutdown
+    display_lost,      // the X display went away under the window
+};
+
 // What shows the game and feeds it keys: the desktop window, a web canvas, a terminal, or the
 // headless stand-in of the tests. The game thread makes every call, and frames flow one way:
 // the game pushes each frame it wants shown, and a front end never reads the game's pages.
@@ -57,8 +68,9 @@ class FrontEnd {
     // the player holds the game with the Pause key, it returns only when the pause ends.
     virtual void idle(int milliseconds) = 0;
 
-    // True once the player has closed the game (the window, the tab, the terminal).
-    virtual bool close_requested() const = 0;
+    // Why the game is to end now (the window closed, a signal, the terminal gone), or
+    // CloseReason::none. The first reason stays: a later one changes nothing.
+    virtual CloseReason close_requested() const = 0;
 
     // True when `idle` ends as soon as a key arrives (and when the game is closed or a pause
     // ends), so that the key waits need not look for keys every few milliseconds.

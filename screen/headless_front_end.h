@@ -43,14 +43,18 @@ class HeadlessFrontEnd final : public FrontEnd {
     void time_threshold(int minutes_left) override;
     void waiting_for_key() override;
     void idle(int milliseconds) override;
-    bool close_requested() const override { return close_requested_; }
+    CloseReason close_requested() const override { return close_reason_; }
     bool idle_ends_at_key() const override { return idle_ends_at_key_; }
 
     // Called after every idle, with the clock already moved on: where a test feeds keys to a
     // waiting game.
     std::function<void()> on_idle;
 
-    void request_close() { close_requested_ = true; }
+    // The game ends at its next wait, as if its window were closed, or for `reason`. The first
+    // reason stays.
+    void request_close(CloseReason reason = CloseReason::closed_by_player) {
+        if (close_reason_ == CloseReason::none) close_reason_ = reason;
+    }
 
     // Makes the front end one whose idle a key ends early, as the desktop's and the terminal's
     // are (off by default: every idle lasts as long as the game asked).
@@ -84,7 +88,7 @@ class HeadlessFrontEnd final : public FrontEnd {
     ManualClock& clock_;
     std::string title_;
     IconImage icon_;
-    bool close_requested_ = false;
+    CloseReason close_reason_ = CloseReason::none;
     bool idle_ends_at_key_ = false;
     int next_idle_cut_ms_ = -1;  // none
     std::uint64_t idle_count_ = 0;

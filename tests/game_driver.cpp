@@ -60,7 +60,7 @@ void GameDriver::on_idle() {
         }
         if (now - next_step_at_ > kGiveUpAfterMs) {
             script_ran_out = true;
-            s.front_end.request_close();
+            s.front_end.request_close(close_reason);
         }
         return;
     }
@@ -73,8 +73,11 @@ void GameDriver::on_idle() {
 GameDriver::End GameDriver::run(const std::function<void()>& part) {
     try {
         part();
+    } catch (const deepvaults::GameEnded& ended) {
+        ending = ended.ending;
+        return ended.reason == screen::CloseReason::none ? End::prompt : End::closed;
     } catch (const screen::ProgramEnd& end) {
-        return end.closed ? End::closed : End::prompt;
+        return end.reason == screen::CloseReason::none ? End::prompt : End::closed;
     }
     return End::returned;
 }

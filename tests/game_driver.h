@@ -2,9 +2,11 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/game_ending.h"
 #include "recording_keeper.h"
 #include "screen_test_support.h"
 #include "world/game_state.h"
@@ -36,12 +38,13 @@ class GameDriver {
     // How a game or a piece of it came to an end.
     enum class End {
         prompt,    // its end prompt was answered
-        closed,    // the window was closed: the script ran out while the game still waited
+        closed,    // the front end closed it: the script ran out while the game still waited
         returned,  // the piece returned
     };
 
     // Plays a whole game until it ends, with `keeper` as its keeper. When the script runs out
-    // while the game still waits, the window is closed for it.
+    // while the game still waits, the front end closes it for `close_reason`. The ending the
+    // game was settled with goes into `ending`.
     End run();
     // Runs any piece of the game with the same script.
     End run(const std::function<void()>& part);
@@ -54,6 +57,10 @@ class GameDriver {
     RecordingKeeper keeper;
     std::vector<Snapshot> snapshots;
     bool script_ran_out = false;
+    // Why the game is closed when the script runs out: by default it is stopped from outside
+    // (as a dropped connection), so it stays kept as it stood at its latest turn.
+    screen::CloseReason close_reason = screen::CloseReason::hung_up;
+    std::optional<deepvaults::GameEnding> ending;
     std::int64_t step_gap_ms = 400;
 
   private:

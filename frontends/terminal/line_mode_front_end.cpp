@@ -64,8 +64,8 @@ void LineModeFrontEnd::close() {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
 }
 
-bool LineModeFrontEnd::close_requested() const {
-    return terminal_signals::ending_signal() != 0;
+CloseReason LineModeFrontEnd::close_requested() const {
+    return terminal_signals::close_reason();
 }
 
 int LineModeFrontEnd::columns() const {
@@ -126,7 +126,7 @@ void LineModeFrontEnd::idle(int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         const bool keys_arrived = read_terminal();
-        if (close_requested() || keys_arrived) return;
+        if (close_requested() != CloseReason::none || keys_arrived) return;
         const auto now = std::chrono::steady_clock::now();
         if (now >= until) return;
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);

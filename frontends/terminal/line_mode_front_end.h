@@ -42,7 +42,7 @@ class LineModeFrontEnd final : public FrontEnd {
     void time_threshold(int minutes_left) override;
     void waiting_for_key() override;
     void idle(int milliseconds) override;
-    bool close_requested() const override;
+    CloseReason close_requested() const override;
     // Gives the terminal back as it was, the cursor on a line of its own. Safe to call twice.
     void close() override;
 

@@ -78,12 +78,8 @@ std::string TerminalFrontEnd::start() {
     return {};
 }
 
-int TerminalFrontEnd::ending_signal() {
-    return terminal_signals::ending_signal();
-}
-
-bool TerminalFrontEnd::close_requested() const {
-    return terminal_signals::ending_signal() != 0;
+CloseReason TerminalFrontEnd::close_requested() const {
+    return terminal_signals::close_reason();
 }
 
 void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -121,7 +117,8 @@ void TerminalFrontEnd::idle(int milliseconds) {
             terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
             return;
         }
-        if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested()) return;
+        if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested() != CloseReason::none)
+            return;
     }
     g_resized = 0;
     read_terminal();

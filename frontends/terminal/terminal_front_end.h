@@ -26,8 +26,8 @@ namespace screen {
 //
 // Ctrl+C (SIGINT), a closed terminal (SIGHUP, its input hung up, or a read that fails with EIO),
 // SIGTERM and SIGQUIT (Ctrl+backslash) end the game like closing the window: `close_requested`
-// turns true, so the game ends at its next wait, at most a few milliseconds later, and the entry
-// point restores the terminal. `ending_signal` tells which: a terminal gone counts as SIGHUP.
+// gives the reason (terminal_signals.h), so the game ends at its next wait, at most a few
+// milliseconds later, and the game's screen gives the terminal back.
 class TerminalFrontEnd final : public FrontEnd {
   public:
     TerminalFrontEnd();
@@ -45,14 +45,10 @@ class TerminalFrontEnd final : public FrontEnd {
     void set_icon(const IconImage& /*icon*/) override {}
     void show(const Frame& frame, FrameWait wait) override;
     void idle(int milliseconds) override;
-    bool close_requested() const override;
+    CloseReason close_requested() const override;
     bool idle_ends_at_key() const override { return true; }
     // Gives the terminal back as it was. Safe to call more than once.
     void close() override;
-
-    // The signal that ended the game, or 0: the entry point passes SIGTERM and SIGQUIT on once
-    // the terminal is restored.
-    static int ending_signal();
 
   private:
     // Reads everything the terminal sent (up to kMostInputsPerRead things) into the game's keys.

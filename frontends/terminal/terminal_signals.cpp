@@ -8,10 +8,17 @@ namespace screen::terminal_signals {
 namespace {
 
 volatile std::sig_atomic_t g_ending_signal = 0;
+volatile std::sig_atomic_t g_close_reason = static_cast<int>(CloseReason::none);
 volatile std::sig_atomic_t g_continued = 0;
+
+void note_close(CloseReason reason) {
+    if (g_close_reason == static_cast<int>(CloseReason::none))
+        g_close_reason = static_cast<int>(reason);
+}
 
 extern "C" void note_ending_signal(int signal_number) {
     if (g_ending_signal == 0) g_ending_signal = signal_number;
+    note_close(close_reason_of(signal_number));
 }
 
 extern "C" void note_continued(int /*signal_number*/) {
@@ -31,12 +38,30 @@ void install() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+CloseReason close_reason_of(int signal_number) {
+    switch (signal_number) {
+        case SIGINT:
+        case SIGQUIT:
+            return CloseReason::interrupted;
+        case SIGHUP:
+            return CloseReason::hung_up;
+        case SIGTERM:
+            return CloseReason::terminated;
+        default:
+            return CloseReason::none;
+    }
+}
+
+CloseReason close_reason() {
+    return static_cast<CloseReason>(g_close_reason);
+}
+
 int ending_signal() {
     return g_ending_signal;
 }
 
 void note_terminal_gone() {
-    if (g_ending_signal == 0) g_ending_signal = SIGHUP;
+    note_close(CloseReason::terminal_lost);
 }
 
 bool take_continued() {

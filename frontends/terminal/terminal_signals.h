@@ -1,20 +1,31 @@
 #pragma once
 
-// The signals that end a game in a terminal, shared by the cell screen and the line mode.
-// Ctrl+C (SIGINT), a closed terminal (SIGHUP), SIGTERM and SIGQUIT (Ctrl+backslash) end the
-// game like closing the window: the handler only notes the signal, the game ends at its next
-// wait, and the entry point gives the terminal back before it passes SIGTERM and SIGQUIT on.
+// The signals that end a game in a terminal, shared by the cell screen and the line mode. Each
+// ends the game for its reason (CloseReason): Ctrl+C (SIGINT) and Ctrl+backslash (SIGQUIT) are
+// the player's, SIGHUP a closed terminal, SIGTERM a `kill`; the handler only notes the signal,
+// the game ends at its next wait, and the entry point gives the terminal back before it passes
+// the signal on. The desktop program takes the same signals on a thread of its own
+// (main/signal_watch.h) and gives them the same reasons; a test holds the two tables together.
+#include "screen/front_end.h"
+
 namespace screen::terminal_signals {
 
 // Installs the handlers (no SA_RESTART: the signal cuts a wait for input short) and ignores
 // SIGPIPE, so that a terminal that went away fails a write instead of killing the program.
 void install();
 
-// The signal that ended the game, or 0.
+// Why the game is to end: the first ending signal's reason or the terminal lost, whichever came
+// first; CloseReason::none before either.
+CloseReason close_reason();
+
+// The reason a signal gives, or none for a signal that does not end the game.
+CloseReason close_reason_of(int signal_number);
+
+// The first ending signal that came, or 0.
 int ending_signal();
 
-// The terminal hung up without a signal (its input reports POLLHUP or end of file): the game
-// ends as with SIGHUP.
+// The terminal is gone without a signal (its input reports POLLHUP or end of file, or a read
+// failed with EIO): the game ends as terminal_lost, unless a signal came first.
 void note_terminal_gone();
 
 // True once after each SIGCONT: the program was stopped (Ctrl+Z) and the shell may have set

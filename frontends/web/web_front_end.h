@@ -39,7 +39,7 @@ class WebFrontEnd final : public FrontEnd {
     void idle(int milliseconds) override;
     bool idle_ends_at_key() const override { return true; }
     // Closing the tab ends everything at once; the game never sees it.
-    bool close_requested() const override { return false; }
+    CloseReason close_requested() const override { return CloseReason::none; }
     void close() override;
 
     // One key event of the page; returns whether the page keeps it from the browser.

@@ -46,20 +46,12 @@ void WindowFrontEnd::show(const Frame& frame, FrameWait wait) {
     if (awaited && thread_->running()) mailbox_->wait_until_shown(serial);
 }
 
-bool WindowFrontEnd::close_requested() const {
-    return mailbox_->close_requested();
+CloseReason WindowFrontEnd::close_requested() const {
+    return mailbox_->close_reason();
 }
 
-void WindowFrontEnd::request_close() {
-    mailbox_->request_close();
-}
-
-void WindowFrontEnd::when_closed(std::function<void()> action) {
-    thread_->when_closed(std::move(action));
-}
-
-void WindowFrontEnd::when_display_lost(std::function<void()> action) {
-    thread_->when_display_lost(std::move(action));
+void WindowFrontEnd::request_close(CloseReason reason) {
+    mailbox_->request_close(reason);
 }
 
 void WindowFrontEnd::idle(int milliseconds) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +17,9 @@ class WindowThread;
 // and it holds while the player has paused the game.
 //
 // The picture is scaled to the window, which the player may resize; Alt+Enter switches full
-// screen on and off. Closing the window ends the process at once with status 0, whatever the
-// game is doing, paused or not. An end asked for from outside (`request_close`: a signal) ends
-// the game at its next wait instead, so that the entry point can still keep it.
+// screen on and off. Closing the window, a signal (`request_close`) or the X display going away
+// ends the game at its next wait, a few milliseconds later, paused or not; `close_requested`
+// says which, and the entry point settles the game and ends the process.
 class WindowFrontEnd final : public FrontEnd {
   public:
     WindowFrontEnd();
@@ -36,20 +35,16 @@ class WindowFrontEnd final : public FrontEnd {
     void set_icon(const IconImage& icon) override;
     void show(const Frame& frame, FrameWait wait) override;
     void idle(int milliseconds) override;
-    // The window ends the process itself when it is closed, so the game never sees it closed;
-    // only `request_close` makes this true.
-    bool close_requested() const override;
+    // closed_by_player (the close box, Alt+F4), display_lost, or the reason `request_close`
+    // gave; the first one stays.
+    CloseReason close_requested() const override;
     // Any thread: the game is to end at its next wait, a few milliseconds from now, paused or
     // not.
-    void request_close();
-    // Before `open`: what to do on the window's thread right before the process ends, because
-    // the player closed the window, or because the X display went away (a logout). Each must be
-    // quick and must not wait for the game thread.
-    void when_closed(std::function<void()> action);
-    void when_display_lost(std::function<void()> action);
+    void request_close(CloseReason reason);
     bool idle_ends_at_key() const override { return true; }
     // Closes the window and stops its thread; from then on the front end no longer touches the
-    // keyboard given to `open`. The destructor does it too.
+    // keyboard given to `open`. The destructor does it too. A window thread parked for a lost
+    // display is not waited for: the process ends without it.
     void close() override;
 
     // New pictures put into the window so far; redraws after an expose do not count. A frame

@@ -85,7 +85,7 @@ void WindowMailbox::wait_until_ready() {
 
 void WindowMailbox::wait_until_shown(std::uint64_t serial) {
     std::unique_lock lock(mutex_);
-    answered_.wait(lock, [&] { return frames_shown_ >= serial || stop_; });
+    answered_.wait(lock, [&] { return frames_shown_ >= serial || stop_ || window_gone_; });
 }
 
 void WindowMailbox::idle(int milliseconds) {
@@ -104,10 +104,11 @@ void WindowMailbox::hold_while_paused() {
     answered_.wait(lock, [this] { return !paused_ || stop_ || close_requested(); });
 }
 
-void WindowMailbox::request_close() {
+void WindowMailbox::request_close(CloseReason reason) {
     {
         std::lock_guard lock(mutex_);
-        close_requested_.store(true, std::memory_order_release);
+        CloseReason none = CloseReason::none;
+        close_reason_.compare_exchange_strong(none, reason, std::memory_order_acq_rel);
     }
     answered_.notify_all();
     wake_game();  // a game idling in poll ends its wait now
@@ -163,6 +164,7 @@ void WindowMailbox::report_all_shown() {
     {
         std::lock_guard lock(mutex_);
         frames_shown_ = frames_requested_;
+        window_gone_ = true;
     }
     answered_.notify_all();
 }

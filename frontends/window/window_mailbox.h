@@ -9,6 +9,7 @@
 #include <string>
 
 #include "screen/cell_page.h"
+#include "screen/front_end.h"
 #include "screen/icon_image.h"
 
 namespace screen {
@@ -40,9 +41,11 @@ class WindowMailbox {
     void idle(int milliseconds);
 
     // --- any thread ---
-    // The game is asked to end from outside (a signal): it ends at its next wait, paused or not.
-    void request_close();
-    bool close_requested() const { return close_requested_.load(std::memory_order_acquire); }
+    // The game is asked to end (the window closed, a signal, the display lost): it ends at its
+    // next wait, paused or not. The first reason stays.
+    void request_close(CloseReason reason);
+    bool close_requested() const { return close_reason() != CloseReason::none; }
+    CloseReason close_reason() const { return close_reason_.load(std::memory_order_acquire); }
 
     // --- window thread ---
     // A readable descriptor while requests wait; `take_requests` empties it.
@@ -63,7 +66,8 @@ class WindowMailbox {
     std::string title();
     void report_ready();
     void report_shown(std::uint64_t serial);
-    // Answers every frame ever asked for: the window is gone.
+    // Answers every frame asked for so far and from now on: the window is gone (closed by the
+    // player, the display lost, or stopped).
     void report_all_shown();
     void report_paused(bool paused);
     // A key went into the game's queues: ends the game thread's idle.
@@ -90,9 +94,10 @@ class WindowMailbox {
     bool ready_ = false;
     std::uint32_t frame_changed_rows_ = 0;
     bool stop_ = false;
+    bool window_gone_ = false;
     bool paused_ = false;
     std::atomic<bool> paused_flag_{false};  // read without the lock on every idle
-    std::atomic<bool> close_requested_{false};
+    std::atomic<CloseReason> close_reason_{CloseReason::none};
 };
 
 }  // namespace screen

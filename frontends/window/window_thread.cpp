@@ -38,7 +38,15 @@ void WindowThread::start(KeyboardInput& keyboard) {
 }
 
 void WindowThread::join() {
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) return;
+    std::unique_lock lock(end_mutex_);
+    end_changed_.wait(lock, [this] { return ended_ || parked_; });
+    if (parked_) {
+        thread_.detach();
+    } else {
+        lock.unlock();
+        thread_.join();
+    }
 }
 
 void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
@@ -52,6 +60,7 @@ void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
 }
 
 void WindowThread::run() {
+    thread_id_.store(std::this_thread::get_id(), std::memory_order_release);
     create_window();
     mailbox_.report_ready();
 
@@ -61,6 +70,7 @@ void WindowThread::run() {
         // to be drawn into, so with a request the server is asked for every event so far.
         if (woken.requests) XSync(display_, False);
         if (woken.window_events || woken.requests) glutMainLoopEvent();
+        if (closed_by_player_) break;
         if (woken.requests && !take_requests()) break;
         if (woken.keys) keys_.drain([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
         woken = sleep_until_needed();
@@ -68,6 +78,11 @@ void WindowThread::run() {
 
     destroy_window();
     mailbox_.report_all_shown();
+    {
+        std::lock_guard lock(end_mutex_);
+        ended_ = true;
+    }
+    end_changed_.notify_all();
 }
 
 void WindowThread::create_window() {
@@ -112,8 +127,10 @@ void WindowThread::create_window() {
 
 void WindowThread::destroy_window() {
     closing_down_ = true;  // destroying the window calls the close callback too
-    glutDestroyWindow(window_id_);
-    glutMainLoopEvent();
+    if (!closed_by_player_) {  // else GLUT destroyed it already
+        glutDestroyWindow(window_id_);
+        glutMainLoopEvent();
+    }
     XSync(display_, False);  // gone from the screen when the front end is
     keys_.close();
     // GLUT stays initialised with its connection open: a later window on a fresh connection
@@ -202,20 +219,32 @@ void WindowThread::on_window_status(int status) {
 
 void WindowThread::on_close() {
     if (active_ == nullptr || active_->closing_down_) return;
-    // The player closed the window: the game ends here and now, whatever it is doing, and
-    // nothing is left to come back to.
-    if (active_->when_closed_) active_->when_closed_();
-    std::fflush(nullptr);
-    _exit(0);
+    // The player closed the window: the game is asked to end, and ends at its next wait. GLUT
+    // destroys the window when this returns, so the thread stops drawing and ends too.
+    active_->closed_by_player_ = true;
+    active_->mailbox_.request_close(CloseReason::closed_by_player);
 }
 
 int WindowThread::on_display_lost(Display*) {
-    // Xlib's own handler would exit() under the running game thread; with the display gone
-    // there is nothing left to show, so end here; the game was not ended by the player.
+    // Xlib exits the process when this returns, under the running game thread. So the game is
+    // asked to end, with the display lost (which keeps it), every frame counts as shown, and
+    // this thread, whose every X call would fail now, waits here until the process ends. On any
+    // other thread, or a second time, there is nothing left to do but end.
+    WindowThread* thread = active_;
+    if (thread == nullptr ||
+        thread->thread_id_.load(std::memory_order_acquire) != std::this_thread::get_id()) {
+        std::fflush(nullptr);
+        _exit(1);
+    }
     std::fputs("The connection to the X display was lost.\n", stderr);
-    if (active_ != nullptr && active_->when_display_lost_) active_->when_display_lost_();
-    std::fflush(nullptr);
-    _exit(1);
+    thread->mailbox_.report_all_shown();
+    thread->mailbox_.request_close(CloseReason::display_lost);
+    {
+        std::lock_guard lock(thread->end_mutex_);
+        thread->parked_ = true;
+    }
+    thread->end_changed_.notify_all();
+    for (;;) ::pause();
 }
 
 }  // namespace screen

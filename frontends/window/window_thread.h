@@ -3,9 +3,10 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "frontends/render/picture.h"
@@ -31,12 +32,9 @@ class WindowThread {
     // Starts the thread; the window exists when this returns.
     void start(KeyboardInput& keyboard);
     bool running() const { return thread_.joinable(); }
-    // Waits for the thread to end (after the mailbox's stop request).
+    // Waits for the thread to end (after the mailbox's stop request). A thread parked for a lost
+    // display never ends: it is left to the end of the process.
     void join();
-    // Before `start`: run on this thread just before the process ends for a closed window, or
-    // for a lost display.
-    void when_closed(std::function<void()> action) { when_closed_ = std::move(action); }
-    void when_display_lost(std::function<void()> action) { when_display_lost_ = std::move(action); }
 
     // New pictures put into the window so far (any thread); redraws after an expose do not
     // count. A frame that changes no row is not drawn, and a minimised window is not drawn into:
@@ -94,8 +92,14 @@ class WindowThread {
     std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
     std::unique_ptr<CellPage> incoming_ = std::make_unique<CellPage>();
     bool closing_down_ = false;
-    std::function<void()> when_closed_;
-    std::function<void()> when_display_lost_;
+    bool closed_by_player_ = false;  // GLUT destroyed the window after the close callback
+
+    // The thread ended, or parked itself for good because the display went away.
+    std::mutex end_mutex_;
+    std::condition_variable end_changed_;
+    bool ended_ = false;
+    bool parked_ = false;
+    std::atomic<std::thread::id> thread_id_{};
 };
 
 }  // namespace screen

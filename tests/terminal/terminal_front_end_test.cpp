@@ -183,7 +183,8 @@ const Ending kEndings[] = {
          session.send_keys({"Space"});
      },
      0},
-    {"CtrlC", [](TmuxSession& session) { session.send_keys({"C-c"}); }, 0},
+    // Ctrl+C ends the program by SIGINT, as the shell expects of a program it interrupts.
+    {"CtrlC", [](TmuxSession& session) { session.send_keys({"C-c"}); }, 128 + SIGINT},
     {"Sigterm", [](TmuxSession& session) { ::kill(game_pid(session), SIGTERM); }, 128 + SIGTERM},
 };
 

@@ -173,7 +173,7 @@ TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
     // Ctrl+C: the shell gets its modes back.
     session.send_keys({"C-c"});
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "status 0"); }, pane))
+        session, [](const PaneText& now) { return shows(now, "status 130"); }, pane))
         << show(pane);
     EXPECT_TRUE(shows(pane, "modes as before")) << show(pane);
 }

@@ -24,7 +24,7 @@ void show_text_screen(screen::CharScreen& screen, const TextScreen& text) {
     std::vector<std::string_view> rows{text.heading_bar};
     rows.insert(rows.end(), text.lines.begin(), text.lines.end());
     print_screen_rows(screen, rows);
-    flush_and_wait_key(screen);
+    flush_and_wait_key(screen, KeyAsked::not_by_the_screen);
 }
 
 }  // namespace deepvaults

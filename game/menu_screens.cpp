@@ -41,7 +41,7 @@ void show_help(screen::CharScreen& screen) {
     // The first press of any key only ends the pause; the flush then throws its key away, so
     // a second, typing key is needed to leave.
     screen.wait_key();
-    flush_and_wait_key(screen);
+    flush_and_wait_key(screen, KeyAsked::by_the_screen);
 }
 
 void show_inventory(const GameState& state, screen::CharScreen& screen) {
@@ -51,7 +51,7 @@ void show_inventory(const GameState& state, screen::CharScreen& screen) {
     if (state.carries_orb()) rows.push_back(kOrbItem);
     rows.insert(rows.end(), {"", kPressAnyKey});
     print_screen_rows(screen, rows);
-    flush_and_wait_key(screen);
+    flush_and_wait_key(screen, KeyAsked::by_the_screen);
 }
 
 }  // namespace deepvaults

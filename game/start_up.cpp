@@ -16,7 +16,7 @@ namespace deepvaults {
 
 void show_prologue(screen::CharScreen& screen) {
     print_screen_rows(screen, kPrologueRows);
-    flush_and_wait_key(screen);
+    flush_and_wait_key(screen, KeyAsked::by_the_screen);  // "Press 'Enter' to Begin..."
 }
 
 void open_game_screen(screen::CharScreen& screen) {

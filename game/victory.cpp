@@ -12,7 +12,7 @@ void show_victory(screen::CharScreen& screen) {
     screen.clear_screen();
     print_screen_rows(screen, kVictoryRows);
     // No flush: the keys typed for the winning command still wait, so this ends at once.
-    take_typed_key(screen);
+    take_typed_key(screen, KeyAsked::not_by_the_screen);
     screen.end_with_prompt();
 }
 

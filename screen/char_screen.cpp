@@ -211,7 +211,7 @@ void CharScreen::end_with_prompt() {
     model_.print_text(kEndPrompt);
     page_drawn_ = true;
     say_screen_text(std::string(kEndPrompt));
-    say_waiting_for_key();
+    say_waiting_for_key(true);  // the prompt just said
     discard_typed_keys();
     auto_present();
     while (keyboard_.typed().size() == 0) idle_for_key(kEndPromptPollMs);

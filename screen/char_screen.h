@@ -100,7 +100,7 @@ class CharScreen final {
     void say_time_threshold(int minutes_left) { front_end_.time_threshold(minutes_left); }
     // The time left said last on this screen (one game's), none before the first.
     std::optional<int> time_left_said() const { return time_left_said_; }
-    void say_waiting_for_key() { front_end_.waiting_for_key(); }
+    void say_waiting_for_key(bool screen_asks) { front_end_.waiting_for_key(screen_asks); }
 
     // Where the next frame's text cursor goes: the input cursor while one is pinned, else the
     // game's cursor.

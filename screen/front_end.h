@@ -60,8 +60,9 @@ class FrontEnd {
     // The time left reached one of the thresholds at which it is said without being asked for
     // (the lowest, when it passed several unseen); said once, after the `time_left` that did.
     virtual void time_threshold(int /*minutes_left*/) {}
-    // The game waits for any key before it goes on.
-    virtual void waiting_for_key() {}
+    // The game waits for any key before it goes on. `screen_asks`: the screen's own words ask
+    // for the key already (its last line), so a front end need not say so again.
+    virtual void waiting_for_key(bool /*screen_asks*/) {}
 
     // Lets about `milliseconds` pass: a thread that sleeps, a yield to the browser, a poll of
     // the terminal. It may return sooner (a key arrived); the game measures time itself. While

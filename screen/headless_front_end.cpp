@@ -55,8 +55,8 @@ void HeadlessFrontEnd::time_threshold(int minutes_left) {
     said_.push_back({Said::Call::time_threshold, {}, minutes_left});
 }
 
-void HeadlessFrontEnd::waiting_for_key() {
-    said_.push_back({Said::Call::waiting_for_key, {}, 0});
+void HeadlessFrontEnd::waiting_for_key(bool screen_asks) {
+    said_.push_back({Said::Call::waiting_for_key, {}, screen_asks ? 1 : 0});
 }
 
 std::vector<std::string> HeadlessFrontEnd::texts_said(Said::Call call) const {

@@ -41,7 +41,7 @@ class HeadlessFrontEnd final : public FrontEnd {
     void typed_line(const std::string& line) override;
     void time_left(int seconds) override;
     void time_threshold(int minutes_left) override;
-    void waiting_for_key() override;
+    void waiting_for_key(bool screen_asks) override;
     void idle(int milliseconds) override;
     CloseReason close_requested() const override { return close_reason_; }
     bool idle_ends_at_key() const override { return idle_ends_at_key_; }
@@ -70,18 +70,18 @@ class HeadlessFrontEnd final : public FrontEnd {
     const IconImage& icon() const { return icon_; }
     // The latest frames shown, oldest first (at most `kept_frames`); the last one is on screen.
     const std::deque<Frame>& frames() const { return frames_; }
+    // How the game asked to wait for each of them.
+    const std::deque<FrameWait>& waits() const { return waits_; }
     void set_kept_frames(std::size_t count) { kept_frames_ = count; }
     // Every frame pushed so far, kept or not.
     std::uint64_t frames_pushed() const { return frames_pushed_; }
-    // What the game said so far, oldest first.
-    // How the game asked to wait for each of them.
-    const std::deque<FrameWait>& waits() const { return waits_; }
-    const std::vector<Said>& said() const { return said_; }
-    // The texts or numbers of one kind of call, oldest first.
-    std::vector<std::string> texts_said(Said::Call call) const;
     // Frames whose changed rows were not the rows that changed, or that repeated the frame
     // before without the game waiting for them: none, ever.
     std::uint64_t frames_breaking_contract() const { return frames_breaking_contract_; }
+    // What the game said so far, oldest first.
+    const std::vector<Said>& said() const { return said_; }
+    // The texts or numbers of one kind of call, oldest first.
+    std::vector<std::string> texts_said(Said::Call call) const;
     std::vector<int> numbers_said(Said::Call call) const;
 
   private:
@@ -95,11 +95,11 @@ class HeadlessFrontEnd final : public FrontEnd {
     int last_idle_asked_ms_ = 0;
     std::size_t kept_frames_ = 16;
     std::deque<Frame> frames_;
+    std::deque<FrameWait> waits_;
     std::uint64_t frames_pushed_ = 0;
+    Frame on_screen_;
+    std::uint64_t frames_breaking_contract_ = 0;
     std::vector<Said> said_;
 };
 
-    std::deque<FrameWait> waits_;
 }  // namespace screen
-    Frame on_screen_;
-    std::uint64_t frames_breaking_contract_ = 0;

@@ -282,13 +282,16 @@ TEST(KeyWaits, IdleLongWhereAKeyEndsTheIdle) {
     const auto end_with_prompt = [](screen::CharScreen& screen) {
         EXPECT_THROW(screen.end_with_prompt(), screen::ProgramEnd);
     };
+    const auto flush_and_wait_key = [](screen::CharScreen& screen) {
+        deepvaults::flush_and_wait_key(screen, deepvaults::KeyAsked::by_the_screen);
+    };
     const std::vector<Case> cases{
         {"wait_key, polled", [](screen::CharScreen& screen) { screen.wait_key(); }, false,
          screen::kKeyPollMs},
         {"wait_key", [](screen::CharScreen& screen) { screen.wait_key(); }, true,
          screen::kLongestKeyIdleMs},
-        {"flush_and_wait_key, polled", deepvaults::flush_and_wait_key, false, screen::kKeyPollMs},
-        {"flush_and_wait_key", deepvaults::flush_and_wait_key, true, screen::kLongestKeyIdleMs},
+        {"flush_and_wait_key, polled", flush_and_wait_key, false, screen::kKeyPollMs},
+        {"flush_and_wait_key", flush_and_wait_key, true, screen::kLongestKeyIdleMs},
         {"end_with_prompt, polled", end_with_prompt, false, 100},
         {"end_with_prompt", end_with_prompt, true, screen::kLongestKeyIdleMs},
     };
@@ -324,7 +327,7 @@ TEST(KeyWaits, APageDrawnBeforeALongKeyWaitShowsWithinAFramePeriod) {
         frames.push_back(s.front_end.frames_pushed());
         if (asked.size() == 2) s.tap('k');
     });
-    deepvaults::flush_and_wait_key(s.screen);
+    deepvaults::flush_and_wait_key(s.screen, deepvaults::KeyAsked::by_the_screen);
     EXPECT_EQ(asked,
               (std::vector<int>{screen::kAutomaticFramePeriodMs - 10, screen::kLongestKeyIdleMs}));
     EXPECT_EQ(frames, (std::vector<std::uint64_t>{1, 2}));

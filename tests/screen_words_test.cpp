@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <span>
 #include <string>
@@ -219,6 +220,38 @@ TEST(ScreenWords, EveryRoomAndTextSaysItsParagraphsInWholeSentences) {
     EXPECT_EQ(lines_of(deepvaults::location_words(deepvaults::kAltarRoom, test_support::kHintWords))
                   .size(),
               1u + 7u + 2u);
+}
+
+// Each key wait tells the front ends whether the screen's own words ask for the key: the
+// prologue, help and inventory screens and the end prompt do, an examine or talk text does not.
+TEST(ScreenWords, EachKeyWaitSaysWhetherTheScreenAsksForTheKey) {
+    using Call = screen::Said::Call;
+    GameDriver driver;
+    driver.type(" ")
+        .command("help")
+        .type("x")  // ends the help screen's pause
+        .type("x")
+        .command("inventory")
+        .type("x")
+        .command("examine lantern")
+        .type("x")
+        .command("talk to mole monster")  // matches nothing in room 1: no screen, no wait
+        .command("q")
+        .type("x");
+    EXPECT_EQ(driver.run(), GameDriver::End::prompt);
+    std::vector<int> asked;
+    std::string latest_words;
+    for (const screen::Said& said : driver.s.front_end.said()) {
+        if (said.call == Call::screen_text) latest_words = said.text;
+        if (said.call != Call::waiting_for_key) continue;
+        asked.push_back(said.number);
+        // The game's word agrees with the screen's last line.
+        const std::string last_line = latest_words.substr(latest_words.rfind('\n') + 1);
+        std::string lower;
+        for (const char c : last_line) lower += static_cast<char>(std::tolower(c));
+        EXPECT_EQ(said.number == 1, lower.starts_with("press ")) << last_line;
+    }
+    EXPECT_EQ(asked, (std::vector<int>{1, 1, 1, 0, 1}));
 }
 
 TEST(ScreenWords, DecorationGoesAndRowsJoinIntoParagraphsWhereTheScreenBrokeThem) {

@@ -112,8 +112,8 @@ void LineModeFrontEnd::time_threshold(int minutes_left) {
     write_out(text_.time_threshold(minutes_left));
 }
 
-void LineModeFrontEnd::waiting_for_key() {
-    write_out(text_.waiting_for_key());
+void LineModeFrontEnd::waiting_for_key(bool screen_asks) {
+    write_out(text_.waiting_for_key(screen_asks));
 }
 
 void LineModeFrontEnd::idle(int milliseconds) {

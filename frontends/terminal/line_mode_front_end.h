@@ -40,7 +40,7 @@ class LineModeFrontEnd final : public FrontEnd {
     void typed_line(const std::string& line) override;
     void time_left(int seconds) override;
     void time_threshold(int minutes_left) override;
-    void waiting_for_key() override;
+    void waiting_for_key(bool screen_asks) override;
     void idle(int milliseconds) override;
     CloseReason close_requested() const override;
     // Gives the terminal back as it was, the cursor on a line of its own. Safe to call twice.

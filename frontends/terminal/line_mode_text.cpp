@@ -1,7 +1,6 @@
 #include "frontends/terminal/line_mode_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 #include <vector>
 
@@ -35,11 +34,6 @@ std::vector<std::string> folded(const std::string& line, std::size_t width) {
     return pieces;
 }
 
-std::string lower_case(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 std::string LineModeText::time_words(int seconds) {
@@ -68,8 +62,8 @@ std::string LineModeText::screen_text(const std::string& words, int width) {
     std::istringstream lines(words);
     for (std::string line; std::getline(lines, line);) {
         for (const std::string& piece : folded(line, columns)) out += piece + kLineBreak;
-        last_line_ = line;
     }
+    key_asked_ = false;
     any_screen_ = true;
     at_line_start_ = true;
     reading_ = false;
@@ -115,10 +109,10 @@ std::string LineModeText::time_on_demand() const {
     return own_line(time_words(*seconds_));
 }
 
-std::string LineModeText::waiting_for_key() {
-    if (lower_case(last_line_).starts_with("press ")) return {};  // the screen asks already
+std::string LineModeText::waiting_for_key(bool screen_asks) {
+    if (screen_asks || key_asked_) return {};
     std::string out = own_line(kPressAnyKey);
-    last_line_ = kPressAnyKey;
+    key_asked_ = true;
     at_line_start_ = true;
     return out;
 }

@@ -34,8 +34,9 @@ class LineModeText {
     std::string time_threshold(int minutes_left);
     // The time left as a line, asked for (Tab at the prompt); nothing away from the prompt.
     std::string time_on_demand() const;
-    // The game waits for any key: "Press any key to continue." unless the screen says so.
-    std::string waiting_for_key();
+    // The game waits for any key: "Press any key to continue." unless the screen's words ask
+    // for the key themselves, once a screen.
+    std::string waiting_for_key(bool screen_asks);
 
     bool reading() const { return reading_; }
     bool at_line_start() const { return at_line_start_; }
@@ -51,8 +52,8 @@ class LineModeText {
     bool at_line_start_ = true;
     bool any_screen_ = false;
     bool reading_ = false;
-    std::string typed_;      // what follows "> " on the terminal
-    std::string last_line_;  // the last line of the last screen
+    bool key_asked_ = false;  // the screen shown asks for a key, in its words or in ours
+    std::string typed_;       // what follows "> " on the terminal
     std::optional<int> seconds_;
 };
 

@@ -147,15 +147,19 @@ TEST(LineModeText, TheTimeOnDemandAtThePromptInWords) {
     EXPECT_EQ(LineModeText::time_words(0), "0 seconds left");
 }
 
+// Whether the screen asks for the key is the game's word, never read from the screen's text.
 TEST(LineModeText, AKeyWaitSaysSoOnItsOwnLineUnlessTheScreenAsksAlready) {
     LineModeText text;
     text.screen_text("INVENTORY...\nA lantern", 80);
-    EXPECT_EQ(text.waiting_for_key(), "Press any key to continue.\r\n");
-    EXPECT_EQ(text.waiting_for_key(), "") << "said once";
+    EXPECT_EQ(text.waiting_for_key(false), "Press any key to continue.\r\n");
+    EXPECT_EQ(text.waiting_for_key(false), "") << "said once";
     text.screen_text("Basic Controls\nPRESS ANY KEY...", 80);
-    EXPECT_EQ(text.waiting_for_key(), "");
-    text.screen_text("Press any key to continue", 80);
-    EXPECT_EQ(text.waiting_for_key(), "");
+    EXPECT_EQ(text.waiting_for_key(true), "");
+    text.screen_text("Press the bell", 80);
+    EXPECT_EQ(text.waiting_for_key(false), "Press any key to continue.\r\n")
+        << "a screen whose words the game says ask for nothing";
+    text.screen_text("Bats\nA flapping of wings", 80);
+    EXPECT_EQ(text.waiting_for_key(true), "");
 }
 
 TEST(LineModeText, AScreenAfterATypedLineStartsOnALineOfItsOwn) {

@@ -6,7 +6,8 @@
 #  - what a turn costs with the writer on and off: two games side by side, one keeping its game
 #    and one that cannot (its --state-dir cannot be made), played turn about with the same
 #    moves; from the Enter of a move to the first frame of the next room, and each typed
-#    letter's echo, measured inside the game (a build with DEEPVAULTS_ECHO_TIMING).
+#    letter's echo, measured inside the game (a build with DEEPVAULTS_ECHO_TIMING);
+#  - the writer thread's wake-ups a second while the game waits at the prompt.
 # The state folder is on the disk under the build folder, not in memory. Figures only: nothing
 # fails on a missed goal.
 #
@@ -134,6 +135,23 @@ for ((turn = 0; turn < turns; ++turn)); do
     pause 0.5 1.5
 done
 [[ -s $work/on/game ]] || echo "keeping figures: the keeping game kept nothing" >&2
+
+# The writer at the prompt: the sleeps that ended (voluntary context switches) of the keeping
+# game's threads other than its main one, while nothing is typed.
+on_pid=$(tmux_ display-message -p -t on '#{pane_pid}')
+writer_sleeps() {
+    local total=0 threads=0 task
+    for task in /proc/"$on_pid"/task/*; do
+        [[ ${task##*/} == "$on_pid" ]] && continue
+        threads=$((threads + 1))
+        total=$((total + $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")))
+    done
+    echo "$threads $total"
+}
+read -r threads before < <(writer_sleeps)
+sleep 10
+read -r _ after < <(writer_sleeps)
+echo "threads beside the keeping game's main one: $threads; their wake-ups at the prompt, 10 s: $((after - before)) ($(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 10 }') a second)"
 
 # Each key's answer: the first frame after it that changed more than the countdown (row 2
 # alone is the mask 2), in ms, sorted.

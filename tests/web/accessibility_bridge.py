@@ -7,6 +7,8 @@
   ax_log            the log's entries as Chromium gives them to screen readers: each
                     child of the log as "role<TAB>text", its text with its line
                     breaks, the entries apart by \x1e; escaped as above                 -> TEXT
+  ax_children ID    the children of the page's element with this id, as ax_log gives
+                    the log's                                                          -> TEXT
   ax_of ID          the page's element with this id in the accessibility tree:
                     "role<TAB>name<TAB>text<TAB>properties", the properties as
                     name=value joined by spaces; escaped as above                      -> TEXT
@@ -54,24 +56,44 @@ def text_of(node, nodes):
                    if child in nodes and not nodes[child].get("ignored"))
 
 
-def ax_log(driver, _argument):
-    tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
-    nodes = {node["nodeId"]: node for node in tree}
-    log = next(node for node in tree if role_of(node) == "log" and not node.get("ignored"))
-    entries = [nodes[child] for child in log.get("childIds", [])
+def children_of(parent, nodes):
+    """Each child a screen reader meets, as "role<TAB>text", apart by \x1e."""
+    entries = [nodes[child] for child in parent.get("childIds", [])
                if child in nodes and not nodes[child].get("ignored")]
     return escaped("\x1e".join(role_of(entry) + "\t" + text_of(entry, nodes)
                                 for entry in entries))
 
 
-def ax_of(driver, argument):
+def ax_log(driver, _argument):
+    tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    nodes = {node["nodeId"]: node for node in tree}
+    log = next(node for node in tree if role_of(node) == "log" and not node.get("ignored"))
+    return children_of(log, nodes)
+
+
+def node_of(driver, element_id):
+    """The accessibility node of the page's element with this id, or None."""
     element = driver.execute_cdp_cmd("Runtime.evaluate", {
-        "expression": f"document.getElementById({argument!r})"})["result"]
+        "expression": f"document.getElementById({element_id!r})"})["result"]
     if "objectId" not in element:
+        return None
+    return driver.execute_cdp_cmd("Accessibility.getPartialAXTree", {
+        "objectId": element["objectId"], "fetchRelatives": False})["nodes"][0]
+
+
+def ax_children(driver, argument):
+    node = node_of(driver, argument)
+    if node is None:
         return f"error no element {argument}"
-    tree = driver.execute_cdp_cmd("Accessibility.getPartialAXTree", {
-        "objectId": element["objectId"], "fetchRelatives": False})["nodes"]
-    node = tree[0]
+    nodes = {node["nodeId"]: node
+             for node in driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]}
+    return children_of(nodes.get(node["nodeId"], node), nodes)
+
+
+def ax_of(driver, argument):
+    node = node_of(driver, argument)
+    if node is None:
+        return f"error no element {argument}"
     nodes = {node["nodeId"]: node
              for node in driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]}
     def shown(value):
@@ -120,6 +142,7 @@ COMMANDS = {
     "script": script,
     "ax_nodes": ax_nodes,
     "ax_log": ax_log,
+    "ax_children": ax_children,
     "ax_of": ax_of,
     "compose": compose,
     "commit": commit,

@@ -1,10 +1,12 @@
 // The page's accessible layer in headless Chromium: what a screen reader gets from the
-// accessibility tree (Accessibility.getFullAXTree), the log of the screens' words (each screen one
-// entry, in reading order), the "Command" field and when it takes the focus, the line with the
-// time left, and typing through an input method's composition.
+// accessibility tree (Accessibility.getFullAXTree), the first screen as the page's own text and
+// the log of the later screens' words (each screen one entry, in reading order), the "Command"
+// field and when it takes the focus, the line with the time left and the thresholds the game
+// names, and typing through an input method's composition.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "web_play_driver.h"
 #include "world/examine_texts.h"
 #include "world/menu_texts.h"
+#include "world/prologue_text.h"
 
 namespace web_test {
 
@@ -71,6 +74,19 @@ WordLines split_lines(const std::string& text) {
 }
 
 const std::string kTimerAtStart = "The countdown starts when you leave the prologue";
+
+// The prologue's words: its heading, then its paragraphs (its rows apart by empty rows).
+WordLines prologue_words() {
+    WordLines lines{"Prologue"};
+    const std::span<const std::string_view> rows(deepvaults::kPrologueRows);
+    std::size_t first = 6;  // the legend's first row, under the heading bar
+    for (std::size_t row = first; row <= rows.size(); ++row) {
+        if (row < rows.size() && !test_support::trimmed(rows[row]).empty()) continue;
+        if (row > first) lines.push_back(test_support::paragraph(rows.subspan(first, row - first)));
+        first = row + 1;
+    }
+    return lines;
+}
 
 // Counts the times the command field takes the focus, and notes how many entries the log held
 // the first time.
@@ -166,20 +182,33 @@ class AccessiblePage {
     // The log's entries as the accessibility tree gives them to a screen reader, oldest first,
     // each as its lines. Every entry is one element (a paragraph) whose text holds the whole
     // screen, so that it reaches a screen reader as one piece, in order.
-    std::vector<WordLines> log_entries() {
-        std::vector<WordLines> entries;
-        const std::string text = unescaped(game.ask("ax_log"));
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const auto end = text.find('\x1e', start);
-            const std::string entry = text.substr(start, end - start);
-            const auto tab = entry.find('\t');
-            EXPECT_EQ(entry.substr(0, tab), "paragraph") << "an entry that is not one element";
-            entries.push_back(split_lines(entry.substr(tab + 1)));
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return entries;
+    std::vector<WordLines> log_entries() { return paragraphs(unescaped(game.ask("ax_log"))); }
+
+    // The first screen, the page's own text: one paragraph a line.
+    WordLines first_screen() {
+        WordLines lines;
+        for (const WordLines& paragraph :
+             paragraphs(unescaped(game.ask("ax_children first-screen"))))
+            lines.insert(lines.end(), paragraph.begin(), paragraph.end());
+        return lines;
+    }
+
+    // Waits until the page has loaded, with its first screen.
+    bool wait_until_ready() {
+        return wait_for_script(
+            "document.readyState === 'complete' && "
+            "document.getElementById('first-screen').childElementCount > 0");
+    }
+
+    // The seconds the timer says are left.
+    int seconds_left() {
+        static const std::regex kMinutes("([0-9]+) minutes?"), kSeconds("([0-9]+) seconds?");
+        const std::string text = script("return document.getElementById('time-left').textContent;");
+        std::smatch minutes, seconds;
+        int left = 0;
+        if (std::regex_search(text, minutes, kMinutes)) left += 60 * std::stoi(minutes[1]);
+        if (std::regex_search(text, seconds, kSeconds)) left += std::stoi(seconds[1]);
+        return left;
     }
 
     // Waits until the log holds at least `count` entries; the entries then.
@@ -203,6 +232,23 @@ class AccessiblePage {
     }
 
     WebPlayDriver game;
+
+  private:
+    // Children given as "role<TAB>text" apart by \x1e: each one paragraph, as its lines.
+    std::vector<WordLines> paragraphs(const std::string& text) {
+        std::vector<WordLines> entries;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const auto end = text.find('\x1e', start);
+            const std::string entry = text.substr(start, end - start);
+            const auto tab = entry.find('\t');
+            EXPECT_EQ(entry.substr(0, tab), "paragraph") << "an entry that is not one element";
+            entries.push_back(split_lines(entry.substr(tab + 1)));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return entries;
+    }
 };
 
 std::string upper(std::string text) {
@@ -219,10 +265,11 @@ struct Step {
 TEST(WebAccess, TheLogSaysEachNewScreenOnceAndTheCommandFieldHoldsTheLine) {
     AccessiblePage page;
     ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
-    std::vector<WordLines> entries = page.wait_for_entries(2);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].front(), "Prologue");
-    EXPECT_TRUE(words_match(entries[1], room_words(1)));
+    // The prologue is the page's own text; the log begins with the room after it.
+    EXPECT_TRUE(words_match(page.first_screen(), prologue_words()));
+    std::vector<WordLines> entries = page.wait_for_entries(1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(words_match(entries[0], room_words(1)));
 
     const WordLines inventory{
         std::string(deepvaults::kInventoryHeading), std::string(deepvaults::kLanternItem),
@@ -339,7 +386,7 @@ TEST(WebAccess, TheFieldTakesTheFocusWhenTheGameFirstReadsACommand) {
     page.game.start();
     ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue, 15s))
         << show(page.game.last_text());
-    ASSERT_EQ(page.wait_for_entries(1).size(), 1u);
+    ASSERT_TRUE(page.wait_until_ready());
     ASSERT_EQ(page.script(kWatchFocus), "ok");
     EXPECT_FALSE(page.ax_of("touch-keys").focused()) << "focused during the prologue";
 
@@ -350,11 +397,11 @@ TEST(WebAccess, TheFieldTakesTheFocusWhenTheGameFirstReadsACommand) {
     EXPECT_EQ(field.role, "textbox");
     EXPECT_EQ(field.name, "Command");
     EXPECT_TRUE(field.focused()) << field.properties;
-    // Focused after the prologue and the first room had reached the log.
-    EXPECT_EQ(page.script("return window.entriesAtFocus;"), "2");
+    // Focused after the first room had reached the log.
+    EXPECT_EQ(page.script("return window.entriesAtFocus;"), "1");
 
     ASSERT_TRUE(play::move(page.game, "n")) << show(page.game.last_text());
-    ASSERT_EQ(page.wait_for_entries(3).size(), 3u);
+    ASSERT_EQ(page.wait_for_entries(2).size(), 2u);
     EXPECT_EQ(page.script("return window.fieldFocuses;"), "1");
     EXPECT_TRUE(page.ax_of("touch-keys").focused());
 }
@@ -370,10 +417,16 @@ TEST(WebAccess, AfterPlayAgainTheFocusIsInTheFieldAndTheTimerStartsAfresh) {
     ASSERT_EQ(page.game.wait_end(10s), 0);
     EXPECT_TRUE(page.ax_of("play-again").focused());
 
+    const std::size_t entries = page.log_entries().size();
     page.game.press_play_again();
     ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue)) << show(page.game.last_text());
     EXPECT_TRUE(page.ax_of("touch-keys").focused()) << page.ax_of("touch-keys").properties;
     EXPECT_EQ(page.ax_of("time-left").text, kTimerAtStart);
+    // The page has its first screen already: the new game's prologue is a later screen, in the
+    // log.
+    const std::vector<WordLines> after = page.wait_for_entries(entries + 1);
+    ASSERT_EQ(after.size(), entries + 1);
+    EXPECT_TRUE(words_match(after.back(), prologue_words()));
 
     page.game.key("space");
     ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt)) << show(page.game.last_text());
@@ -387,7 +440,7 @@ TEST(WebAccess, AfterPlayAgainTheFocusIsInTheFieldAndTheTimerStartsAfresh) {
 TEST(WebAccess, CrossingSixtyMinutesLeftAddsOneEntrySayingSo) {
     AccessiblePage page;
     ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
-    const std::size_t before = page.wait_for_entries(2).size();
+    const std::size_t before = page.wait_for_entries(1).size();
     // A quarter of a minute short of an hour on: past 90 minutes left, not yet past 60.
     page.script("window.deepvaultsAdvanceHours(3585 / 3600); return 'ok';");
     std::vector<WordLines> entries = page.wait_for_entries(before + 1);
@@ -406,6 +459,35 @@ TEST(WebAccess, CrossingSixtyMinutesLeftAddsOneEntrySayingSo) {
     EXPECT_EQ(page.log_entries().size(), before + 2);
 }
 
+// The first screen after the page loads is the page's own text, there when the page has
+// loaded (when screen readers read it); the log is empty until a later screen. A reload that
+// goes on with a kept game has the room as its first screen.
+TEST(WebAccess, TheFirstScreenIsThePagesOwnTextAndTheLogTakesTheLaterOnes) {
+    AccessiblePage page;
+    page.game.start();  // returns once the page has loaded
+    EXPECT_EQ(page.script("return document.readyState;"), "complete");
+    EXPECT_TRUE(words_match(page.first_screen(), prologue_words()));
+    EXPECT_TRUE(page.log_entries().empty());
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue, 15s))
+        << show(page.game.last_text());
+
+    page.game.key("space");
+    ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt)) << show(page.game.last_text());
+    ASSERT_TRUE(play::move(page.game, "n")) << show(page.game.last_text());
+    const std::vector<WordLines> entries = page.wait_for_entries(2);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(words_match(entries[1], room_words(2)));
+    EXPECT_TRUE(words_match(page.first_screen(), prologue_words()));
+
+    ASSERT_TRUE(page.wait_for_script(
+        "(localStorage.getItem('deepvaults.saved-game') || '').includes('\\nroom 2\\n')"));
+    page.game.ask("reload");  // returns once the page has loaded again
+    EXPECT_TRUE(words_match(page.first_screen(), room_words(2)));
+    EXPECT_TRUE(page.log_entries().empty());
+    ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt, 15s))
+        << show(page.game.last_text());
+}
+
 TEST(WebAccess, CompositionTypesEachLetterOnceAndTheFieldTakesBackspaceAndEnter) {
     AccessiblePage page;
     page.game.start();
@@ -414,8 +496,8 @@ TEST(WebAccess, CompositionTypesEachLetterOnceAndTheFieldTakesBackspaceAndEnter)
     // On a screen that waits for any key, a finger's tap on the picture is that key.
     page.game.ask("touch_tap");
     ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt)) << show(page.game.last_text());
-    const std::size_t entries = page.wait_for_entries(2).size();
-    ASSERT_EQ(entries, 2u);
+    const std::size_t entries = page.wait_for_entries(1).size();
+    ASSERT_EQ(entries, 1u);
     // At the prompt it only brings up the keyboard.
     page.game.ask("touch_tap");
 

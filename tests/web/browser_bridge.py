@@ -23,8 +23,8 @@ command read from standard input:
                             browser (preventDefault)                                   -> 1 | 0
   screen                    the canvas, one bit per pixel (1: white), base64          -> DATA
   field                     the Command field's text                                  -> field TEXT
-  log                       the newest entry of the log for screen readers, its lines
-                            joined by |                                                -> log TEXT
+  log                       the newest screen's words for screen readers (the log's
+                            newest entry, or the first screen's), lines joined by |   -> log TEXT
   advance HOURS             moves the page's time of day on                           -> ok
   wait_end MS               waits for the "Play again" button                          -> end STATUS | timeout
   play_again                presses the "Play again" button                           -> ok
@@ -168,10 +168,12 @@ SITE_SERVER = load_site_server()
 
 READ_FIELD = "return document.getElementById('touch-keys').value;"
 
-# The newest entry of the log for screen readers.
+# The newest screen's words for screen readers: the log's newest entry, or the first screen's
+# paragraphs while the log is empty.
 READ_LOG = """
 const entry = document.getElementById('screen-log').lastElementChild;
-return entry ? entry.textContent.split('\\n').join('|') : '';
+if (entry) return entry.textContent.split('\\n').join('|');
+return [...document.getElementById('first-screen').children].map((p) => p.textContent).join('|');
 """
 
 # An on-screen keyboard's edit: the field's text changes, with an input event and no keys.

@@ -1,8 +1,16 @@
 // The page's words for screen readers and braille displays, beside the canvas (which they do
-// not see): a log that gains each new screen's words once, when the screen appears, and a line
-// that always holds the time left in words. The game says both through "deepvaults-notice"
-// events (page.js). The log speaks of the time only when it crosses one of a few thresholds,
-// so a player waiting at the prompt hears nothing.
+// not see). The game says them through "deepvaults-notice" events (page.js).
+//
+// The first screen after the page loads (the prologue, or the room of a kept game) is the
+// page's own text, one paragraph a line, which a screen reader reads with the rest of the page
+// once the page has loaded; so the page's load waits for that text. Every later screen is one
+// entry of a log, spoken once when it appears. The log is empty at load: a screen reader
+// announcing a freshly loaded page drops a live change made meanwhile, and would read an entry
+// already there a second time with the page.
+//
+// A line holds the time left in words, read when asked; the log speaks of the time only when it
+// crosses one of a few thresholds, so a player waiting at the prompt hears nothing.
+const firstScreen = document.getElementById("first-screen");
 const log = document.getElementById("screen-log");
 const timer = document.getElementById("time-left");
 const kTimerAtStart = timer.textContent;
@@ -22,6 +30,40 @@ function timeLeft(seconds) {
   if (minutes > 0) parts.push(count(minutes, "minute"));
   if (rest > 0 || minutes === 0) parts.push(count(rest, "second"));
   return parts.join(" ") + " left";
+}
+
+// A frame whose document is open holds the page's load (the load event, and with it the
+// moment screen readers read the page) until it closes.
+let loadHold = null;
+// The next screen is the page's own text. A page that has been read without it (the game was
+// open elsewhere, then taken over here) has its first screen spoken from the log.
+let firstScreenToCome = true;
+
+// The page's load waits for its first screen.
+export function holdTheLoad() {
+  loadHold = document.createElement("iframe");
+  loadHold.hidden = true;
+  document.body.append(loadHold);
+  loadHold.contentDocument.open();
+}
+
+// The page is ready to be read: its first screen is in, or there will be none (the game is
+// elsewhere, or stopped).
+function pageReady() {
+  firstScreenToCome = false;
+  if (!loadHold) return;
+  loadHold.contentDocument.close();
+  loadHold.remove();
+  loadHold = null;
+}
+
+function showFirstScreen(lines) {
+  for (const line of lines) {
+    const paragraph = document.createElement("p");
+    paragraph.textContent = line;
+    firstScreen.append(paragraph);
+  }
+  pageReady();
 }
 
 // One entry: one element whose one text holds the screen's lines, in reading order, one per
@@ -56,6 +98,18 @@ export function startAfresh() {
 
 document.addEventListener("deepvaults-notice", (event) => {
   const notice = event.detail;
-  if (notice.kind === "screen_text") addEntry(notice.text.split("\n"));
-  else if (notice.kind === "time_left") countdown(notice.number);
+  if (notice.kind === "screen_text") {
+    const lines = notice.text.split("\n");
+    if (firstScreenToCome) showFirstScreen(lines); else addEntry(lines);
+  } else if (notice.kind === "time_left") {
+    countdown(notice.number);
+  }
 });
+
+// A notice instead of the game (it is open elsewhere, or it stopped) is what the page has to
+// say: there is no first screen to wait for.
+for (const notice of document.querySelectorAll(".notice")) {
+  new window.MutationObserver(() => {
+    if (!notice.hidden) pageReady();
+  }).observe(notice, {attributes: true, attributeFilter: ["hidden"]});
+}

@@ -5,7 +5,7 @@
 // screen readers (accessible_view.js), the command field and touch keyboard (command_field.js),
 // the offline copy (offline.js).
 import * as bridge from "./bridge.js";
-import {startAfresh} from "./accessible_view.js";
+import {holdTheLoad, startAfresh} from "./accessible_view.js";
 import {takeFocus} from "./command_field.js";
 import {claimTheGame, stepAsideWhenAsked} from "./one_game.js";
 import "./offline.js";
@@ -93,13 +93,16 @@ function onKey(event, pressed) {
 addEventListener("keydown", (event) => onKey(event, true));
 addEventListener("keyup", (event) => onKey(event, false));
 
+// A test may hold the start (deepvaultsHoldStart) to type keys before the game draws: the page
+// then loads without waiting for the game's first screen.
+if (!window.deepvaultsHoldStart) holdTheLoad();
+
 async function run() {
   takeHandedOver(await claimTheGame());
   // Another page of the site that takes the game over gets its latest state; this one then
   // loads again, to say where the game went.
   stepAsideWhenAsked(handOver, () => location.reload());
   await bridge.loadGame(pageCalls, showFailure);
-  // A test may hold the start (deepvaultsHoldStart) to type keys before the game draws.
   const start = () => bridge.startGame();
   if (window.deepvaultsHoldStart) window.deepvaultsStart = start; else start();
 }

@@ -459,6 +459,44 @@ TEST(WebAccess, CrossingSixtyMinutesLeftAddsOneEntrySayingSo) {
     EXPECT_EQ(page.log_entries().size(), before + 2);
 }
 
+// Each threshold the game names adds one entry as it is crossed (901 s left to 900 s: "15
+// minutes left"), and nothing before or after it. The clock is moved to a few seconds short of
+// each in turn, so that only the seconds ticking by cross it.
+TEST(WebAccess, EachThresholdAddsOneEntryAsItIsCrossed) {
+    AccessiblePage page;
+    ASSERT_TRUE(play::begin(page.game)) << show(page.game.last_text());
+    ASSERT_TRUE(page.wait_for_script(
+        "document.getElementById('time-left').textContent.startsWith('119 minutes ')"));
+    std::size_t entries = page.wait_for_entries(1).size();
+    ASSERT_EQ(entries, 1u);
+    for (const int minutes : {90, 60, 30, 15, 10, 5, 2, 1}) {
+        SCOPED_TRACE(std::to_string(minutes) + " minutes");
+        const int threshold = minutes * 60;
+        const int jump = page.seconds_left() - (threshold + 3);
+        page.script("window.deepvaultsAdvanceHours(" + std::to_string(jump) +
+                    " / 3600); return 1;");
+        // A second short of it: nothing yet.
+        ASSERT_TRUE(page.wait_for_script("/^" + std::to_string(minutes) +
+                                         " minutes? 1 second left$/.test("
+                                         "document.getElementById('time-left').textContent)"))
+            << page.seconds_left() << " s left";
+        EXPECT_EQ(page.log_entries().size(), entries);
+        // The second it is reached: one entry saying so.
+        const std::vector<WordLines> crossed = page.wait_for_entries(entries + 1);
+        ASSERT_EQ(crossed.size(), entries + 1);
+        EXPECT_EQ(crossed.back(), WordLines{std::to_string(minutes) +
+                                            (minutes == 1 ? " minute left" : " minutes left")});
+        ++entries;
+        // The second after: the timer goes on, the log gains nothing.
+        ASSERT_TRUE(
+            page.wait_for_script("!document.getElementById('time-left').textContent.startsWith('" +
+                                 std::to_string(minutes) + " minute')"))
+            << page.seconds_left() << " s left";
+        EXPECT_EQ(page.seconds_left(), threshold - 1);
+        EXPECT_EQ(page.log_entries().size(), entries);
+    }
+}
+
 // The first screen after the page loads is the page's own text, there when the page has
 // loaded (when screen readers read it); the log is empty until a later screen. A reload that
 // goes on with a kept game has the room as its first screen.

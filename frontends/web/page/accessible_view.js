@@ -8,14 +8,13 @@
 // announcing a freshly loaded page drops a live change made meanwhile, and would read an entry
 // already there a second time with the page.
 //
-// A line holds the time left in words, read when asked; the log speaks of the time only when it
-// crosses one of a few thresholds, so a player waiting at the prompt hears nothing.
+// A line holds the time left in words, read when asked; the log speaks of the time only at the
+// thresholds the game names, so a player waiting at the prompt hears nothing.
 const firstScreen = document.getElementById("first-screen");
 const log = document.getElementById("screen-log");
 const timer = document.getElementById("time-left");
 const kTimerAtStart = timer.textContent;
 const kEntriesKept = 200;
-const kThresholdMinutes = [90, 60, 30, 15, 10, 5, 2, 1];
 
 function count(number, unit) {
   return number + " " + unit + (number === 1 ? "" : "s");
@@ -77,22 +76,8 @@ function addEntry(lines) {
   while (log.childElementCount > kEntriesKept) log.firstElementChild.remove();
 }
 
-let secondsBefore = null;
-function countdown(seconds) {
-  const words = timeLeft(seconds);
-  if (timer.textContent !== words) timer.textContent = words;
-  // Time only runs down within a game: more time left means a new game began.
-  if (secondsBefore !== null && seconds <= secondsBefore) {
-    const crossed = kThresholdMinutes.filter(
-        (minutes) => secondsBefore > minutes * 60 && seconds <= minutes * 60);
-    if (crossed.length > 0) addEntry([count(Math.min(...crossed), "minute") + " left"]);
-  }
-  secondsBefore = seconds;
-}
-
 // A new game begins: its countdown has not started yet.
 export function startAfresh() {
-  secondsBefore = null;
   timer.textContent = kTimerAtStart;
 }
 
@@ -102,7 +87,10 @@ document.addEventListener("deepvaults-notice", (event) => {
     const lines = notice.text.split("\n");
     if (firstScreenToCome) showFirstScreen(lines); else addEntry(lines);
   } else if (notice.kind === "time_left") {
-    countdown(notice.number);
+    const words = timeLeft(notice.number);
+    if (timer.textContent !== words) timer.textContent = words;
+  } else if (notice.kind === "time_threshold") {
+    addEntry([count(notice.number, "minute") + " left"]);
   }
 });
 

@@ -410,19 +410,4 @@ void FileKeeper::write_on() {
     }
 }
 
-void settle_after_signal(FileKeeper& keeper, int signal_number) {
-    switch (signal_number) {
-        case SIGHUP:
-        case SIGTERM:
-            keeper.write_kept();
-            break;
-        case SIGINT:
-        case SIGQUIT:
-            keeper.forget();
-            break;
-        default:
-            break;
-    }
-}
-
 }  // namespace deepvaults

@@ -119,9 +119,4 @@ class FileKeeper final : public GameKeeper {
     std::thread writer_;
 };
 
-// Settles the kept game of a game a signal ended. SIGHUP and SIGTERM (a hang-up, a logout, a
-// `kill`) stop it from outside: it is kept, to go on with at the next start. SIGINT and SIGQUIT
-// are Ctrl+C and Ctrl+backslash, typed by the player: the player's own end, nothing is kept.
-void settle_after_signal(FileKeeper& keeper, int signal_number);
-
 }  // namespace deepvaults

@@ -306,30 +306,6 @@ TEST_F(FileKeeperTest, AFolderThatCannotBeMadeKeepsNothingAndSaysWhy) {
     EXPECT_EQ(nowhere.said.size(), 1u);
 }
 
-TEST_F(FileKeeperTest, EachEndingSignalSettlesTheKeptGameItsOwnWay) {
-    struct Case {
-        int signal_number;
-        std::optional<std::string> kept_after;
-    };
-    const Case cases[] = {
-        {SIGHUP, kLaterGame},     // a hang-up: kept
-        {SIGTERM, kLaterGame},    // a kill, a logout: kept
-        {SIGINT, std::nullopt},   // Ctrl+C: the player's own end
-        {SIGQUIT, std::nullopt},  // Ctrl+backslash: the player's too
-        {0, kLaterGame},          // no signal: the game settled it itself, kept at its turn
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.signal_number);
-        state.keep(kGame);
-        Keeper keeper(folder);
-        ASSERT_EQ(keeper.keeper.load(), kGame);
-        keeper.keeper.keep(kLaterGame);
-        deepvaults::settle_after_signal(keeper.keeper, c.signal_number);
-        if (c.signal_number == 0) keeper.keeper.finish();  // nothing else waits for the writer
-        EXPECT_EQ(state.kept_text(), c.kept_after);
-    }
-}
-
 TEST_F(FileKeeperTest, KeepNeverWaitsForTheDiskAndTheLatestStateWinsOverThoseNotYetWritten) {
     HeldDisk disk(WriteStep::create);
     Keeper keeper(folder, disk);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Wake-ups a second of the game waiting at the command prompt, and then on the help screen (a
 # key wait): in its window on a private Xvfb server, in a terminal (a tmux pane of 80x30 on a
-# tmux server of its own) and, given a web site, in headless Chromium (bench/page_wakeups.py,
-# which counts the page's timers). The floor at the prompt is 31: 30 passes of the command
+# tmux server of its own), in the terminal's line mode (a pane of 100 columns, on the prologue's
+# key wait and at the prompt) and, given a web site, in headless Chromium
+# (bench/page_wakeups.py, which counts the page's timers). The floor at the prompt is 31: 30 passes of the command
 # reader and one changed frame (the countdown) a second. Each program is counted twice, all its
 # threads together:
 #   - sleeps: voluntary context switches (/proc/PID/task/*/status), every sleep that ended,
@@ -130,6 +131,25 @@ tmux_ new-session -d -s bare -x 80 -y 30 "exec $bare_terminal"
 sleep 1
 report "terminal, a bare loop with the same pacing" \
     "$(tmux_ display-message -p -t bare '#{pane_pid}')" "the floor"
+tmux_ kill-session -t bare
+
+# The terminal's line mode (--screen-reader) in a pane of 100 columns: on the prologue's key wait
+# and at the prompt.
+tmux_ new-session -d -s lines -x 100 -y 30 \
+    "exec env LANG=C.UTF-8 $terminal_game --screen-reader --state-dir $work/line-state"
+lines_pid=$(tmux_ display-message -p -t lines '#{pane_pid}')
+lines_at_prompt() { tmux_ capture-pane -p -t lines | grep -v '^ *$' | tail -1 | grep -qE '^> ?$'; }
+for _ in $(seq 500); do
+    tmux_ capture-pane -p -t lines | grep -q 'Will you conquer the depths' && break
+    sleep 0.02
+done
+sleep 1
+report "line mode, the game on the prologue's key wait" "$lines_pid" "goal: as the cell screen's"
+tmux_ send-keys -t lines Space
+for _ in $(seq 500); do lines_at_prompt && break; sleep 0.02; done
+lines_at_prompt || { echo "the line mode never reached its prompt" >&2; exit 1; }
+sleep 1
+report "line mode, the game at the prompt" "$lines_pid" "goal: at most 35"
 
 if [[ -n $site ]]; then
     SECONDS_EACH=$seconds_each bench/page_wakeups.py "$site"

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 #include "frontends/terminal/terminal_key_table.h"
 #include "frontends/terminal/terminal_signals.h"
@@ -123,21 +122,20 @@ void LineModeFrontEnd::idle(int milliseconds) {
     }
     // Back from Ctrl+Z: the shell may have put the terminal's modes back.
     if (terminal_signals::take_continued()) set_raw_input();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        const bool keys_arrived = read_terminal();
-        if (close_requested() != CloseReason::none || keys_arrived) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return;
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    // One poll: it ends when the terminal sends something, when a signal comes (Ctrl+C, a
+    // hang-up, the return from Ctrl+Z) or when the time is up. The game measures the time
+    // itself and idles again for whatever is left. Input left from a flood cut short is read on
+    // at once: poll would not see what was taken from the terminal already.
+    if (!input_left_) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, 1, static_cast<int>(wait.count()));
+        const int ready = ::poll(&input, 1, std::max(milliseconds, 0));
         if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();
             return;
         }
-        if (ready == 0) return;
+        if (ready <= 0) return;
     }
+    read_terminal();
 }
 
 curses_io::Input LineModeFrontEnd::read_character(int wait_ms) {
@@ -175,12 +173,15 @@ curses_io::Input LineModeFrontEnd::read_character(int wait_ms) {
     }
 }
 
-bool LineModeFrontEnd::read_terminal() {
-    bool keys_arrived = false;
+void LineModeFrontEnd::read_terminal() {
+    input_left_ = true;
     for (int count = 0; count < kMostInputsPerRead; ++count) {
         const curses_io::Input input =
             sequences_.next([this](int wait_ms) { return read_character(wait_ms); });
-        if (input.kind == curses_io::Input::Kind::Nothing) break;
+        if (input.kind == curses_io::Input::Kind::Nothing) {
+            input_left_ = false;
+            break;
+        }
         const KeyEvent press = translate_terminal_key(input);
         if (press.code == 0 || keyboard_ == nullptr) continue;
         // Tab at the prompt: the game ignores it, the player hears the time left.
@@ -188,9 +189,7 @@ bool LineModeFrontEnd::read_terminal() {
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
         keyboard_->deliver(KeyEvent{press.code, false, {}});
-        keys_arrived = true;
     }
-    return keys_arrived;
 }
 
 }  // namespace screen

@@ -42,6 +42,8 @@ class LineModeFrontEnd final : public FrontEnd {
     void time_threshold(int minutes_left) override;
     void waiting_for_key(bool screen_asks) override;
     void idle(int milliseconds) override;
+    // A key, a signal or the terminal going away ends the idle: the key waits need not poll.
+    bool idle_ends_at_key() const override { return true; }
     CloseReason close_requested() const override;
     // Gives the terminal back as it was, the cursor on a line of its own. Safe to call twice.
     void close() override;
@@ -50,8 +52,8 @@ class LineModeFrontEnd final : public FrontEnd {
     void set_raw_input();
     int columns() const;
     void write_out(const std::string& text);
-    // Reads everything the terminal sent; returns whether a key went to the game.
-    bool read_terminal();
+    // Reads what the terminal sent (up to a limit) and gives the game its keys.
+    void read_terminal();
     // One character of the terminal's input, waiting at most `wait_ms` for it.
     curses_io::Input read_character(int wait_ms);
 
@@ -59,7 +61,8 @@ class LineModeFrontEnd final : public FrontEnd {
     KeyboardInput* keyboard_ = nullptr;
     bool started_ = false;
     termios saved_modes_{};
-    std::string input_;  // bytes read and not yet decoded
+    std::string input_;        // bytes read and not yet decoded
+    bool input_left_ = false;  // the last read stopped at its limit, not at the end of the input
     curses_io::EscapeSequenceReader sequences_{curses_io::kEscapeDelayMs};
 };
 

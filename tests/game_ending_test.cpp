@@ -55,15 +55,16 @@ TEST(GameEndingTable, ThePlayersEndsForgetAndEndsFromOutsideKeep) {
 struct Closing {
     CloseReason reason;
     GameEnding ending;
+    KeptOrForgotten fate;
 };
 
 const Closing kEveryClosing[] = {
-    {CloseReason::closed_by_player, GameEnding::window_closed},
-    {CloseReason::interrupted, GameEnding::interrupted},
-    {CloseReason::hung_up, GameEnding::hung_up},
-    {CloseReason::terminal_lost, GameEnding::terminal_lost},
-    {CloseReason::terminated, GameEnding::terminated},
-    {CloseReason::display_lost, GameEnding::display_lost},
+    {CloseReason::closed_by_player, GameEnding::window_closed, KeptOrForgotten::forgotten},
+    {CloseReason::interrupted, GameEnding::interrupted, KeptOrForgotten::forgotten},
+    {CloseReason::hung_up, GameEnding::hung_up, KeptOrForgotten::kept},
+    {CloseReason::terminal_lost, GameEnding::terminal_lost, KeptOrForgotten::kept},
+    {CloseReason::terminated, GameEnding::terminated, KeptOrForgotten::kept},
+    {CloseReason::display_lost, GameEnding::display_lost, KeptOrForgotten::kept},
 };
 
 // A kept game in room 5, begun `began_ago_s` seconds before noon.
@@ -104,7 +105,7 @@ TEST(OneWayOut, EachReasonAFrontEndClosesForSettlesTheGameByTheTable) {
         const auto keeps = std::count_if(driver.keeper.told.begin(), driver.keeper.told.end(),
                                          [](const std::string& text) { return !text.empty(); });
         EXPECT_EQ(keeps, 2) << name << ": a turn in room 5, one in room 6";
-        if (deepvaults::fate_of(closing.ending) == KeptOrForgotten::kept) {
+        if (closing.fate == KeptOrForgotten::kept) {
             expect_kept_at_latest_turn(driver, name);
         } else {
             expect_forgotten(driver, name);

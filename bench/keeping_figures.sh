@@ -7,7 +7,8 @@
 #    and one that cannot (its --state-dir cannot be made), played turn about with the same
 #    moves; from the Enter of a move to the first frame of the next room, and each typed
 #    letter's echo, measured inside the game (a build with DEEPVAULTS_ECHO_TIMING);
-#  - the writer thread's wake-ups a second while the game waits at the prompt.
+#  - the writer thread's wake-ups a second while the game waits at the prompt;
+#  - the game thread's side of a keep alone, against the keep of before (bench/keep_bench.cpp).
 # The state folder is on the disk under the build folder, not in memory. Figures only: nothing
 # fails on a missed goal.
 #
@@ -21,7 +22,7 @@ turns=${TURNS:-30}
 build="build-bench-keeping"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TESTS=OFF \
     -DDEEPVAULTS_BENCHMARKS=ON -DDEEPVAULTS_ECHO_TIMING=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target deepvaults-terminal >/dev/null
+cmake --build "$build" -j"$(nproc)" --target deepvaults-terminal keep_bench >/dev/null
 game="$PWD/$build/main/deepvaults-terminal"
 
 work=$(mktemp -d "$PWD/$build/keeping-XXXXXX")
@@ -58,6 +59,15 @@ begin() {  # a session whose game is on its prologue, to the first room's prompt
 }
 
 echo "== figures of the kept game in a terminal: tmux $(tmux -V | cut -d' ' -f2), 80x30, state on $(df -T "$work" | awk 'NR == 2 { print $2 }') ($(git rev-parse --short HEAD 2>/dev/null || echo '?'))"
+
+# --- The game thread's side of a keep, the writer writing beside it (bench/keep_bench.cpp).
+"$build/bench/keep_bench" --benchmark_format=csv 2>/dev/null |
+    awk -F, '/BM_Keep/ { name = $1; gsub(/"/, "", name); unit = $5; gsub(/"/, "", unit); t = $3
+        if (unit == "us") t *= 1000; else if (unit == "ms") t *= 1e6
+        ns[name] = t }
+        END { printf "keep on the game thread, the writer writing beside it: %.0f ns; the keep of before, which only remembered the state: %.0f ns (%.1fx)\n",
+              ns["BM_KeepWithTheWriterWriting"], ns["BM_KeepRememberedOnly"],
+              (ns["BM_KeepRememberedOnly"] > 0 ? ns["BM_KeepWithTheWriterWriting"] / ns["BM_KeepRememberedOnly"] : 0) }'
 
 # --- Writes a minute: a player walking between two rooms, with now and then a LOOK (not a
 # command the game knows: the same room again, the game's state unchanged).

@@ -127,7 +127,8 @@ void WindowThread::create_window() {
 
 void WindowThread::destroy_window() {
     closing_down_ = true;  // destroying the window calls the close callback too
-    if (!closed_by_player_) {  // else GLUT destroyed it already
+    // A window the player closed GLUT has destroyed already.
+    if (!closed_by_player_) {
         glutDestroyWindow(window_id_);
         glutMainLoopEvent();
     }

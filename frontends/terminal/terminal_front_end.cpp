@@ -89,14 +89,14 @@ void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboar
     // Keys typed before the game started reach it now, before it draws anything, as they
     // would in a window that was already open.
     read_terminal();
-    if (frame.changed_rows == 0 && anything_wanted_ && frame.cursor == wanted_->cursor) return;
 }
-    rows_to_put_ |= anything_wanted_ ? frame.changed_rows : kAllRows;
-    cursor_to_place_ = true;
 
 void TerminalFrontEnd::show(const Frame& frame, FrameWait /*drawn at once, always*/) {
     // Drawn at once, so the frame is always on screen when this returns.
+    if (frame.changed_rows == 0 && anything_wanted_ && frame.cursor == wanted_->cursor) return;
     *wanted_ = frame;
+    rows_to_put_ |= anything_wanted_ ? frame.changed_rows : kAllRows;
+    cursor_to_place_ = true;
     anything_wanted_ = true;
     draw();
 }
@@ -176,14 +176,14 @@ void TerminalFrontEnd::show_size_line() {
     terminal_.place_cursor(row, std::min(columns - 1, column + static_cast<int>(line.size())));
     terminal_.update();
 }
-    if (rows_to_put_ == 0 && !cursor_to_place_) return;
 
 void TerminalFrontEnd::draw() {
     if (!fits_ || !terminal_.started() || !anything_wanted_) return;
-        if (((rows_to_put_ >> (row - 1)) & 1u) == 0) continue;
+    if (rows_to_put_ == 0 && !cursor_to_place_) return;
     const CellPage& cells = wanted_->cells;
     wchar_t run[kColumns];
     for (int row = 1; row <= kRows; ++row) {
+        if (((rows_to_put_ >> (row - 1)) & 1u) == 0) continue;
         int column = 1;
         while (column <= kColumns) {
             // A run of cells in one pair of colours goes out in one piece.

@@ -130,10 +130,10 @@ WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& 
         std::swap(frame, frame_);
         frame_waiting_ = false;
         requests.frame_serial = frames_requested_;
-        requests.frame_awaited = frame_awaited_;
         requests.frame_changed_rows = frame_changed_rows_;
-        frame_awaited_ = false;
+        requests.frame_awaited = frame_awaited_;
         frame_changed_rows_ = 0;
+        frame_awaited_ = false;
     }
     return requests;
 }

@@ -88,11 +88,11 @@ class WindowMailbox {
     std::optional<IconImage> icon_;
     std::unique_ptr<CellPage> frame_ = std::make_unique<CellPage>();
     bool frame_waiting_ = false;
+    std::uint32_t frame_changed_rows_ = 0;
     bool frame_awaited_ = false;
     std::uint64_t frames_requested_ = 0;
     std::uint64_t frames_shown_ = 0;
     bool ready_ = false;
-    std::uint32_t frame_changed_rows_ = 0;
     bool stop_ = false;
     bool window_gone_ = false;
     bool paused_ = false;

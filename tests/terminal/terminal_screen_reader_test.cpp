@@ -1,4 +1,4 @@
-// deepvaults-terminal --screen-reader, the line mode: plain lines that fit a 40-column terminal,
+// deepvaults-terminal --screen-reader, the line mode: plain lines that fill a 40-column terminal,
 // the typed command echoed in place, nothing written while the player thinks, and the time
 // left as a line at the thresholds and on Tab. The pane's output is taken byte for byte with
 // tmux's pipe-pane; the time of day is faked with libfaketime.
@@ -152,6 +152,14 @@ TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
         description.emplace_back(room.description[static_cast<std::size_t>(line)]);
     EXPECT_NE(joined(lines).find(joined(description)), std::string::npos)
         << "the description, its words in order: " << written.substr(before);
+    // The description is one paragraph filling the 40 columns: no line of it breaks early where
+    // the room table's 80-column rows did.
+    for (std::size_t line = 3; line + 1 < lines.size() && !lines[line + 1].starts_with("Ways on");
+         ++line) {
+        const std::string next_word = lines[line + 1].substr(0, lines[line + 1].find(' '));
+        EXPECT_GT(lines[line].size() + 1 + next_word.size(), 40u)
+            << "\"" << lines[line] << "\" had room for \"" << next_word << "\"";
+    }
     EXPECT_TRUE(written.ends_with("If you are stuck just type HELP.\r\n> "))
         << written.substr(before);
 

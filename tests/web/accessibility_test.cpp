@@ -499,7 +499,8 @@ TEST(WebAccess, EachThresholdAddsOneEntryAsItIsCrossed) {
 
 // The first screen after the page loads is the page's own text, there when the page has
 // loaded (when screen readers read it); the log is empty until a later screen. A reload that
-// goes on with a kept game has the room as its first screen.
+// goes on with a kept game reads a command at once, the command field taking the focus: the
+// field is described by the first screen, its room, until the command goes in.
 TEST(WebAccess, TheFirstScreenIsThePagesOwnTextAndTheLogTakesTheLaterOnes) {
     AccessiblePage page;
     page.game.start();  // returns once the page has loaded
@@ -520,10 +521,19 @@ TEST(WebAccess, TheFirstScreenIsThePagesOwnTextAndTheLogTakesTheLaterOnes) {
     ASSERT_TRUE(page.wait_for_script(
         "(localStorage.getItem('deepvaults.saved-game') || '').includes('\\nroom 2\\n')"));
     page.game.ask("reload");  // returns once the page has loaded again
-    EXPECT_TRUE(words_match(page.first_screen(), room_words(2)));
-    EXPECT_TRUE(page.log_entries().empty());
     ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt, 15s))
         << show(page.game.last_text());
+    EXPECT_TRUE(words_match(page.first_screen(), room_words(2)));
+    EXPECT_TRUE(page.log_entries().empty());
+    EXPECT_EQ(page.script("return document.activeElement.id;"), "touch-keys");
+    EXPECT_EQ(page.script("return document.getElementById('touch-keys')"
+                          ".getAttribute('aria-describedby');"),
+              "first-screen");
+    ASSERT_TRUE(play::move(page.game, "n")) << show(page.game.last_text());
+    ASSERT_EQ(page.wait_for_entries(1).size(), 1u);
+    EXPECT_EQ(page.script("return String(document.getElementById('touch-keys')"
+                          ".hasAttribute('aria-describedby'));"),
+              "false");
 }
 
 TEST(WebAccess, CompositionTypesEachLetterOnceAndTheFieldTakesBackspaceAndEnter) {

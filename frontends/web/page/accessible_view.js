@@ -1,18 +1,23 @@
 // The page's words for screen readers and braille displays, beside the canvas (which they do
 // not see). The game says them through "deepvaults-notice" events (page.js).
 //
-// The first screen after the page loads (the prologue, or the room of a kept game) is the
-// page's own text, one paragraph a line, which a screen reader reads with the rest of the page
-// once the page has loaded; so the page's load waits for that text. Every later screen is one
-// entry of a log, spoken once when it appears. The log is empty at load: a screen reader
-// announcing a freshly loaded page drops a live change made meanwhile, and would read an entry
-// already there a second time with the page.
+// The first screen after the page loads (the prologue) is the page's own text, one paragraph a
+// line, which a screen reader reads with the rest of the page once the page has loaded; so the
+// page's load waits for that text. Every later screen is one entry of a log, spoken once when
+// it appears. The log is empty at load: a screen reader announcing a freshly loaded page drops
+// a live change made meanwhile, and would read an entry already there a second time with the
+// page. A kept game goes on at its prompt, where the command field takes the focus: a screen
+// reader then names the field instead of reading the page, so the field is described by that
+// first screen until the command goes in, and the screen is said with the field's name. (A log
+// entry made then would be lost with the load, or taken by Orca for a repeat of the last entry
+// before the reload, which had the same words.)
 //
 // A line holds the time left in words, read when asked; the log speaks of the time only at the
 // thresholds the game names, so a player waiting at the prompt hears nothing.
 const firstScreen = document.getElementById("first-screen");
 const log = document.getElementById("screen-log");
 const timer = document.getElementById("time-left");
+const field = document.getElementById("touch-keys");
 const kTimerAtStart = timer.textContent;
 const kEntriesKept = 200;
 
@@ -37,6 +42,8 @@ let loadHold = null;
 // The next screen is the page's own text. A page that has been read without it (the game was
 // open elsewhere, then taken over here) has its first screen spoken from the log.
 let firstScreenToCome = true;
+// The first screen's lines while it is the newest screen.
+let firstScreenLines = null;
 
 // The page's load waits for its first screen.
 export function holdTheLoad() {
@@ -62,7 +69,15 @@ function showFirstScreen(lines) {
     paragraph.textContent = line;
     firstScreen.append(paragraph);
   }
+  firstScreenLines = lines;
   pageReady();
+}
+
+// The game reads a command on its first screen: the field, which takes the focus now, is
+// described by the screen (this module hears the game before command_field.js does).
+function describeTheFieldByTheFirstScreen() {
+  firstScreenLines = null;
+  field.setAttribute("aria-describedby", firstScreen.id);
 }
 
 // One entry: one element whose one text holds the screen's lines, in reading order, one per
@@ -85,7 +100,16 @@ document.addEventListener("deepvaults-notice", (event) => {
   const notice = event.detail;
   if (notice.kind === "screen_text") {
     const lines = notice.text.split("\n");
-    if (firstScreenToCome) showFirstScreen(lines); else addEntry(lines);
+    if (firstScreenToCome) {
+      showFirstScreen(lines);
+    } else {
+      firstScreenLines = null;
+      addEntry(lines);
+    }
+  } else if (notice.kind === "reading_command" && notice.number && firstScreenLines) {
+    describeTheFieldByTheFirstScreen();
+  } else if (notice.kind === "reading_command" && !notice.number) {
+    field.removeAttribute("aria-describedby");
   } else if (notice.kind === "time_left") {
     const words = timeLeft(notice.number);
     if (timer.textContent !== words) timer.textContent = words;

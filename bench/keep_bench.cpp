@@ -64,7 +64,7 @@ void BM_KeepWithTheWriterWriting(benchmark::State& state) {
         keep_turns(state, keeper);
         keeper.finish();
     }
-    state.counters["writes"] = static_cast<double>(writes);
+    state.SetLabel(std::to_string(writes) + " writes");
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_KeepWithTheWriterWriting);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build and checks it: what it holds (the game in
-# /usr/games, its manual page, desktop entry, AppStream metadata, icons, copyright and
-# changelog), the run-time libraries it depends on, its description, and that lintian,
-# desktop-file-validate and appstreamcli find nothing to complain about.
+# Builds the Debian package from a finished build and checks it: what it holds (the game and
+# the shared SSH account's entry point in /usr/games, their manual pages, desktop entry,
+# AppStream metadata, icons, copyright and changelog), the run-time libraries it depends on,
+# its description, and that lintian, desktop-file-validate and appstreamcli find nothing to
+# complain about.
 #
 #   check_package.sh BUILD_DIR      builds the package from BUILD_DIR with cpack, then checks it
 #   check_package.sh PACKAGE.deb    checks a package built already
@@ -33,6 +34,8 @@ expect() {
 }
 expect ./usr/games/deepvaults
 expect ./usr/share/man/man6/deepvaults.6.gz
+expect ./usr/games/deepvaults-ssh
+expect ./usr/share/man/man6/deepvaults-ssh.6.gz
 expect ./usr/share/applications/deepvaults.desktop
 expect ./usr/share/metainfo/invalid.deepvaults.deepvaults.metainfo.xml
 expect ./usr/share/doc/deepvaults/copyright
@@ -56,11 +59,14 @@ echo "Description: $description"
 if grep -q ';' <<<"$description"; then fail "the description has list separators in it"; fi
 
 dpkg-deb -x "$package" "$out/root"
-if file "$out/root/usr/games/deepvaults" | grep -q 'not stripped'; then
-    fail "the game is not stripped"
-fi
+for program in deepvaults deepvaults-ssh; do
+    if file "$out/root/usr/games/$program" | grep -q 'not stripped'; then
+        fail "$program is not stripped"
+    fi
+done
 # Compressed for Debian: gzip -9 with no name or time stamp inside (bytes 4-7 are the time).
-for gz in usr/share/man/man6/deepvaults.6.gz usr/share/doc/deepvaults/changelog.Debian.gz; do
+for gz in usr/share/man/man6/deepvaults.6.gz usr/share/man/man6/deepvaults-ssh.6.gz \
+    usr/share/doc/deepvaults/changelog.Debian.gz; do
     [ "$(od -An -tx1 -j4 -N4 "$out/root/$gz" | tr -d ' ')" = 00000000 ] ||
         fail "$gz carries a time stamp"
 done

@@ -1,0 +1,256 @@
+// The game behind Debian's real sshd, as a shared account's players reach it: the real ssh client
+// in a tmux pane, logging in with a key to an account whose ForceCommand is deepvaults-ssh,
+// configured with the lines of docs/hosting-ssh/sshd_config.example. A cut or idle connection
+// keeps the player's game for their key; the command after the host name chooses the mode.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kept_games.h"
+#include "main/ssh_login.h"
+#include "pane_waits.h"
+#include "screen_checks.h"
+#include "ssh_server.h"
+#include "terminal_game.h"
+#include "tmux_session.h"
+#include "world/saved_game.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ssh_test::SshServer;
+using ssh_test::wait_gone;
+using terminal_test::begin;
+using terminal_test::game_area;
+using terminal_test::PaneText;
+using terminal_test::show;
+using terminal_test::TmuxSession;
+using terminal_test::wait_for;
+using test_support::StateFolder;
+
+constexpr char kRoom1[] = "Narrow Entrance Hall";
+constexpr char kRoom2[] = "Twisting Passageway";
+
+int countdown_seconds(const PaneText& pane) {
+    return play::countdown_seconds(game_area(pane)).value_or(-1);
+}
+
+bool at_prompt_in(const PaneText& pane, const char* room) {
+    const auto screen = game_area(pane);
+    return play::at_empty_prompt(screen) && play::shows_room(screen, room);
+}
+
+// From the entrance hall one room north, to the Twisting Passageway.
+bool go_north(TmuxSession& session, PaneText& pane) {
+    session.type("n");
+    if (!wait_for(
+            session, [](const PaneText& now) { return play::any_row_is(game_area(now), "> N"); },
+            pane))
+        return false;
+    session.send_keys({"Enter"});
+    return wait_for(
+        session, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane);
+}
+
+// The room of the game kept in `folder`, or -1 when none is.
+int kept_room(const std::string& folder) {
+    const auto text = StateFolder::read(folder + "/game");
+    if (!text) return -1;
+    const auto kept = deepvaults::parse_saved_game(*text);
+    return kept ? kept->room : -1;
+}
+
+std::set<std::string> names_in(const std::string& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The one game the server runs now, once it shows: the pane's program is the ssh client.
+pid_t the_game(const SshServer& server) {
+    const auto games = server.games();
+    return games.size() == 1 ? games[0] : 0;
+}
+
+std::string trimmed(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+bool shows(const PaneText& pane, const std::string& text) {
+    return std::any_of(pane.begin(), pane.end(),
+                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+// sshd logs in another account only when it runs as root, as CI does.
+class SshPlay : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "sshd needs root to log a player in";
+    }
+};
+
+TEST_F(SshPlay, ACutConnectionKeepsTheKeysGameAndTheNextLoginGoesOnInItsRoom) {
+    SshServer server;
+    int countdown_before = 0;
+    {
+        TmuxSession session(80, 30, "exec " + server.ssh_command(0));
+        PaneText pane;
+        ASSERT_TRUE(begin(session, pane)) << show(pane) << server.log();
+        ASSERT_TRUE(go_north(session, pane)) << show(pane);
+        countdown_before = countdown_seconds(pane);
+        const pid_t game = the_game(server);
+        ASSERT_GT(game, 0);
+        ::kill(session.pane_pid(), SIGKILL);  // the client gone, as with a dropped network
+        ASSERT_TRUE(wait_gone(game)) << "the game still runs after its connection was cut";
+    }
+    EXPECT_EQ(kept_room(server.player_folder(0)), 2);
+    EXPECT_EQ(names_in(server.players_folder()),
+              std::set<std::string>{deepvaults::ssh::folder_name(server.fingerprint(0))});
+    EXPECT_EQ(kept_room(server.state_home() + "/deepvaults"), -1) << "kept for the account";
+
+    std::this_thread::sleep_for(1100ms);  // the countdown runs on while nobody plays
+    TmuxSession again(80, 30, "exec " + server.ssh_command(0));
+    PaneText pane;
+    ASSERT_TRUE(wait_for(
+        again, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane, 15s))
+        << show(pane);
+    const int countdown_after = countdown_seconds(pane);
+    EXPECT_LT(countdown_after, countdown_before) << show(pane);
+    EXPECT_GT(countdown_after, countdown_before - 60) << show(pane);
+    EXPECT_TRUE(wait_for(
+        again, [&](const PaneText& now) { return countdown_seconds(now) < countdown_after; }, pane))
+        << "the countdown stands still" << show(pane);
+}
+
+TEST_F(SshPlay, TwoKeysPlayTwoGamesKeptApart) {
+    SshServer server({}, 2);
+    ASSERT_NE(server.fingerprint(0), server.fingerprint(1));
+    TmuxSession first(80, 30, "exec " + server.ssh_command(0));
+    TmuxSession second(80, 30, "exec " + server.ssh_command(1));
+    PaneText pane;
+    ASSERT_TRUE(begin(first, pane)) << show(pane) << server.log();
+    ASSERT_TRUE(begin(second, pane)) << show(pane) << server.log();
+    ASSERT_TRUE(go_north(first, pane)) << show(pane);
+    const auto games = server.games();
+    ASSERT_EQ(games.size(), 2u);
+    ::kill(first.pane_pid(), SIGKILL);
+    ::kill(second.pane_pid(), SIGKILL);
+    for (const pid_t game : games) ASSERT_TRUE(wait_gone(game));
+
+    EXPECT_EQ(kept_room(server.player_folder(0)), 2);
+    EXPECT_EQ(kept_room(server.player_folder(1)), 1);
+    EXPECT_EQ(names_in(server.players_folder()),
+              (std::set<std::string>{deepvaults::ssh::folder_name(server.fingerprint(0)),
+                                     deepvaults::ssh::folder_name(server.fingerprint(1))}));
+}
+
+TEST_F(SshPlay, ScreenReaderAfterTheHostNameGivesTheLineMode) {
+    SshServer server;
+    TmuxSession session(80, 30, "exec " + server.ssh_command(0, "screen-reader"));
+    PaneText pane;
+    // The prologue's words as a line of their own, without the cell screen's frame.
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+        pane, 15s))
+        << show(pane) << server.log();
+    EXPECT_FALSE(play::shows_prologue(game_area(pane))) << show(pane);
+    session.send_keys({"Space"});
+    const auto at_line_prompt = [](const PaneText& now, const char* room) {
+        const auto rows = std::find_if(
+            now.rbegin(), now.rend(), [](const std::string& row) { return !trimmed(row).empty(); });
+        return shows(now, room) && rows != now.rend() && trimmed(*rows) == ">";
+    };
+    ASSERT_TRUE(wait_for(
+        session, [&](const PaneText& now) { return at_line_prompt(now, kRoom1); }, pane))
+        << show(pane);
+    session.type("n");
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return shows(now, "> N"); }, pane))
+        << show(pane);
+    session.send_keys({"Enter"});
+    ASSERT_TRUE(wait_for(
+        session, [&](const PaneText& now) { return at_line_prompt(now, kRoom2); }, pane))
+        << show(pane);
+    const pid_t game = the_game(server);
+    ASSERT_GT(game, 0);
+    ::kill(session.pane_pid(), SIGKILL);
+    ASSERT_TRUE(wait_gone(game));
+    EXPECT_EQ(kept_room(server.player_folder(0)), 2);
+}
+
+TEST_F(SshPlay, AnyOtherCommandGetsTheUsageAndStatus2AndNoGame) {
+    SshServer server;
+    for (const char* command : {"bogus", "sh", "screen-reader; id", "--state-dir /etc"}) {
+        int status = -1;
+        const std::string said = terminal_test::run_program(
+            {"sh", "-c", server.ssh_command_without_terminal(0, command) + " 2>&1"}, &status);
+        EXPECT_EQ(status, 2) << command << ": " << said;
+        EXPECT_TRUE(said.starts_with("deepvaults-ssh: usage: ssh -t HOST [screen-reader] [new] "))
+            << command << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << command << ": " << said;
+    }
+    EXPECT_FALSE(std::filesystem::exists(server.state_home())) << "a game was started";
+}
+
+TEST_F(SshPlay, AConnectionThatStopsAnsweringIsCutBySshdAndTheGameKept) {
+    // A client that no longer answers sshd's keep-alives: hung up after 1 s x 2.
+    SshServer server({"ClientAliveInterval 1", "ClientAliveCountMax 2"});
+    // tmux wakes a pane's own program that stops: the client runs under the pane's shell.
+    TmuxSession session(80, 30, server.ssh_command(0) + "; exec sleep 60");
+    PaneText pane;
+    ASSERT_TRUE(begin(session, pane)) << show(pane) << server.log();
+    ASSERT_TRUE(go_north(session, pane)) << show(pane);
+    const pid_t game = the_game(server);
+    ASSERT_GT(game, 0);
+    const pid_t client = terminal_test::game_pid(session);
+    ASSERT_GT(client, 0);
+    ::kill(client, SIGSTOP);
+    const bool gone = wait_gone(game);
+    ::kill(client, SIGKILL);
+    ASSERT_TRUE(gone) << "the game still runs on a connection that does not answer\n"
+                      << server.log();
+    EXPECT_NE(server.log().find("Timeout, client not responding"), std::string::npos)
+        << server.log();
+    EXPECT_EQ(kept_room(server.player_folder(0)), 2);
+}
+
+TEST_F(SshPlay, ASecondLoginWithTheSameKeyPlaysUnkeptWhileTheFirstHoldsTheGame) {
+    SshServer server;
+    TmuxSession first(80, 30, "exec " + server.ssh_command(0));
+    PaneText pane;
+    ASSERT_TRUE(begin(first, pane)) << show(pane) << server.log();
+    ASSERT_TRUE(go_north(first, pane)) << show(pane);
+    const pid_t first_game = the_game(server);
+    ASSERT_GT(first_game, 0);
+
+    // Wide enough that the game's last line stays on one row; the shell stays, so that the
+    // line does too.
+    TmuxSession second(240, 30, server.ssh_command(0) + "; exec sleep 60");
+    ASSERT_TRUE(begin(second, pane)) << show(pane);  // a new game, not the kept one
+    second.send_keys({"C-c"});
+    const std::string line = "deepvaults-terminal: another game keeps its state in " +
+                             server.player_folder(0) + ": this game is not kept.";
+    EXPECT_TRUE(wait_for(
+        second, [&](const PaneText& now) { return shows(now, line); }, pane))
+        << show(pane);
+    EXPECT_TRUE(ssh_test::running(first_game));
+    EXPECT_EQ(kept_room(server.player_folder(0)), 2);
+
+    ::kill(first.pane_pid(), SIGKILL);
+    ASSERT_TRUE(wait_gone(first_game));
+    EXPECT_EQ(kept_room(server.player_folder(0)), 2);
+}
+
+}  // namespace

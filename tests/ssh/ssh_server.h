@@ -1,0 +1,57 @@
+#pragma once
+
+// Debian's sshd for a test: a server of the test's own on a free loopback port, with its own host
+// key, player keys and authorized_keys in a folder under /tmp, and the shared account's lines of
+// docs/hosting-ssh/sshd_config.example, as a host writes them, for the account the test runs as.
+// Every session ends with the server.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace ssh_test {
+
+class SshServer {
+  public:
+    // `host_lines` come before the example's lines: sshd takes the first value it reads, so they
+    // win over the example's (a shorter ClientAliveInterval for a test).
+    explicit SshServer(const std::vector<std::string>& host_lines = {}, int player_keys = 1);
+    // Stops sshd and every session it started.
+    ~SshServer();
+    SshServer(const SshServer&) = delete;
+    SshServer& operator=(const SshServer&) = delete;
+
+    // A /bin/sh command: the real ssh client, a terminal asked for (-tt), logging in with
+    // player key `key` and typing `command` after the host name (none when empty).
+    std::string ssh_command(int key, const std::string& command = "") const;
+    // The same, without a terminal, for a command that only answers.
+    std::string ssh_command_without_terminal(int key, const std::string& command) const;
+
+    // The key's fingerprint as ssh-keygen -l prints it.
+    const std::string& fingerprint(int key) const { return fingerprints_.at(key); }
+    // The shared account's $XDG_STATE_HOME, and the players' folders in it.
+    std::string state_home() const { return folder_ + "/state"; }
+    std::string players_folder() const { return state_home() + "/deepvaults/players"; }
+    // Where the game of the player with this key is kept.
+    std::string player_folder(int key) const;
+
+    // The deepvaults-terminal processes of the server's sessions.
+    std::vector<pid_t> games() const;
+    // sshd's own log so far (-e).
+    std::string log() const;
+
+  private:
+    void start(const std::vector<std::string>& host_lines);
+
+    std::string folder_;
+    std::vector<std::string> fingerprints_;
+    int port_ = 0;
+    pid_t sshd_ = 0;
+};
+
+// Whether the process still runs (a zombie has ended).
+bool running(pid_t pid);
+// Waits until the process has ended; false if it still runs after 15 s.
+bool wait_gone(pid_t pid);
+
+}  // namespace ssh_test

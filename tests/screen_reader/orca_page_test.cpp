@@ -312,7 +312,8 @@ TEST(OrcaHearsThePage, AReloadReadsTheKeptRoomOnce) {
     page.ask("x_keys Return");
     ASSERT_TRUE(wait_until_logged(page, "Twisting Passageway"));
     const std::vector<std::string> room_2 = room_sentences(2);
-    EXPECT_TRUE(wait_until_said(desktop, room_2.back(), left_room_1, 45))
+    // Orca may still say the entrance hall first, and the end of the page's loading before it.
+    EXPECT_TRUE(wait_until_said(desktop, room_2.back(), left_room_1, 90))
         << "room 2's last line never heard whole" << transcript(desktop.speech(), opened);
     ASSERT_TRUE(
         wait_until([&] { return page.ask("kept").find("|room 2|") != std::string::npos; }, 10))

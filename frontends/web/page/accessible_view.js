@@ -42,8 +42,8 @@ let loadHold = null;
 // The next screen is the page's own text. A page that has been read without it (the game was
 // open elsewhere, then taken over here) has its first screen spoken from the log.
 let firstScreenToCome = true;
-// The first screen's lines while it is the newest screen.
-let firstScreenLines = null;
+// The first screen is the newest screen.
+let firstScreenIsNewest = false;
 
 // The page's load waits for its first screen.
 export function holdTheLoad() {
@@ -69,14 +69,14 @@ function showFirstScreen(lines) {
     paragraph.textContent = line;
     firstScreen.append(paragraph);
   }
-  firstScreenLines = lines;
+  firstScreenIsNewest = true;
   pageReady();
 }
 
 // The game reads a command on its first screen: the field, which takes the focus now, is
 // described by the screen (this module hears the game before command_field.js does).
 function describeTheFieldByTheFirstScreen() {
-  firstScreenLines = null;
+  firstScreenIsNewest = false;
   field.setAttribute("aria-describedby", firstScreen.id);
 }
 
@@ -103,10 +103,10 @@ document.addEventListener("deepvaults-notice", (event) => {
     if (firstScreenToCome) {
       showFirstScreen(lines);
     } else {
-      firstScreenLines = null;
+      firstScreenIsNewest = false;
       addEntry(lines);
     }
-  } else if (notice.kind === "reading_command" && notice.number && firstScreenLines) {
+  } else if (notice.kind === "reading_command" && notice.number && firstScreenIsNewest) {
     describeTheFieldByTheFirstScreen();
   } else if (notice.kind === "reading_command" && !notice.number) {
     field.removeAttribute("aria-describedby");

@@ -163,20 +163,8 @@ sleep 10
 read -r _ after < <(writer_sleeps)
 echo "threads beside the keeping game's main one: $threads; their wake-ups at the prompt, 10 s: $((after - before)) ($(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 10 }') a second)"
 
-# Each key's answer: the first frame after it that changed more than the countdown (row 2
-# alone is the mask 2), in ms, sorted.
-answers() {
-    awk '
-        $1 == "key" { keys[++k] = $2 }
-        $1 == "frame" && $3 != 2 { frames[++f] = $2 }
-        END {
-            j = 1
-            for (i = 1; i <= k; ++i) {
-                while (j <= f && frames[j] < keys[i]) ++j
-                if (j <= f) printf "%.3f\n", (frames[j] - keys[i]) / 1000
-            }
-        }' "$1" | sort -n
-}
+# Each key's answer, in ms, sorted.
+answers() { awk -f bench/echo_answers.awk "$1" | sort -n; }
 median() { awk '{ t[NR] = $1 } END { printf "%.2f", NR ? t[int((NR + 1) / 2)] : 0 }'; }
 worst() { awk '{ t = $1 } END { printf "%.2f", t }'; }
 for kind in turns letters; do

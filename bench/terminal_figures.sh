@@ -108,18 +108,8 @@ for _ in $(seq 250); do
     sleep 0.02
 done
 
-# Each key's echo: the first frame after it that changed more than the countdown (row 2 alone
-# is the mask 2).
-awk '
-    $1 == "key" { keys[++k] = $2 }
-    $1 == "frame" && $3 != 2 { frames[++f] = $2 }
-    END {
-        j = 1
-        for (i = 1; i <= k; ++i) {
-            while (j <= f && frames[j] < keys[i]) ++j
-            if (j <= f) printf "%.3f\n", (frames[j] - keys[i]) / 1000
-        }
-    }' "$work/echo_phase.log" | sort -n >"$work/latency"
+# Each key's echo, in ms, sorted.
+awk -f bench/echo_answers.awk "$work/echo_phase.log" | sort -n >"$work/latency"
 awk '{ latency[NR] = $1 }
     END {
         n = NR

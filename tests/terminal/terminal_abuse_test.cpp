@@ -97,7 +97,8 @@ TEST(TerminalAbuse, SixtyFourKilobytesOfRandomInputAndTheTerminalComesBack) {
     EXPECT_EQ(::kill(game, 0), 0) << "the game ended under the flood" << show(session.capture());
     session.send_keys({"C-c"});
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return play::any_row_is(now, "status 130"); }, pane, 15s))
+        session, [](const PaneText& now) { return play::any_row_is(now, "status 130"); }, pane,
+        15s))
         << show(pane);
     EXPECT_TRUE(play::any_row_is(pane, "modes as before")) << show(pane);
     EXPECT_EQ(session.modes(), terminal_test::PaneModes{})

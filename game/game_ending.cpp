@@ -10,6 +10,7 @@ KeptOrForgotten fate_of(GameEnding ending) {
         case GameEnding::terminal_lost:
         case GameEnding::terminated:
         case GameEnding::display_lost:
+        case GameEnding::taken_over:
             return KeptOrForgotten::kept;
         case GameEnding::farewell:
         case GameEnding::victory:
@@ -37,6 +38,8 @@ GameEnding ending_of(screen::CloseReason reason) {
             return GameEnding::terminated;
         case screen::CloseReason::display_lost:
             return GameEnding::display_lost;
+        case screen::CloseReason::taken_over:
+            return GameEnding::taken_over;
     }
     return GameEnding::hung_up;
 }
@@ -61,6 +64,8 @@ std::string_view name_of(GameEnding ending) {
             return "terminated";
         case GameEnding::display_lost:
             return "display lost";
+        case GameEnding::taken_over:
+            return "taken over";
     }
     return "?";
 }

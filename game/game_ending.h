@@ -22,6 +22,7 @@ enum class GameEnding {
     terminal_lost,       // the terminal's input hung up or failed
     terminated,          // SIGTERM: a `kill`, a logout, a shutdown
     display_lost,        // the X display went away under the window
+    taken_over,          // SIGUSR1: a newer start (a reconnect) asked for the kept game
 };
 
 enum class KeptOrForgotten { kept, forgotten };

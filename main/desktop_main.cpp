@@ -12,8 +12,16 @@
 
 namespace {
 
+// A second window is in sight of the first, whose player can close it: the desktop game takes
+// another game's folder over only when asked. It still lets go of its own when a later start
+// asks (SIGUSR1), as a terminal game over SSH does.
+constexpr char kTakeover[] = "--takeover";
+
 constexpr deepvaults::ProgramOption kOptions[] = {
     deepvaults::kNewGameProgramOption,
+    {kTakeover,
+     "when another running game keeps its state in the folder, ask it to end, keeping its state, "
+     "and go on with it, instead of playing without keeping"},
     deepvaults::kStateDirProgramOption,
 };
 
@@ -31,8 +39,8 @@ int main(int argc, char** argv) {
     // one takes these signals. Each ends the game at its next wait, for its own reason
     // (close_reason_of_signal): SIGTERM and SIGHUP (a logout, a `kill`) keep it; SIGINT and
     // SIGQUIT, typed by the player in the terminal the game was started from, end it like
-    // closing the window.
-    deepvaults::SignalWatch signals({SIGTERM, SIGHUP, SIGINT, SIGQUIT});
+    // closing the window. SIGUSR1, a newer start taking the state folder over, keeps it too.
+    deepvaults::SignalWatch signals({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1});
     if (!screen::WindowFrontEnd::display_available()) {
         std::fputs(
             "Deepvaults Of Morrowgrim needs a graphical display: no X display could be opened "
@@ -42,11 +50,12 @@ int main(int argc, char** argv) {
     }
     deepvaults::GameEnding ending{};
     {
-        deepvaults::FileKeeper keeper(deepvaults::state_folder(command_line),
-                                      command_line.has(deepvaults::kNewGameOption),
-                                      [](const std::string& line) {
-                                          std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
-                                      });
+        deepvaults::FileKeeper keeper(
+            deepvaults::state_folder(command_line), command_line.has(deepvaults::kNewGameOption),
+            [](const std::string& line) {
+                std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
+            },
+            {}, command_line.has(kTakeover));
         screen::RealClock clock;
         screen::WindowFrontEnd window;
         signals.start([&window](int signal_number) {
@@ -57,5 +66,7 @@ int main(int argc, char** argv) {
         ending = deepvaults::play_game(window, clock, keeper);
         signals.stop();
     }
+    if (ending == deepvaults::GameEnding::taken_over)
+        std::fputs("deepvaults: this game was taken over by a newer start.\n", stderr);
     return deepvaults::exit_status_after(ending, signals.caught());
 }

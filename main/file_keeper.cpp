@@ -198,7 +198,50 @@ std::string rename_to_free_name(const std::string& path, const std::string& base
     return {};
 }
 
+// The lock's record: this program's pid, in place of any earlier holder's.
+void write_holder(int lock_fd) {
+    const std::string record = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(lock_fd, 0) != 0) return;
+    (void)::pwrite(lock_fd, record.data(), record.size(), 0);
+}
+
+// Waits up to `wait` for the lock, trying it every few milliseconds. 0, or the error.
+int lock_within(int lock_fd, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(lock_fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+        if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
+        ::usleep(20'000);
+    }
+}
+
 }  // namespace
+
+std::optional<pid_t> lock_holder(const std::string& folder, std::string_view program_prefix) {
+    std::string text;
+    if (read_file(folder + "/" + kLockName, text) != 0) return std::nullopt;
+    // Digits and a line break, nothing else: a number of a sane size.
+    if (text.empty() || text.back() != '\n' || text.size() > 12) return std::nullopt;
+    text.pop_back();
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text[0] == '0')
+        return std::nullopt;
+    const long number = std::strtol(text.c_str(), nullptr, 10);
+    if (number <= 1 || number > 1L << 22) return std::nullopt;
+    const auto pid = static_cast<pid_t>(number);
+    if (pid == ::getpid()) return std::nullopt;
+    const std::string process = "/proc/" + text;
+    struct stat status {};
+    if (::stat(process.c_str(), &status) != 0 || status.st_uid != ::getuid()) return std::nullopt;
+    char exe[4096];
+    const ssize_t length = ::readlink((process + "/exe").c_str(), exe, sizeof exe - 1);
+    if (length <= 0) return std::nullopt;
+    const std::string_view path(exe, static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.substr(0, program_prefix.size()) != program_prefix) return std::nullopt;
+    return pid;
+}
 
 std::string default_state_folder() {
     const char* state_home = std::getenv("XDG_STATE_HOME");
@@ -219,7 +262,8 @@ std::string state_folder(const CommandLine& command_line) {
     return default_state_folder();
 }
 
-FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep before_step)
+FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep before_step,
+                       bool take_over)
     : folder_(std::move(folder)), say_(std::move(say)), before_step_(std::move(before_step)) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
     const std::string not_kept = ": this game is not kept";
@@ -237,9 +281,22 @@ FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep be
         say_("cannot keep games in " + folder_ + " (" + reason(errno) + ")" + not_kept);
         return;
     }
-    while (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        const int error = errno;
+    int error = lock_within(lock_fd_, std::chrono::milliseconds(0));
+    if (error == EWOULDBLOCK && take_over) {
+        if (const auto holder = lock_holder(folder_)) {
+            // It keeps its game as on a hang-up and lets go; its game is then this one's.
+            ::kill(*holder, SIGUSR1);
+            error = lock_within(lock_fd_, kTakeoverWait);
+            if (error == EWOULDBLOCK) {
+                ::close(lock_fd_);
+                lock_fd_ = -1;
+                say_("the game that keeps its state in " + folder_ +
+                     " did not let go of it in time" + not_kept);
+                return;
+            }
+        }
+    }
+    if (error != 0) {
         ::close(lock_fd_);
         lock_fd_ = -1;
         if (error == EWOULDBLOCK) {
@@ -249,6 +306,7 @@ FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep be
         }
         return;
     }
+    write_holder(lock_fd_);
     remove_unfinished_writes(folder_);
     struct stat status {};
     if (new_game && ::lstat(game_path().c_str(), &status) == 0) {

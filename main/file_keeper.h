@@ -6,7 +6,8 @@
 // The folder is $XDG_STATE_HOME/deepvaults (~/.local/state/deepvaults without it), or the one
 // --state-dir names. In it:
 //   game                 the kept game, in the saved game's text form (mode 0600)
-//   lock                 held (flock) by the one program that keeps games here
+//   lock                 held (flock) by the one program that keeps games here, whose pid it
+//                        holds as its text once it is held
 //   game.new-XXXXXX      a game being written; renamed to "game" once it is whole on disk
 //   game.damaged-<time>  a kept game that could not be read, moved out of the way, never deleted
 //
@@ -17,6 +18,14 @@
 // finish before the program ends; never from a signal handler, never half a state. A game the
 // player ends (farewell, victory, game over, Ctrl+C, closing the window) is forgotten, and its
 // file removed.
+//
+// A keeper told to take over that finds the folder held (a reconnect while sshd still holds the
+// old connection) asks the holder to hang up (SIGUSR1), which keeps its game as on a hang-up and
+// lets go of the lock, and waits a few seconds for it. Otherwise, or when the holder does not
+// let go in time, the newcomer plays without keeping, said in one line.
+#include <sys/types.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -33,6 +42,7 @@ namespace deepvaults {
 // The options both programs take for their kept games.
 inline constexpr std::string_view kStateDirOption = "--state-dir";
 inline constexpr std::string_view kNewGameOption = "--new";
+inline constexpr std::string_view kNoTakeoverOption = "--no-takeover";
 inline constexpr ProgramOption kStateDirProgramOption = {
     kStateDirOption,
     "keep the game's state in DIR instead of $XDG_STATE_HOME/deepvaults (by default "
@@ -42,6 +52,21 @@ inline constexpr ProgramOption kNewGameProgramOption = {
     kNewGameOption,
     "start a new game; a kept game stays kept for the next start, and this one is kept only if "
     "there was none"};
+inline constexpr ProgramOption kNoTakeoverProgramOption = {
+    kNoTakeoverOption,
+    "when another running game keeps its state in the folder, play without keeping instead of "
+    "taking it over (by default that game is asked to end, keeping its state, and this one goes "
+    "on with it)"};
+
+// How long a newcomer waits for the holder to let go of the folder.
+inline constexpr std::chrono::milliseconds kTakeoverWait{3000};
+
+// The program that holds `folder`'s lock, as its record names it: a pid that is not this
+// program's, of a live process of this user whose executable's name begins with
+// `program_prefix`. None for a missing, stale or garbled record, or any other process, so that
+// no wrong process is ever signalled.
+std::optional<pid_t> lock_holder(const std::string& folder,
+                                 std::string_view program_prefix = "deepvaults");
 
 // The folder for kept games when the command line names none: $XDG_STATE_HOME/deepvaults, or
 // ~/.local/state/deepvaults when XDG_STATE_HOME is unset, empty or not an absolute path.
@@ -64,8 +89,10 @@ class FileKeeper final : public GameKeeper {
     // Takes `folder` for this program: makes it (mode 0700) if need be and locks it. When it
     // cannot keep games there (another program holds the folder, it cannot be made, or
     // `new_game` and a game is kept already) the game is played without keeping, said in one
-    // line. `new_game`: --new, a fresh game whatever is kept.
-    FileKeeper(std::string folder, bool new_game, Say say, BeforeStep before_step = {});
+    // line. `new_game`: --new, a fresh game whatever is kept. `take_over`: a folder held by
+    // another deepvaults program is asked for (see above) instead of given up at once.
+    FileKeeper(std::string folder, bool new_game, Say say, BeforeStep before_step = {},
+               bool take_over = false);
     // finish(), then the folder is left to the next program.
     ~FileKeeper() override;
     FileKeeper(const FileKeeper&) = delete;

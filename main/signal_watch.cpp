@@ -16,6 +16,8 @@ screen::CloseReason close_reason_of_signal(int signal_number) {
             return screen::CloseReason::hung_up;
         case SIGTERM:
             return screen::CloseReason::terminated;
+        case SIGUSR1:
+            return screen::CloseReason::taken_over;
         default:
             return screen::CloseReason::none;
     }

@@ -14,11 +14,13 @@
 namespace deepvaults {
 
 // Why a signal ends the game: SIGINT and SIGQUIT (Ctrl+C, Ctrl+backslash) are typed by the
-// player; SIGHUP is a hang-up and SIGTERM a `kill`, a logout or a shutdown. None for others.
+// player; SIGHUP is a hang-up, SIGTERM a `kill`, a logout or a shutdown, and SIGUSR1 a newer
+// start taking the state folder over. None for others.
 screen::CloseReason close_reason_of_signal(int signal_number);
 
 // The program's exit status after a game that ended this way, called once the game is settled
-// and its screen given back: 1 for a lost display, 0 for every other ending, a hang-up too. A
+// and its screen given back: 1 for a lost display, 0 for every other ending, a hang-up and a
+// takeover too. A
 // game interrupted or terminated does not come back: the program ends by the signal that came
 // (`signal_number`), so whoever sent it sees it so: 130 for Ctrl+C, 131 for Ctrl+backslash, 143
 // for SIGTERM.

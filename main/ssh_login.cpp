@@ -86,6 +86,8 @@ LoginAnswer answer_login(std::optional<std::string_view> command,
     }
 
     GameToPlay game;
+    // A terminal too small for the cells is told of screen-reader (the line mode ignores it).
+    game.arguments.emplace_back("--via-ssh");
     if (screen_reader) game.arguments.emplace_back("--screen-reader");
     if (new_game) game.arguments.emplace_back("--new");
     const auto fingerprint = login_key_fingerprint(auth_record.value_or(""));

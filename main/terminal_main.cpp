@@ -16,6 +16,7 @@
 namespace {
 
 constexpr char kScreenReader[] = "--screen-reader";
+constexpr char kViaSsh[] = "--via-ssh";
 
 constexpr deepvaults::ProgramOption kOptions[] = {
     {kScreenReader,
@@ -24,7 +25,11 @@ constexpr deepvaults::ProgramOption kOptions[] = {
      "time left as a line at 90, 60, 30, 15, 10, 5, 2 and 1 minutes left, and whenever Tab is "
      "pressed at the prompt; nothing written while you think. Any terminal at least 40 columns "
      "wide"},
+    {kViaSsh,
+     "the game is reached through deepvaults-ssh, which passes this: a terminal smaller than "
+     "80x30 is told too that it may reconnect with screen-reader, which needs 40 columns"},
     deepvaults::kNewGameProgramOption,
+    deepvaults::kNoTakeoverProgramOption,
     deepvaults::kStateDirProgramOption,
 };
 
@@ -45,9 +50,10 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     std::vector<std::string> said;
     deepvaults::GameEnding ending{};
     {
-        deepvaults::FileKeeper keeper(deepvaults::state_folder(command_line),
-                                      command_line.has(deepvaults::kNewGameOption),
-                                      [&](const std::string& line) { said.push_back(line); });
+        deepvaults::FileKeeper keeper(
+            deepvaults::state_folder(command_line), command_line.has(deepvaults::kNewGameOption),
+            [&](const std::string& line) { said.push_back(line); }, {},
+            !command_line.has(deepvaults::kNoTakeoverOption));
         screen::RealClock clock;
         // However it ends (the player, a signal, the terminal gone), the game is settled in
         // play_game; the keeper then finishes what it writes as it goes out of scope.
@@ -57,6 +63,9 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     terminal.close();
     for (const std::string& line : said)
         std::fprintf(stderr, "deepvaults-terminal: %s.\n", line.c_str());
+    if (ending == deepvaults::GameEnding::taken_over)
+        std::fputs("deepvaults-terminal: this game was taken over by a newer connection.\n",
+                   stderr);
     return deepvaults::exit_status_after(ending, screen::terminal_signals::ending_signal());
 }
 
@@ -70,6 +79,8 @@ int main(int argc, char** argv) {
         screen::LineModeFrontEnd terminal;
         return play_on(terminal, command_line);
     }
-    screen::TerminalFrontEnd terminal;
+    screen::TerminalFrontEnd terminal(command_line.has(kViaSsh)
+                                          ? screen::SmallTerminalHint::reconnect_with_screen_reader
+                                          : screen::SmallTerminalHint::none);
     return play_on(terminal, command_line);
 }

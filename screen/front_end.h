@@ -17,6 +17,7 @@ enum class CloseReason {
     terminal_lost,     // the terminal's input hung up or failed
     terminated,        // SIGTERM: a `kill`, a logout, a shutdown
     display_lost,      // the X display went away under the window
+    taken_over,        // SIGUSR1: a newer start of the game asked for its state folder
 };
 
 // What shows the game and feeds it keys: the desktop window, a web canvas, a terminal, or the

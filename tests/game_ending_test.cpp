@@ -43,6 +43,7 @@ const Way kEveryWay[] = {
     {"terminal lost", GameEnding::terminal_lost, KeptOrForgotten::kept},
     {"terminated", GameEnding::terminated, KeptOrForgotten::kept},
     {"display lost", GameEnding::display_lost, KeptOrForgotten::kept},
+    {"taken over", GameEnding::taken_over, KeptOrForgotten::kept},
 };
 
 TEST(GameEndingTable, ThePlayersEndsForgetAndEndsFromOutsideKeep) {
@@ -65,6 +66,7 @@ const Closing kEveryClosing[] = {
     {CloseReason::terminal_lost, GameEnding::terminal_lost, KeptOrForgotten::kept},
     {CloseReason::terminated, GameEnding::terminated, KeptOrForgotten::kept},
     {CloseReason::display_lost, GameEnding::display_lost, KeptOrForgotten::kept},
+    {CloseReason::taken_over, GameEnding::taken_over, KeptOrForgotten::kept},
 };
 
 // A kept game in room 5, begun `began_ago_s` seconds before noon.

@@ -61,7 +61,7 @@ std::string size_line(int columns, int rows) {
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd() = default;
+TerminalFrontEnd::TerminalFrontEnd(SmallTerminalHint hint) : hint_(hint) {}
 
 TerminalFrontEnd::~TerminalFrontEnd() {
     close();
@@ -173,6 +173,12 @@ void TerminalFrontEnd::show_size_line() {
     const int row = std::max(0, (rows - 1) / 2);
     const int column = std::max(0, (columns - static_cast<int>(line.size())) / 2);
     terminal_.put_plain(row, column, line);
+    if (hint_ == SmallTerminalHint::reconnect_with_screen_reader && row + 2 < rows) {
+        std::string hint = "Or reconnect with: ssh -t HOST screen-reader (40 columns)";
+        if (static_cast<int>(hint.size()) > columns) hint.resize(static_cast<std::size_t>(columns));
+        terminal_.put_plain(row + 2, std::max(0, (columns - static_cast<int>(hint.size())) / 2),
+                            hint);
+    }
     terminal_.place_cursor(row, std::min(columns - 1, column + static_cast<int>(line.size())));
     terminal_.update();
 }

@@ -19,7 +19,9 @@ namespace screen {
 // readers and braille displays follow the game.
 //
 // Smaller than 80x30, the terminal shows one centred line with the size needed and the size it
-// has, while the game goes on underneath; larger, the screen sits at the top left.
+// has, while the game goes on underneath; larger, the screen sits at the top left. A game
+// reached through deepvaults-ssh says under that line how to reconnect in the line mode, which
+// needs only 40 columns.
 //
 // Each frame reaches the terminal in one write, so that a screen reader never reads half of
 // one. (Screen-reader users have the line mode too: LineModeFrontEnd.)
@@ -28,9 +30,15 @@ namespace screen {
 // SIGTERM and SIGQUIT (Ctrl+backslash) end the game like closing the window: `close_requested`
 // gives the reason (terminal_signals.h), so the game ends at its next wait, at most a few
 // milliseconds later, and the game's screen gives the terminal back.
+// What a terminal too small for the screen is told beside the size it needs.
+enum class SmallTerminalHint {
+    none,
+    reconnect_with_screen_reader,  // behind deepvaults-ssh: "ssh -t HOST screen-reader"
+};
+
 class TerminalFrontEnd final : public FrontEnd {
   public:
-    TerminalFrontEnd();
+    explicit TerminalFrontEnd(SmallTerminalHint hint = SmallTerminalHint::none);
     ~TerminalFrontEnd() override;
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -57,6 +65,7 @@ class TerminalFrontEnd final : public FrontEnd {
     void show_size_line();
     void draw();
 
+    SmallTerminalHint hint_;
     curses_io::CursesTerminal terminal_;
     Cp437ToUnicode unicode_;
     EchoTimingLog echo_log_;

@@ -31,7 +31,7 @@ void install() {
     struct sigaction action {};
     action.sa_handler = note_ending_signal;
     sigemptyset(&action.sa_mask);
-    for (const int signal_number : {SIGINT, SIGHUP, SIGTERM, SIGQUIT})
+    for (const int signal_number : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1})
         sigaction(signal_number, &action, nullptr);
     action.sa_handler = note_continued;
     sigaction(SIGCONT, &action, nullptr);
@@ -47,6 +47,8 @@ CloseReason close_reason_of(int signal_number) {
             return CloseReason::hung_up;
         case SIGTERM:
             return CloseReason::terminated;
+        case SIGUSR1:
+            return CloseReason::taken_over;
         default:
             return CloseReason::none;
     }

@@ -164,6 +164,60 @@ TEST_F(FileKeeperTest, TheLockGoesWithItsKeeper) {
     EXPECT_TRUE(next.said.empty());
 }
 
+// A child of this test that stays until it is killed: `exec` to run another program there.
+pid_t start_child(const char* exec = nullptr) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (exec != nullptr) ::execl(exec, exec, "60", static_cast<char*>(nullptr));
+        ::pause();
+        ::_exit(0);
+    }
+    return pid;
+}
+
+void end_child(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+TEST_F(FileKeeperTest, TheLockNamesItsHolderAndOnlyALiveProgramOfItsNameCounts) {
+    constexpr char kThisTest[] = "file_keeper_tests";
+    {
+        Keeper holder(folder);
+        ASSERT_TRUE(holder.keeper.keeping());
+        std::ifstream lock(folder + "/lock");
+        std::string record;
+        std::getline(lock, record);
+        EXPECT_EQ(record, std::to_string(::getpid()));
+        EXPECT_EQ(deepvaults::lock_holder(folder, kThisTest), std::nullopt) << "never itself";
+    }
+    const pid_t child = start_child();
+    write_file(folder + "/lock", std::to_string(child) + "\n");
+    EXPECT_EQ(deepvaults::lock_holder(folder, kThisTest), child);
+    EXPECT_EQ(deepvaults::lock_holder(folder), std::nullopt) << "not a deepvaults program";
+    end_child(child);
+    EXPECT_EQ(deepvaults::lock_holder(folder, kThisTest), std::nullopt) << "a stale record";
+
+    const pid_t sleeper = start_child("/bin/sleep");
+    // The child runs sleep once its exe says so.
+    ASSERT_TRUE(eventually([&] {
+        return std::filesystem::read_symlink("/proc/" + std::to_string(sleeper) + "/exe")
+                   .filename() == "sleep";
+    }));
+    write_file(folder + "/lock", std::to_string(sleeper) + "\n");
+    EXPECT_EQ(deepvaults::lock_holder(folder, kThisTest), std::nullopt) << "another program";
+    EXPECT_EQ(deepvaults::lock_holder(folder, "sleep"), sleeper);
+    for (const std::string& garbage :
+         {std::string(), std::string("\n"), std::string("abc\n"), std::to_string(sleeper),
+          std::to_string(sleeper) + "x\n", "-" + std::to_string(sleeper) + "\n",
+          "0" + std::to_string(sleeper) + "\n", std::string("1\n"), std::string("0\n"),
+          std::string("99999999999\n"), std::to_string(sleeper) + "\n\n"}) {
+        write_file(folder + "/lock", garbage);
+        EXPECT_EQ(deepvaults::lock_holder(folder, "sleep"), std::nullopt) << garbage;
+    }
+    end_child(sleeper);
+}
+
 TEST_F(FileKeeperTest, SettingAsideRenamesTheFileUntouchedAndSaysWhere) {
     state.keep("damaged");
     Keeper keeper(folder);

@@ -71,14 +71,15 @@ TEST(SshKeyless, PlaysSaysSoInOneLineAndKeepsNothing) {
     const auto games = children_of(entry[0]);
     ASSERT_EQ(games.size(), 1u);
     const auto arguments = arguments_of(games[0]);
-    ASSERT_EQ(arguments.size(), 3u);
-    EXPECT_EQ(arguments[1], "--state-dir");
-    const std::filesystem::path own_folder = std::filesystem::path(arguments[2]).parent_path();
+    ASSERT_EQ(arguments.size(), 4u);
+    EXPECT_EQ(arguments[1], "--via-ssh");
+    EXPECT_EQ(arguments[2], "--state-dir");
+    const std::filesystem::path own_folder = std::filesystem::path(arguments[3]).parent_path();
     EXPECT_TRUE(own_folder.string().starts_with("/tmp/deepvaults-keyless-")) << own_folder;
     // The game keeps as any other, in a folder of this login's own.
     session.type("n");
     session.send_keys({"Enter"});
-    ASSERT_TRUE(kept_in_room(arguments[2], 2)) << arguments[2] << show(session.capture());
+    ASSERT_TRUE(kept_in_room(arguments[3], 2)) << arguments[3] << show(session.capture());
 
     session.kill_server();  // the connection gone
     ASSERT_TRUE(ssh_test::wait_gone(games[0]));

@@ -1,7 +1,8 @@
 // The game behind Debian's real sshd, as a shared account's players reach it: the real ssh client
 // in a tmux pane, logging in with a key to an account whose ForceCommand is deepvaults-ssh,
 // configured with the lines of docs/hosting-ssh/sshd_config.example. A cut or idle connection
-// keeps the player's game for their key; the command after the host name chooses the mode.
+// keeps the player's game for their key, and a second login with the same key takes it over; the
+// command after the host name chooses the mode.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -190,6 +191,35 @@ TEST_F(SshPlay, ScreenReaderAfterTheHostNameGivesTheLineMode) {
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
 }
 
+// A terminal smaller than the screen gets the size line; behind deepvaults-ssh, also how to
+// come back in the line mode. The same game started in the terminal itself gets no such hint.
+TEST_F(SshPlay, ASmallTerminalIsToldToReconnectWithScreenReaderOnlyBehindSsh) {
+    SshServer server;
+    const std::string size_line = "need 80x30, have 60x20";
+    const std::string hint = "Or reconnect with: ssh -t HOST screen-reader (40 columns)";
+    const struct {
+        const char* name;
+        std::string command;
+        bool hinted;
+    } cases[] = {
+        {"behind deepvaults-ssh", "exec " + server.ssh_command(0), true},
+        {"in the terminal itself", "exec " + terminal_test::game_command(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmuxSession session(60, 20, c.command);
+        PaneText pane;
+        ASSERT_TRUE(wait_for(
+            session, [&](const PaneText& now) { return shows(now, size_line); }, pane, 15s))
+            << show(pane) << server.log();
+        EXPECT_EQ(shows(pane, hint), c.hinted) << show(pane);
+        // At full size the game shows, the hint gone with the size line.
+        session.resize(80, 30);
+        ASSERT_TRUE(begin(session, pane)) << show(pane);
+        EXPECT_FALSE(shows(pane, hint)) << show(pane);
+    }
+}
+
 TEST_F(SshPlay, AnyOtherCommandGetsTheUsageAndStatus2AndNoGame) {
     SshServer server;
     for (const char* command : {"bogus", "sh", "screen-reader; id", "--state-dir /etc"}) {
@@ -226,30 +256,26 @@ TEST_F(SshPlay, AConnectionThatStopsAnsweringIsCutBySshdAndTheGameKept) {
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
 }
 
-TEST_F(SshPlay, ASecondLoginWithTheSameKeyPlaysUnkeptWhileTheFirstHoldsTheGame) {
+TEST_F(SshPlay, ASecondLoginWithTheSameKeyTakesTheGameOverAndTheFirstSaysWhy) {
     SshServer server;
-    TmuxSession first(80, 30, "exec " + server.ssh_command(0));
+    // Wide enough that the game's last line stays on one row; the shell stays, so that the
+    // line does too.
+    TmuxSession first(240, 30, server.ssh_command(0) + "; exec sleep 60");
     PaneText pane;
     ASSERT_TRUE(begin(first, pane)) << show(pane) << server.log();
     ASSERT_TRUE(go_north(first, pane)) << show(pane);
     const pid_t first_game = the_game(server);
     ASSERT_GT(first_game, 0);
 
-    // Wide enough that the game's last line stays on one row; the shell stays, so that the
-    // line does too.
-    TmuxSession second(240, 30, server.ssh_command(0) + "; exec sleep 60");
-    ASSERT_TRUE(begin(second, pane)) << show(pane);  // a new game, not the kept one
-    second.send_keys({"C-c"});
-    const std::string line = "deepvaults-terminal: another game keeps its state in " +
-                             server.player_folder(0) + ": this game is not kept.";
+    TmuxSession second(80, 30, "exec " + server.ssh_command(0));
+    ASSERT_TRUE(wait_for(
+        second, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane, 15s))
+        << show(pane) << server.log();
+    EXPECT_FALSE(ssh_test::running(first_game));
+    const std::string line = "deepvaults-terminal: this game was taken over by a newer connection.";
     EXPECT_TRUE(wait_for(
-        second, [&](const PaneText& now) { return shows(now, line); }, pane))
+        first, [&](const PaneText& now) { return shows(now, line); }, pane))
         << show(pane);
-    EXPECT_TRUE(ssh_test::running(first_game));
-    EXPECT_EQ(kept_room(server.player_folder(0)), 2);
-
-    ::kill(first.pane_pid(), SIGKILL);
-    ASSERT_TRUE(wait_gone(first_game));
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
 }
 

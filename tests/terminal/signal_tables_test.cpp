@@ -28,6 +28,7 @@ TEST(SignalTables, BothProgramsGiveEachSignalTheSameReasonAndFate) {
         {SIGQUIT, CloseReason::interrupted, GameEnding::interrupted, KeptOrForgotten::forgotten},
         {SIGHUP, CloseReason::hung_up, GameEnding::hung_up, KeptOrForgotten::kept},
         {SIGTERM, CloseReason::terminated, GameEnding::terminated, KeptOrForgotten::kept},
+        {SIGUSR1, CloseReason::taken_over, GameEnding::taken_over, KeptOrForgotten::kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal_number);
@@ -37,7 +38,7 @@ TEST(SignalTables, BothProgramsGiveEachSignalTheSameReasonAndFate) {
         EXPECT_EQ(deepvaults::fate_of(c.ending), c.fate);
     }
     // Signals that end nothing.
-    for (const int other : {SIGWINCH, SIGCONT, SIGUSR1}) {
+    for (const int other : {SIGWINCH, SIGCONT, SIGUSR2}) {
         EXPECT_EQ(screen::terminal_signals::close_reason_of(other), CloseReason::none);
         EXPECT_EQ(deepvaults::close_reason_of_signal(other), CloseReason::none);
     }
@@ -59,6 +60,7 @@ TEST(SignalTables, ExitStatusAfterEachEndingThatReturns) {
         {GameEnding::hung_up, 0},
         {GameEnding::terminal_lost, 0},
         {GameEnding::display_lost, 1},
+        {GameEnding::taken_over, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(deepvaults::exit_status_after(c.ending, 0), c.status)

@@ -1,8 +1,8 @@
 // Kept games in the terminal: a game stopped from outside (its terminal closed, SIGHUP,
 // SIGTERM, a read that fails, SIGKILL a second after a move) is kept and comes back at the
-// next start; a game the player ends is not; a damaged state is moved aside; two games at
-// once, and --new. Prints how soon the game was gone after a hang-up and the CPU time it spent
-// meanwhile.
+// next start; a game the player ends is not; a damaged state is moved aside; a second game
+// taking the first one over, or with --no-takeover playing without keeping, and --new. Prints
+// how soon the game was gone after a hang-up and the CPU time it spent meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -338,8 +338,7 @@ TEST_P(EndedByThePlayer, RemovesTheKeptGame) {
 }
 
 const PlayerEnd kPlayerEnds[] = {
-    {"CtrlC", 2, 60, false, [](TmuxSession& s, PaneText&) { s.send_keys({"C-c"}); },
-     128 + SIGINT},
+    {"CtrlC", 2, 60, false, [](TmuxSession& s, PaneText&) { s.send_keys({"C-c"}); }, 128 + SIGINT},
     {"CtrlBackslash", 2, 60, false, [](TmuxSession& s, PaneText&) { s.send_keys({"C-\\"}); },
      128 + SIGQUIT},
     {"Quit", 2, 60, false,
@@ -424,7 +423,44 @@ INSTANTIATE_TEST_SUITE_P(Terminal, DamagedKeptGame, testing::ValuesIn(damaged_st
 
 // --- two games at once, and --new ---
 
-TEST(TerminalKeeping, OfTwoGamesAtOnceOnlyTheFirstKeepsAndTheSecondSaysSo) {
+// A game that keeps its standard error in `error_file` and its exit status in `status_file`.
+std::string game_with_status(const std::string& game, const std::string& error_file,
+                             const std::string& status_file) {
+    return game + " 2>" + shell_quoted(error_file) + "; echo $? >" + shell_quoted(status_file) +
+           "; exec sleep 60";
+}
+
+TEST(TerminalKeeping, ASecondGameTakesTheFirstOneOverAndGoesOnInItsRoom) {
+    StateFolder state;
+    const std::string error_file = state.path() + "/stderr";
+    const std::string status_file = state.path() + "/status";
+    TmuxSession first(
+        80, 30, game_with_status(game_command({state.environment()}), error_file, status_file));
+    PaneText pane;
+    ASSERT_TRUE(begin(first, pane)) << show(pane);
+    ASSERT_TRUE(go_north(first, pane)) << show(pane);
+    const int countdown_before = countdown_seconds(pane);
+
+    TmuxSession second(80, 30, "exec " + game_command({state.environment()}));
+    ASSERT_TRUE(wait_for(
+        second, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane, 15s))
+        << show(pane);
+    const int countdown_after = countdown_seconds(pane);
+    EXPECT_GT(countdown_after, countdown_before - 60) << show(pane);
+    EXPECT_TRUE(wait_for(
+        second, [&](const PaneText& now) { return countdown_seconds(now) < countdown_after; },
+        pane))
+        << "the countdown stands still" << show(pane);
+
+    EXPECT_EQ(said(error_file),
+              "deepvaults-terminal: this game was taken over by a newer connection.\n");
+    EXPECT_EQ(said(status_file), "0\n");
+    // The second one holds the folder now.
+    EXPECT_EQ(StateFolder::read(state.game_folder() + "/lock"),
+              std::to_string(second.pane_pid()) + "\n");
+}
+
+TEST(TerminalKeeping, WithNoTakeoverTheSecondGameIsNotKeptAndSaysSo) {
     StateFolder state;
     TmuxSession first(80, 30, "exec " + game_command({state.environment()}));
     PaneText pane;
@@ -432,8 +468,9 @@ TEST(TerminalKeeping, OfTwoGamesAtOnceOnlyTheFirstKeepsAndTheSecondSaysSo) {
     ASSERT_TRUE(state.wait_for_kept_room(1)) << "the first game's first turn was not written";
 
     const std::string error_file = state.path() + "/stderr";
-    TmuxSession second(80, 30,
-                       game_with_error_file(game_command({state.environment()}), error_file));
+    TmuxSession second(
+        80, 30,
+        game_with_error_file(game_command({state.environment()}, {"--no-takeover"}), error_file));
     ASSERT_TRUE(begin(second, pane)) << show(pane);
     ASSERT_TRUE(go_north(second, pane)) << show(pane);
     // A hang-up ends it with status 0, so the shell adds no line of its own to the file.

@@ -71,12 +71,14 @@ std::vector<Program> programs() {
     std::vector<Program> all = {
         {"deepvaults-terminal",
          DEEPVAULTS_TERMINAL_PROGRAM,
-         {"--screen-reader", "--new", "--state-dir"},
-         {}},
+         {"--screen-reader", "--new", "--state-dir", "--no-takeover", "--via-ssh"},
+         {"--takeover"}},
     };
 #ifdef DEEPVAULTS_DESKTOP_PROGRAM
-    all.push_back(
-        {"deepvaults", DEEPVAULTS_DESKTOP_PROGRAM, {"--new", "--state-dir"}, {"--screen-reader"}});
+    all.push_back({"deepvaults",
+                   DEEPVAULTS_DESKTOP_PROGRAM,
+                   {"--new", "--state-dir", "--takeover"},
+                   {"--screen-reader", "--no-takeover", "--via-ssh"}});
 #endif
     return all;
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -62,17 +63,37 @@ OrcaDesktop::OrcaDesktop() {
         // Chromium (and GTK) join the accessibility bus when this is set.
         "ACCESSIBILITY_ENABLED=1",
     };
-    start_session_bus();
-    start_accessibility_bus();
-    start_speech_dispatcher();
-    start_orca();
+    try {
+        start_session_bus();
+        start_accessibility_bus();
+        start_speech_dispatcher();
+        start_orca();
+    } catch (...) {
+        stop_all();  // no destructor runs for a desktop that never came up
+        throw;
+    }
 }
 
 OrcaDesktop::~OrcaDesktop() {
+    stop_all();
+}
+
+void OrcaDesktop::stop_all() {
     stop(orca_);
     stop(speech_dispatcher_);
     stop(accessibility_bus_);
     stop(session_bus_);
+    // The accessibility bus's own dbus-daemon outlives a launcher that was cut short; every
+    // process of this desktop names its folder on its command line.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        const std::string command_line((std::istreambuf_iterator<char>(file)),
+                                       std::istreambuf_iterator<char>());
+        if (command_line.find(directory_) != std::string::npos)
+            ::kill(static_cast<pid_t>(std::stoi(name)), SIGKILL);
+    }
     display_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);

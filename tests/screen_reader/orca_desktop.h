@@ -40,6 +40,8 @@ class OrcaDesktop {
     void start_speech_dispatcher();
     void start_orca();
     void stop(window_test::ChildProcess& process);
+    // Stops everything this desktop started, also what a daemon started and left behind.
+    void stop_all();
     std::string log_file(const std::string& name) const;
 
     std::string directory_;

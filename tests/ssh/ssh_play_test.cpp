@@ -279,4 +279,52 @@ TEST_F(SshPlay, ASecondLoginWithTheSameKeyTakesTheGameOverAndTheFirstSaysWhy) {
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
 }
 
+// The title box's glyphs whatever locale the connection brings: sshd passes none by default, and
+// a host that accepts the client's may get one Linux does not know (macOS' LC_CTYPE=UTF-8) or a
+// Latin-1 one it lacks.
+struct SentLocale {
+    const char* name;
+    const char* sent;  // VARIABLE=value the client sends, or "" for none accepted
+    std::string title_row;
+};
+
+class SshLocale : public testing::TestWithParam<SentLocale> {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "sshd needs root to log a player in";
+    }
+};
+
+TEST_P(SshLocale, TheTitleBoxKeepsItsGlyphs) {
+    const std::string sent = GetParam().sent;
+    SshServer server(sent.empty() ? std::vector<std::string>{}
+                                  : std::vector<std::string>{"AcceptEnv LANG LC_CTYPE"});
+    std::string client = server.ssh_command(0);
+    if (!sent.empty()) {
+        const std::string variable = sent.substr(0, sent.find('='));
+        client.insert(3, " -o SendEnv=" + variable);
+        client = "env -u LANG -u LC_ALL -u LC_CTYPE " + sent + " " + client;
+    }
+    TmuxSession session(80, 30, "exec " + client);
+    PaneText pane;
+    ASSERT_TRUE(begin(session, pane)) << show(pane) << server.log();
+    const auto screen = game_area(pane);
+    ASSERT_GT(screen.size(), 6u);
+    const std::string row = screen[6];
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), GetParam().title_row) << show(pane);
+}
+
+// The pane as the game's own bytes: byte 166 is the "ª" the terminal showed.
+const SentLocale kSentLocales[] = {
+    {"NoneAccepted", "", "            \xa6  Deepvaults Of Morrowgrim  \xa6"},
+    {"MacOsUtf8", "LC_CTYPE=UTF-8", "            \xa6  Deepvaults Of Morrowgrim  \xa6"},
+    {"ALatin1LocaleTheHostLacks", "LANG=de_DE.ISO-8859-1",
+     "            a  Deepvaults Of Morrowgrim  a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ssh, SshLocale, testing::ValuesIn(kSentLocales),
+                         [](const testing::TestParamInfo<SentLocale>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -30,8 +30,11 @@ namespace {
 using namespace std::chrono_literals;
 using ssh_test::SshServer;
 using ssh_test::wait_gone;
+using terminal_test::at_prompt_in;
 using terminal_test::begin;
+using terminal_test::countdown_seconds;
 using terminal_test::game_area;
+using terminal_test::go_north;
 using terminal_test::PaneText;
 using terminal_test::show;
 using terminal_test::TmuxSession;
@@ -40,27 +43,6 @@ using test_support::StateFolder;
 
 constexpr char kRoom1[] = "Narrow Entrance Hall";
 constexpr char kRoom2[] = "Twisting Passageway";
-
-int countdown_seconds(const PaneText& pane) {
-    return play::countdown_seconds(game_area(pane)).value_or(-1);
-}
-
-bool at_prompt_in(const PaneText& pane, const char* room) {
-    const auto screen = game_area(pane);
-    return play::at_empty_prompt(screen) && play::shows_room(screen, room);
-}
-
-// From the entrance hall one room north, to the Twisting Passageway.
-bool go_north(TmuxSession& session, PaneText& pane) {
-    session.type("n");
-    if (!wait_for(
-            session, [](const PaneText& now) { return play::any_row_is(game_area(now), "> N"); },
-            pane))
-        return false;
-    session.send_keys({"Enter"});
-    return wait_for(
-        session, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane);
-}
 
 // The room of the game kept in `folder`, or -1 when none is.
 int kept_room(const std::string& folder) {

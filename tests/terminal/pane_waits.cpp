@@ -44,4 +44,25 @@ bool begin(TmuxSession& session, PaneText& last) {
     return wait_for(session, at_prompt, last);
 }
 
+int countdown_seconds(const PaneText& pane) {
+    return play::countdown_seconds(game_area(pane)).value_or(-1);
+}
+
+bool at_prompt_in(const PaneText& pane, const char* room) {
+    const auto screen = game_area(pane);
+    return play::at_empty_prompt(screen) && play::shows_room(screen, room);
+}
+
+bool go_north(TmuxSession& session, PaneText& pane) {
+    session.type("n");
+    if (!wait_for(
+            session, [](const PaneText& now) { return play::any_row_is(game_area(now), "> N"); },
+            pane))
+        return false;
+    session.send_keys({"Enter"});
+    return wait_for(
+        session, [](const PaneText& now) { return at_prompt_in(now, "Twisting Passageway"); },
+        pane);
+}
+
 }  // namespace terminal_test

@@ -26,4 +26,13 @@ bool at_prompt(const PaneText& pane);
 // From the prologue into the entrance hall.
 bool begin(TmuxSession& session, PaneText& last);
 
+// The countdown on the screen in seconds, or -1.
+int countdown_seconds(const PaneText& pane);
+
+// At the empty prompt of the room named `room`.
+bool at_prompt_in(const PaneText& pane, const char* room);
+
+// Plays a begun game one room north, from the entrance hall to the Twisting Passageway.
+bool go_north(TmuxSession& session, PaneText& pane);
+
 }  // namespace terminal_test

@@ -30,10 +30,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+using terminal_test::at_prompt_in;
 using terminal_test::begin;
+using terminal_test::countdown_seconds;
 using terminal_test::game_area;
 using terminal_test::game_command;
 using terminal_test::game_pid;
+using terminal_test::go_north;
 using terminal_test::PaneText;
 using terminal_test::shell_quoted;
 using terminal_test::show;
@@ -91,28 +94,6 @@ std::optional<Ending> wait_gone(pid_t pid, const ProcessNow& before,
         if (elapsed > timeout) return std::nullopt;
         std::this_thread::sleep_for(1ms);
     }
-}
-
-// The countdown on the screen in seconds, or -1.
-int countdown_seconds(const PaneText& pane) {
-    return play::countdown_seconds(game_area(pane)).value_or(-1);
-}
-
-bool at_prompt_in(const PaneText& pane, const char* room) {
-    const auto screen = game_area(pane);
-    return play::at_empty_prompt(screen) && play::shows_room(screen, room);
-}
-
-// Plays a begun game one room north, to the Twisting Passageway.
-bool go_north(TmuxSession& session, PaneText& pane) {
-    session.type("n");
-    if (!wait_for(
-            session, [](const PaneText& now) { return play::any_row_is(game_area(now), "> N"); },
-            pane))
-        return false;
-    session.send_keys({"Enter"});
-    return wait_for(
-        session, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane);
 }
 
 // What the game printed on standard error, once it has printed something (or after 10 s).

@@ -1,7 +1,7 @@
 // Kept games of the Windows game under Wine, in a state folder of the test's own (--state-dir
-// Z:\tmp\...): a session that ends (a logoff, a shutdown: WM_QUERYENDSESSION and WM_ENDSESSION
-// from wineboot) keeps the game in its room; a killed process comes back at its latest turn;
-// closing the window keeps nothing; a damaged kept game is moved aside and a new game begins.
+// Z:\tmp\...): a session that ends (a logoff, a shutdown) keeps the game in its room; a killed
+// process comes back at its latest turn; closing the window keeps nothing; a damaged kept game
+// is moved aside and a new game begins.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -42,24 +42,15 @@ void expect_next_start_in_room_2(const StateFolder& state) {
     EXPECT_TRUE(again.wait_for_screen(at_prompt_in_room_2, 15s)) << show(again.last_text());
 }
 
-// wineboot ends the session of every program of the prefix: these tests run alone (RUN_SERIAL).
-struct SessionEnd {
-    const char* name;
-    const char* option;
-};
-
-void PrintTo(const SessionEnd& end, std::ostream* out) {
-    *out << end.name;
-}
-
-class WineSessionEnd : public testing::TestWithParam<SessionEnd> {};
-
-TEST_P(WineSessionEnd, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
+// wineboot --end-session sends WM_QUERYENDSESSION and WM_ENDSESSION to every program of the
+// prefix, as Windows does at a logoff or a shutdown, and Wine ends each one once it has answered
+// (--shutdown alone sends them nothing). It reaches every test's game: this test runs alone.
+TEST(WineSessionEnd, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
     StateFolder state;
     {
         GameWindow game;
         ASSERT_NO_FATAL_FAILURE(begin_in_room_2(game, state));
-        const auto ended = windows_test::run_wine({"wineboot", GetParam().option}, game.display());
+        const auto ended = windows_test::run_wine({"wineboot", "--end-session"}, game.display());
         ASSERT_FALSE(ended.timed_out) << ended.output;
         ASSERT_TRUE(game.wait_exit(10s)) << "the game outlived its session";
     }
@@ -68,14 +59,6 @@ TEST_P(WineSessionEnd, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
     EXPECT_EQ(kept->room, 2);
     expect_next_start_in_room_2(state);
 }
-
-const SessionEnd kSessionEnds[] = {
-    {"EndSession", "--end-session"},
-    {"Shutdown", "--shutdown"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Wine, WineSessionEnd, testing::ValuesIn(kSessionEnds),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WineKeeping, AKilledGameComesBackAtItsLatestTurn) {
     StateFolder state;

@@ -5,35 +5,16 @@
 
 #include "frontends/window/window_front_end.h"
 #include "game/play.h"
+#include "main/desktop_program.h"
 #include "main/file_keeper.h"
 #include "main/program_options.h"
 #include "main/signal_watch.h"
 #include "screen/real_clock.h"
 
-namespace {
-
-// A second window is in sight of the first, whose player can close it: the desktop game takes
-// another game's folder over only when asked. It still lets go of its own when a later start
-// asks (SIGUSR1), as a terminal game over SSH does.
-constexpr char kTakeover[] = "--takeover";
-
-constexpr deepvaults::ProgramOption kOptions[] = {
-    deepvaults::kNewGameProgramOption,
-    {kTakeover,
-     "when another running game keeps its state in the folder, ask it to end, keeping its state, "
-     "and go on with it, instead of playing without keeping"},
-    deepvaults::kStateDirProgramOption,
-};
-
-constexpr deepvaults::ProgramDescription kProgram = {
-    "deepvaults", "Deepvaults Of Morrowgrim, a real-time text adventure, in a desktop window.",
-    kOptions};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     deepvaults::CommandLine command_line;
-    if (const auto status = deepvaults::answer_command_line(kProgram, argc, argv, command_line))
+    if (const auto status =
+            deepvaults::answer_command_line(deepvaults::kDesktopProgram, argc, argv, command_line))
         return *status;
     // Before any thread starts (X and GL may start their own), so that none but the watching
     // one takes these signals. Each ends the game at its next wait, for its own reason
@@ -55,7 +36,7 @@ int main(int argc, char** argv) {
             [](const std::string& line) {
                 std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
             },
-            {}, command_line.has(kTakeover));
+            {}, command_line.has(deepvaults::kTakeoverOption));
         screen::RealClock clock;
         screen::WindowFrontEnd window;
         signals.start([&window](int signal_number) {

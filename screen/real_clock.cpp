@@ -1,6 +1,8 @@
 #include "screen/real_clock.h"
 
+#include <chrono>
 #include <ctime>
+#include <mutex>
 
 namespace screen {
 
@@ -15,26 +17,43 @@ std::int64_t floor_divide(std::int64_t value, std::int64_t divisor) {
     return quotient * divisor > value ? quotient - 1 : quotient;
 }
 
+// How far the local calendar is ahead of UTC at `moment` (seconds since 1970): the calendar's
+// fields read as UTC, less the moment itself.
+std::int64_t local_offset_seconds(std::int64_t moment) {
+    const std::time_t start = static_cast<std::time_t>(moment);
+    std::tm local{};
+    {
+        // std::localtime's answer is shared by the whole program: copied out under a lock.
+        static std::mutex calendar_mutex;
+        std::lock_guard lock(calendar_mutex);
+        const std::tm* shared = std::localtime(&start);
+        if (shared == nullptr) return 0;
+        local = *shared;
+    }
+    using namespace std::chrono;
+    const sys_days date{year{local.tm_year + 1900} /
+                        month{static_cast<unsigned>(local.tm_mon + 1)} /
+                        day{static_cast<unsigned>(local.tm_mday)}};
+    const std::int64_t fields_as_utc = date.time_since_epoch().count() * 86'400 +
+                                       local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    return fields_as_utc - moment;
+}
+
 }  // namespace
 
 Clock::LocalTime RealClock::local_time() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
     // The local time is UTC moved by the zone's offset, which changes only at the turn of a
     // minute (summer time begins or ends, a leap second): the calendar is asked once a minute
     // instead of at each of the command reader's 30 passes a second.
-    const std::int64_t minute = floor_divide(now.tv_sec, 60);
+    const std::int64_t minute = floor_divide(now_ms, 60'000);
     if (offset_minute_ != minute) {
-        const std::time_t start = static_cast<std::time_t>(minute * 60);
-        std::tm local{};
-        localtime_r(&start, &local);
-        // The local calendar's fields read as UTC, less the moment itself: the offset as those
-        // fields show it.
-        offset_seconds_ = static_cast<std::int64_t>(timegm(&local)) - minute * 60;
+        offset_seconds_ = local_offset_seconds(minute * 60);
         offset_minute_ = minute;
     }
-    const std::int64_t local_ms =
-        (static_cast<std::int64_t>(now.tv_sec) + offset_seconds_) * 1000 + now.tv_nsec / 1'000'000;
+    const std::int64_t local_ms = now_ms + offset_seconds_ * 1000;
     // The date as the local calendar has it, counted in days whatever the time zone.
     const std::int64_t day = floor_divide(local_ms, kMsPerDay);
     return {day, local_ms - day * kMsPerDay};

@@ -1,6 +1,7 @@
 #include "frontends/window/frame_painter.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>  // GL_CLAMP_TO_EDGE, which Windows' OpenGL 1.1 header lacks
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "frontends/window/window_front_end.h"
 
-#include <GL/glx.h>
-
+#include "frontends/window/native_window.h"
 #include "frontends/window/window_mailbox.h"
 #include "frontends/window/window_thread.h"
 
@@ -16,13 +15,7 @@ WindowFrontEnd::~WindowFrontEnd() {
 }
 
 bool WindowFrontEnd::display_available() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    int error_base = 0;
-    int event_base = 0;
-    const bool has_gl = glXQueryExtension(display, &error_base, &event_base);
-    XCloseDisplay(display);
-    return has_gl;
+    return NativeWindow::display_available();
 }
 
 void WindowFrontEnd::open(const std::string& title, KeyboardInput& keyboard) {

@@ -11,10 +11,10 @@ namespace screen {
 class WindowMailbox;
 class WindowThread;
 
-// The desktop front end: a FreeGLUT window on an X display. This is its game-thread half: it
-// hands requests to the window thread through the mailbox and, for a frame it must see made,
-// waits for the answer. `idle` waits on the mailbox: a key the window thread hands over ends it,
-// and it holds while the player has paused the game.
+// The desktop front end: a FreeGLUT window on an X display, or on Windows. This is its game-thread
+// half: it hands requests to the window thread through the mailbox and, for a frame it must see
+// made, waits for the answer. `idle` waits on the mailbox: a key the window thread hands over ends
+// it, and it holds while the player has paused the game.
 //
 // The picture is scaled to the window, which the player may resize; Alt+Enter switches full
 // screen on and off. Closing the window, a signal (`request_close`) or the X display going away
@@ -27,7 +27,7 @@ class WindowFrontEnd final : public FrontEnd {
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-    // Whether an X display with OpenGL is reachable, so that opening the window can work.
+    // Whether a display with OpenGL is reachable, so that opening the window can work.
     static bool display_available();
 
     void open(const std::string& title, KeyboardInput& keyboard) override;

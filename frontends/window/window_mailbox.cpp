@@ -1,38 +1,19 @@
 #include "frontends/window/window_mailbox.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace screen {
 
-namespace {
+WindowMailbox::WindowMailbox() = default;
 
-void signal_descriptor(int fd) {
-    if (fd < 0) return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
-}
-
-}  // namespace
-
-WindowMailbox::WindowMailbox()
-    : wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      game_wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
-
-WindowMailbox::~WindowMailbox() {
-    if (wake_fd_ >= 0) ::close(wake_fd_);
-    if (game_wake_fd_ >= 0) ::close(game_wake_fd_);
-}
+WindowMailbox::~WindowMailbox() = default;
 
 void WindowMailbox::wake() {
-    signal_descriptor(wake_fd_);
+    wake_.raise();
 }
 
 void WindowMailbox::wake_game() {
-    signal_descriptor(game_wake_fd_);
+    game_wake_.raise();
 }
 
 void WindowMailbox::post_title(const std::string& title) {
@@ -89,12 +70,7 @@ void WindowMailbox::wait_until_shown(std::uint64_t serial) {
 }
 
 void WindowMailbox::idle(int milliseconds) {
-    // One system call a pass of the game: a condition variable's timed wait costs two or more.
-    pollfd woken{game_wake_fd_, POLLIN, 0};
-    if (::poll(&woken, 1, std::max(milliseconds, 0)) > 0) {
-        std::uint64_t wakes = 0;
-        [[maybe_unused]] const ssize_t read = ::read(game_wake_fd_, &wakes, sizeof wakes);
-    }
+    game_wake_.wait(std::max(milliseconds, 0));
     hold_while_paused();
 }
 
@@ -111,12 +87,11 @@ void WindowMailbox::request_close(CloseReason reason) {
         close_reason_.compare_exchange_strong(none, reason, std::memory_order_acq_rel);
     }
     answered_.notify_all();
-    wake_game();  // a game idling in poll ends its wait now
+    wake_game();  // a game idling ends its wait now
 }
 
 WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& frame) {
-    std::uint64_t wakes = 0;
-    [[maybe_unused]] const ssize_t read = ::read(wake_fd_, &wakes, sizeof wakes);
+    wake_.clear();
     Requests requests;
     std::lock_guard lock(mutex_);
     requests.stop = stop_;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/window/wake_signal.h"
 #include "screen/cell_page.h"
 #include "screen/front_end.h"
 #include "screen/icon_image.h"
@@ -17,8 +18,8 @@ namespace screen {
 // What the game thread and the window thread hand each other. The game thread posts requests
 // (caption, icon, a frame, stop) and waits for their answers (the window exists, a frame is on
 // screen, a pause ended) or, idle, for a key; the window thread takes the requests when the
-// wake-up descriptor tells it to, and reports back. Everything is guarded by one lock but the
-// two descriptors: one wakes the window thread, the other the game thread's idle.
+// wake-up signal tells it to, and reports back. Everything is guarded by one lock but the two
+// signals: one wakes the window thread, the other the game thread's idle.
 class WindowMailbox {
   public:
     WindowMailbox();
@@ -36,7 +37,7 @@ class WindowMailbox {
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
     // Lets `milliseconds` pass, or less when the window thread hands over a key meanwhile (or
-    // handed one over since the last idle) or a pause begins or ends: one poll. Then holds
+    // handed one over since the last idle) or a pause begins or ends: one wait. Then holds
     // while the player has paused the game.
     void idle(int milliseconds);
 
@@ -48,8 +49,10 @@ class WindowMailbox {
     CloseReason close_reason() const { return close_reason_.load(std::memory_order_acquire); }
 
     // --- window thread ---
-    // A readable descriptor while requests wait; `take_requests` empties it.
-    int wake_fd() const { return wake_fd_; }
+    // Raised while requests wait; `take_requests` lowers it.
+    const WakeSignal& wake_signal() const { return wake_; }
+    // Sleeps until requests wait (for a window thread that no longer looks at its window).
+    void wait_for_requests() { wake_.wait(-1); }
     struct Requests {
         bool stop = false;
         std::optional<std::string> title;
@@ -79,8 +82,8 @@ class WindowMailbox {
     // Returns at once unless the player paused the game; then when the pause ends.
     void hold_while_paused();
 
-    const int wake_fd_;
-    const int game_wake_fd_;  // readable once a key came or a pause began or ended
+    WakeSignal wake_;
+    WakeSignal game_wake_;  // raised once a key came or a pause began or ended
     std::mutex mutex_;
     std::condition_variable answered_;
     std::string title_;

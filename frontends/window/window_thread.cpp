@@ -1,17 +1,14 @@
 #include "frontends/window/window_thread.h"
 
 #include <GL/freeglut.h>
-#include <GL/glx.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "frontends/render/cell_renderer.h"
-#include "frontends/window/window_class.h"
-#include "frontends/window/window_icon.h"
 
 namespace screen {
 
@@ -21,8 +18,6 @@ namespace {
 // that the text can no longer be told apart.
 constexpr int kMinimumWidth = kPictureWidth / 2;
 constexpr int kMinimumHeight = kPictureHeight / 2;
-constexpr int kLargeIconSize = 32;
-constexpr int kSmallIconSize = 16;
 
 }  // namespace
 
@@ -52,7 +47,7 @@ void WindowThread::join() {
 void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
     const KeyVerdict verdict = key_filter_.filter(key, alt_held);
     if (verdict.pause_changed) mailbox_.report_paused(key_filter_.paused());
-    if (verdict.toggle_full_screen) full_screen_.toggle(display_, x_window_);
+    if (verdict.toggle_full_screen) native_.toggle_full_screen();
     if (verdict.deliver) {
         keyboard_->deliver(key);
         mailbox_.report_key();
@@ -64,16 +59,18 @@ void WindowThread::run() {
     create_window();
     mailbox_.report_ready();
 
-    Woken woken{true, true, true};
+    NativeWindow::Woken woken{true, true, true};
     for (;;) {
         // The window's own events first: a frame must know whether the window is still there
         // to be drawn into, so with a request the server is asked for every event so far.
-        if (woken.requests) XSync(display_, False);
+        if (woken.requests) native_.sync();
         if (woken.window_events || woken.requests) glutMainLoopEvent();
         if (closed_by_player_) break;
         if (woken.requests && !take_requests()) break;
-        if (woken.keys) keys_.drain([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
-        woken = sleep_until_needed();
+        if (woken.keys) {
+            native_.drain_keys([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+        }
+        woken = native_.sleep_until_needed(mailbox_.wake_signal());
     }
 
     destroy_window();
@@ -96,7 +93,7 @@ void WindowThread::create_window() {
         char* argv[] = {program_name, nullptr};
         glutInit(&argc, argv);
         glut_initialised_ = true;
-        XSetIOErrorHandler(on_display_lost);
+        NativeWindow::watch_display(on_display_lost);
     }
     // Closing must reach our close callback instead of ending the process inside GLUT.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
@@ -108,20 +105,12 @@ void WindowThread::create_window() {
     glutCloseFunc(on_close);
     glutWindowStatusFunc(on_window_status);
 
-    display_ = glXGetCurrentDisplay();
-    x_window_ = glXGetCurrentDrawable();
-    x11::set_window_class(display_, x_window_);
-    x11::set_size_hints(display_, x_window_, kPictureWidth, kPictureHeight, kMinimumWidth,
-                        kMinimumHeight);
-    x11::place_if_unmanaged(display_, x_window_);
-    // Every key comes from the window's own X events on a connection of their own; GLUT keeps
-    // the window, its frames and the close request.
-    keys_.open(DisplayString(display_), x_window_);
+    native_.attach(kMinimumWidth, kMinimumHeight, [this] { end_with_session(); });
     painter_.create_texture();
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.
-    XSync(display_, False);
-    keys_.drain([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+    native_.sync();
+    native_.drain_keys([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
     glutMainLoopEvent();
 }
 
@@ -132,8 +121,7 @@ void WindowThread::destroy_window() {
         glutDestroyWindow(window_id_);
         glutMainLoopEvent();
     }
-    XSync(display_, False);  // gone from the screen when the front end is
-    keys_.close();
+    native_.detach();
     // GLUT stays initialised with its connection open: a later window on a fresh connection
     // could get the same X id as this one, and GL's drawable caches would mistake the two.
     active_ = nullptr;
@@ -143,11 +131,7 @@ bool WindowThread::take_requests() {
     WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
     if (requests.stop) return false;
     if (requests.title) glutSetWindowTitle(requests.title->c_str());
-    if (requests.icon) {
-        x11::set_net_wm_icon(display_, x_window_,
-                             net_wm_icon_data({scale_icon(*requests.icon, kLargeIconSize),
-                                               scale_icon(*requests.icon, kSmallIconSize)}));
-    }
+    if (requests.icon) native_.set_icon(*requests.icon);
     if (requests.frame_serial != 0) {
         show(incoming_, requests.frame_changed_rows, requests.frame_awaited);
         mailbox_.report_shown(requests.frame_serial);
@@ -177,22 +161,8 @@ void WindowThread::draw_shown(bool awaited) {
     // A frame the game waits for is on screen, not only queued, when show_frame returns. Any
     // other goes out at the flush before the thread sleeps: a round trip less (a wake-up less)
     // a frame, and the next request's sync waits for it anyway.
-    if (awaited) XSync(display_, False);
+    if (awaited) native_.sync();
     frames_drawn_.fetch_add(1, std::memory_order_acq_rel);
-}
-
-WindowThread::Woken WindowThread::sleep_until_needed() {
-    XFlush(display_);
-    // Events Xlib has already read would not wake poll.
-    if (XEventsQueued(display_, QueuedAlready) > 0 || keys_.has_events()) {
-        return {true, true, true};
-    }
-    pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
-                     {mailbox_.wake_fd(), POLLIN, 0},
-                     {keys_.fd(), POLLIN, 0}};
-    // Only events, keys and the game's requests (frames among them) wake the thread.
-    if (::poll(fds, keys_.fd() >= 0 ? 3 : 2, -1) < 0) return {true, true, true};
-    return {fds[0].revents != 0, fds[1].revents != 0, fds[2].revents != 0};
 }
 
 void WindowThread::on_display() {
@@ -226,7 +196,7 @@ void WindowThread::on_close() {
     active_->mailbox_.request_close(CloseReason::closed_by_player);
 }
 
-int WindowThread::on_display_lost(Display*) {
+void WindowThread::on_display_lost() {
     // Xlib exits the process when this returns, under the running game thread. So the game is
     // asked to end, with the display lost (which keeps it), every frame counts as shown, and
     // this thread, whose every X call would fail now, waits here until the process ends. On any
@@ -235,17 +205,37 @@ int WindowThread::on_display_lost(Display*) {
     if (thread == nullptr ||
         thread->thread_id_.load(std::memory_order_acquire) != std::this_thread::get_id()) {
         std::fflush(nullptr);
-        _exit(1);
+        std::_Exit(1);
     }
     std::fputs("The connection to the X display was lost.\n", stderr);
     thread->mailbox_.report_all_shown();
     thread->mailbox_.request_close(CloseReason::display_lost);
-    {
-        std::lock_guard lock(thread->end_mutex_);
-        thread->parked_ = true;
+    thread->park();
+}
+
+void WindowThread::end_with_session() {
+    // The system may end the process as soon as the window answers, so the game ends here as
+    // on a SIGTERM, and the window never answers: the game thread keeps the game, closes the
+    // front end (which leaves this thread parked) and ends the process. Until the front end
+    // closes, frames count as shown without being drawn.
+    mailbox_.request_close(CloseReason::terminated);
+    for (;;) {
+        const WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
+        if (requests.frame_serial != 0) mailbox_.report_shown(requests.frame_serial);
+        if (requests.stop) break;
+        mailbox_.wait_for_requests();
     }
-    thread->end_changed_.notify_all();
-    for (;;) ::pause();
+    mailbox_.report_all_shown();
+    park();
+}
+
+void WindowThread::park() {
+    {
+        std::lock_guard lock(end_mutex_);
+        parked_ = true;
+    }
+    end_changed_.notify_all();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 }  // namespace screen

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -11,17 +9,16 @@
 
 #include "frontends/render/picture.h"
 #include "frontends/window/frame_painter.h"
+#include "frontends/window/native_window.h"
 #include "frontends/window/window_mailbox.h"
-#include "frontends/window/x11_extras.h"
-#include "frontends/window/x_key_source.h"
 #include "screen/front_end.h"
 #include "screen/key_filter.h"
 
 namespace screen {
 
-// The window's own thread: the FreeGLUT loop, its callbacks and every GLUT, GL and Xlib call.
-// It sleeps in poll() on the X connection, the mailbox's wake-up descriptor and the key
-// connection; nothing else wakes it.
+// The window's own thread: the FreeGLUT loop, its callbacks and every GLUT, GL and window system
+// call. It sleeps on the window's events, the mailbox's wake-up signal and the keys (on X, their
+// connection); nothing else wakes it.
 class WindowThread {
   public:
     explicit WindowThread(WindowMailbox& mailbox) : mailbox_(mailbox) {}
@@ -49,7 +46,7 @@ class WindowThread {
     static void on_reshape(int width, int height);
     static void on_close();
     static void on_window_status(int status);
-    static int on_display_lost(Display*);
+    [[noreturn]] static void on_display_lost();
 
     void run();
     void deliver(const KeyEvent& key, bool alt_held);
@@ -60,13 +57,10 @@ class WindowThread {
     // game waited for). `awaited`: the game waits until the frame is on screen.
     void show(std::unique_ptr<CellPage>& frame, std::uint32_t changed_rows, bool awaited);
     void draw_shown(bool awaited);
-    // What ended a sleep: work for GLUT, requests from the game thread, key events.
-    struct Woken {
-        bool window_events;
-        bool requests;
-        bool keys;
-    };
-    Woken sleep_until_needed();
+    // The session ends under the window (a Windows log-off or shutdown).
+    [[noreturn]] void end_with_session();
+    // For good: the process ends without this thread.
+    [[noreturn]] void park();
 
     WindowMailbox& mailbox_;
     std::thread thread_;
@@ -75,14 +69,11 @@ class WindowThread {
 
     // Everything below belongs to the window thread.
     int window_id_ = 0;
-    Display* display_ = nullptr;
-    Window x_window_ = 0;
+    NativeWindow native_;
     int width_ = kPictureWidth;
     int height_ = kPictureHeight;
     FramePainter painter_;
-    x11::XKeySource keys_;
     KeyFilter key_filter_;
-    x11::FullScreenSwitch full_screen_;
     std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
     bool has_shown_ = false;
     // Minimised (unmapped), the window is not drawn into: the latest frame waits in `shown_`
@@ -94,7 +85,7 @@ class WindowThread {
     bool closing_down_ = false;
     bool closed_by_player_ = false;  // GLUT destroyed the window after the close callback
 
-    // The thread ended, or parked itself for good because the display went away.
+    // The thread ended, or parked itself for good because the display or the session went away.
     std::mutex end_mutex_;
     std::condition_variable end_changed_;
     bool ended_ = false;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "frontends/window/wake_signal.h"
+#include "screen/icon_image.h"
+#include "screen/key_event.h"
+
+namespace screen {
+
+// What the window thread needs of the window system beyond FreeGLUT: the window's class, size
+// limits, icon and full screen, its keys, and a sleep until the window, the game or a key needs
+// the thread. One file per window system, picked by CMake: x11_native_window.cpp,
+// win32_native_window.cpp. Window thread only, but for `display_available`.
+class NativeWindow {
+  public:
+    using KeySink = std::function<void(const KeyEvent&, bool alt_held)>;
+    // The window system ends the session (a Windows log-off or shutdown): the handler does not
+    // return before the game is kept, since the process may end as soon as it does.
+    using SessionEndHandler = std::function<void()>;
+
+    NativeWindow();
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    // Whether a display with OpenGL is reachable, so that opening the window can work.
+    static bool display_available();
+    // Once a process, right after glutInit: `lost` runs on the thread whose call found the
+    // display gone, and never returns.
+    static void watch_display(void (*lost)());
+
+    // Takes GLUT's current window, just made: its class, its smallest size, its keys.
+    void attach(int min_width, int min_height, SessionEndHandler session_end);
+    // Before GLUT destroys the window.
+    void detach();
+    // Waits until the window system has done everything asked of it so far, and has sent every
+    // event that came before.
+    void sync();
+    // The emblem, scaled to the sizes the window system shows.
+    void set_icon(const IconImage& emblem);
+    void toggle_full_screen();
+    // Hands every key that reached the window on, in order, with whether Alt was held.
+    void drain_keys(const KeySink& deliver);
+
+    // What ended a sleep: work for GLUT, requests from the game thread, key events.
+    struct Woken {
+        bool window_events;
+        bool requests;
+        bool keys;
+    };
+    // Sends what waits to the window system first. Only the window's events, its keys and
+    // `requests` wake the thread.
+    Woken sleep_until_needed(const WakeSignal& requests);
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace screen

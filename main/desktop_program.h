@@ -1,0 +1,27 @@
+#pragma once
+
+// The desktop game's command line, the same on Linux (desktop_main.cpp) and on Windows
+// (windows_main.cpp).
+#include "main/file_keeper.h"
+#include "main/program_options.h"
+
+namespace deepvaults {
+
+// A second window is in sight of the first, whose player can close it: the desktop game takes
+// another game's folder over only when asked. It still lets go of its own when a later start
+// asks, as a terminal game over SSH does.
+inline constexpr char kTakeoverOption[] = "--takeover";
+
+inline constexpr ProgramOption kDesktopOptions[] = {
+    kNewGameProgramOption,
+    {kTakeoverOption,
+     "when another running game keeps its state in the folder, ask it to end, keeping its state, "
+     "and go on with it, instead of playing without keeping"},
+    kStateDirProgramOption,
+};
+
+inline constexpr ProgramDescription kDesktopProgram = {
+    "deepvaults", "Deepvaults Of Morrowgrim, a real-time text adventure, in a desktop window.",
+    kDesktopOptions};
+
+}  // namespace deepvaults

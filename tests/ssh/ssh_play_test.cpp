@@ -139,33 +139,42 @@ TEST_F(SshPlay, TwoKeysPlayTwoGamesKeptApart) {
                                      deepvaults::ssh::folder_name(server.fingerprint(1))}));
 }
 
+// The line mode's prompt, its last line, in `room`.
+bool at_line_prompt(const PaneText& pane, const char* room) {
+    const auto last = std::find_if(pane.rbegin(), pane.rend(),
+                                   [](const std::string& row) { return !trimmed(row).empty(); });
+    return shows(pane, room) && last != pane.rend() && trimmed(*last) == ">";
+}
+
+// From the line mode's first words to its prompt in room 2.
+testing::AssertionResult walk_north_in_the_line_mode(TmuxSession& session, PaneText& pane) {
+    // The prologue's words as a line of their own, without the cell screen's frame.
+    if (!wait_for(
+            session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+            pane, 15s))
+        return testing::AssertionFailure() << "no prologue\n" << show(pane);
+    if (play::shows_prologue(game_area(pane)))
+        return testing::AssertionFailure() << "the cell screen's prologue\n" << show(pane);
+    session.send_keys({"Space"});
+    if (!wait_for(
+            session, [](const PaneText& now) { return at_line_prompt(now, kRoom1); }, pane))
+        return testing::AssertionFailure() << "no prompt in room 1\n" << show(pane);
+    session.type("n");
+    if (!wait_for(
+            session, [](const PaneText& now) { return shows(now, "> N"); }, pane))
+        return testing::AssertionFailure() << "no echo\n" << show(pane);
+    session.send_keys({"Enter"});
+    if (!wait_for(
+            session, [](const PaneText& now) { return at_line_prompt(now, kRoom2); }, pane))
+        return testing::AssertionFailure() << "no prompt in room 2\n" << show(pane);
+    return testing::AssertionSuccess();
+}
+
 TEST_F(SshPlay, ScreenReaderAfterTheHostNameGivesTheLineMode) {
     SshServer server;
     TmuxSession session(80, 30, "exec " + server.ssh_command(0, "screen-reader"));
     PaneText pane;
-    // The prologue's words as a line of their own, without the cell screen's frame.
-    ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
-        pane, 15s))
-        << show(pane) << server.log();
-    EXPECT_FALSE(play::shows_prologue(game_area(pane))) << show(pane);
-    session.send_keys({"Space"});
-    const auto at_line_prompt = [](const PaneText& now, const char* room) {
-        const auto rows = std::find_if(
-            now.rbegin(), now.rend(), [](const std::string& row) { return !trimmed(row).empty(); });
-        return shows(now, room) && rows != now.rend() && trimmed(*rows) == ">";
-    };
-    ASSERT_TRUE(wait_for(
-        session, [&](const PaneText& now) { return at_line_prompt(now, kRoom1); }, pane))
-        << show(pane);
-    session.type("n");
-    ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "> N"); }, pane))
-        << show(pane);
-    session.send_keys({"Enter"});
-    ASSERT_TRUE(wait_for(
-        session, [&](const PaneText& now) { return at_line_prompt(now, kRoom2); }, pane))
-        << show(pane);
+    ASSERT_TRUE(walk_north_in_the_line_mode(session, pane)) << server.log();
     const pid_t game = the_game(server);
     ASSERT_GT(game, 0);
     ::kill(session.pane_pid(), SIGKILL);
@@ -216,14 +225,15 @@ TEST_F(SshPlay, AnyOtherCommandGetsTheUsageAndStatus2AndNoGame) {
     EXPECT_FALSE(std::filesystem::exists(server.state_home())) << "a game was started";
 }
 
-TEST_F(SshPlay, AConnectionThatStopsAnsweringIsCutBySshdAndTheGameKept) {
-    // A client that no longer answers sshd's keep-alives: hung up after 1 s x 2.
+// sshd asks a client whether it is still there only once nothing at all has passed on the
+// connection for ClientAliveInterval, the game's output included. The line mode writes nothing
+// while the player thinks: a client that stops answering is hung up after 1 s x 2 unanswered.
+TEST_F(SshPlay, AnUnansweringConnectionInTheLineModeIsCutBySshdAndTheGameKept) {
     SshServer server({"ClientAliveInterval 1", "ClientAliveCountMax 2"});
     // tmux wakes a pane's own program that stops: the client runs under the pane's shell.
-    TmuxSession session(80, 30, server.ssh_command(0) + "; exec sleep 60");
+    TmuxSession session(80, 30, server.ssh_command(0, "screen-reader") + "; exec sleep 60");
     PaneText pane;
-    ASSERT_TRUE(begin(session, pane)) << show(pane) << server.log();
-    ASSERT_TRUE(go_north(session, pane)) << show(pane);
+    ASSERT_TRUE(walk_north_in_the_line_mode(session, pane)) << server.log();
     const pid_t game = the_game(server);
     ASSERT_GT(game, 0);
     const pid_t client = terminal_test::game_pid(session);
@@ -236,6 +246,31 @@ TEST_F(SshPlay, AConnectionThatStopsAnsweringIsCutBySshdAndTheGameKept) {
     EXPECT_NE(server.log().find("Timeout, client not responding"), std::string::npos)
         << server.log();
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
+}
+
+// The cell screen's countdown writes every second, so sshd never finds the connection quiet
+// enough to ask: a client that stops answering holds its game until TCP gives up. The player's
+// next login takes the game over from it and goes on in its room.
+TEST_F(SshPlay, AnUnansweringConnectionUnderTheCountdownIsTakenOverByTheNextLogin) {
+    SshServer server;
+    TmuxSession first(80, 30, server.ssh_command(0) + "; exec sleep 60");
+    PaneText pane;
+    ASSERT_TRUE(begin(first, pane)) << show(pane) << server.log();
+    ASSERT_TRUE(go_north(first, pane)) << show(pane);
+    const pid_t first_game = the_game(server);
+    ASSERT_GT(first_game, 0);
+    const pid_t client = terminal_test::game_pid(first);
+    ASSERT_GT(client, 0);
+    ::kill(client, SIGSTOP);
+
+    TmuxSession second(80, 30, "exec " + server.ssh_command(0));
+    const bool went_on = wait_for(
+        second, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane, 15s);
+    const bool first_gone = wait_gone(first_game);
+    ::kill(client, SIGKILL);
+    ASSERT_TRUE(went_on) << show(pane) << server.log();
+    EXPECT_TRUE(first_gone) << "the unanswering connection's game still runs";
+    EXPECT_EQ(server.games().size(), 1u);
 }
 
 TEST_F(SshPlay, ASecondLoginWithTheSameKeyTakesTheGameOverAndTheFirstSaysWhy) {

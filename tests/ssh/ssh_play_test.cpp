@@ -16,19 +16,18 @@
 #include <thread>
 #include <vector>
 
-#include "kept_games.h"
 #include "main/ssh_login.h"
 #include "pane_waits.h"
 #include "screen_checks.h"
 #include "ssh_server.h"
 #include "terminal_game.h"
 #include "tmux_session.h"
-#include "world/saved_game.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using ssh_test::SshServer;
+using ssh_test::kept_room;
 using ssh_test::wait_gone;
 using terminal_test::at_prompt_in;
 using terminal_test::begin;
@@ -39,18 +38,9 @@ using terminal_test::PaneText;
 using terminal_test::show;
 using terminal_test::TmuxSession;
 using terminal_test::wait_for;
-using test_support::StateFolder;
 
 constexpr char kRoom1[] = "Narrow Entrance Hall";
 constexpr char kRoom2[] = "Twisting Passageway";
-
-// The room of the game kept in `folder`, or -1 when none is.
-int kept_room(const std::string& folder) {
-    const auto text = StateFolder::read(folder + "/game");
-    if (!text) return -1;
-    const auto kept = deepvaults::parse_saved_game(*text);
-    return kept ? kept->room : -1;
-}
 
 std::set<std::string> names_in(const std::string& folder) {
     std::set<std::string> names;

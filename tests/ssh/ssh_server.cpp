@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "main/ssh_login.h"
+#include "world/saved_game.h"
 #include "tmux_session.h"
 
 namespace ssh_test {
@@ -73,6 +74,12 @@ std::string executable_of(pid_t pid) {
 
 }  // namespace
 
+int kept_room(const std::string& folder) {
+    if (!std::filesystem::exists(folder + "/game")) return -1;
+    const auto kept = deepvaults::parse_saved_game(file_text(folder + "/game"));
+    return kept ? kept->room : -1;
+}
+
 bool running(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -92,6 +99,25 @@ bool wait_gone(pid_t pid) {
 }
 
 SshServer::SshServer(const std::vector<std::string>& host_lines, int player_keys) {
+    make_keys(player_keys);
+    std::string authorized;
+    for (int key = 0; key < player_keys; ++key) authorized += file_text(public_key_file(key));
+    std::ofstream(folder_ + "/authorized_keys") << authorized;
+    start(host_lines);
+}
+
+SshServer::SshServer(const OwnAccounts& own) : own_accounts_(own.accounts) {
+    make_keys(static_cast<int>(own_accounts_.size()));
+    // The game where the accounts may run it: the build's folders may be the builder's alone.
+    std::filesystem::create_directory(folder_ + "/bin");
+    std::filesystem::copy_file(DEEPVAULTS_TERMINAL_PROGRAM, terminal_program());
+    ::chmod(folder_.c_str(), 0711);
+    ::chmod((folder_ + "/bin").c_str(), 0755);
+    ::chmod(terminal_program().c_str(), 0755);
+    start({});
+}
+
+void SshServer::make_keys(int player_keys) {
     char pattern[] = "/tmp/deepvaults-sshd-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make sshd's folder");
     folder_ = pattern;
@@ -100,21 +126,21 @@ SshServer::SshServer(const std::vector<std::string>& host_lines, int player_keys
         {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "", "-f", folder_ + "/host_key"},
         &status);
     if (status != 0) throw std::runtime_error("ssh-keygen failed for the host key");
-    std::string authorized;
     for (int key = 0; key < player_keys; ++key) {
         const std::string path = folder_ + "/player" + std::to_string(key);
         run_program({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "", "-f", path}, &status);
         if (status != 0) throw std::runtime_error("ssh-keygen failed for a player key");
-        authorized += file_text(path + ".pub");
         std::istringstream listed(run_program({"ssh-keygen", "-lf", path + ".pub"}));
         std::string bits, fingerprint;
         listed >> bits >> fingerprint;
         fingerprints_.push_back(fingerprint);
     }
-    std::ofstream(folder_ + "/authorized_keys") << authorized;
     // sshd's privilege separation wants its empty folder, which a service would have made.
     ::mkdir("/run/sshd", 0755);
-    start(host_lines);
+}
+
+std::string SshServer::public_key_file(int key) const {
+    return folder_ + "/player" + std::to_string(key) + ".pub";
 }
 
 namespace {
@@ -142,6 +168,7 @@ void SshServer::start(const std::vector<std::string>& host_lines) {
     put_in(example, "Match User deepvaults", "Match User " + account_name());
     put_in(example, "ForceCommand /usr/games/deepvaults-ssh",
            "ForceCommand " + shell_quoted(DEEPVAULTS_SSH_PROGRAM));
+    const bool shared = own_accounts_.empty();
     const std::string config_path = folder_ + "/sshd_config";
     const std::string log_path = folder_ + "/sshd.log";
     for (int attempt = 1;; ++attempt) {
@@ -149,14 +176,19 @@ void SshServer::start(const std::vector<std::string>& host_lines) {
         std::ostringstream config;
         config << "Port " << port_ << "\nListenAddress 127.0.0.1\n"
                << "HostKey " << folder_ << "/host_key\n"
-               << "PidFile none\n"
-               << "AuthorizedKeysFile " << folder_
-               << "/authorized_keys\n"
-               // The keys are under /tmp, which anyone may write to: StrictModes would refuse them.
-               << "StrictModes no\n"
-               << "PermitRootLogin prohibit-password\n"
-               << "UsePAM no\n"
-               << "SetEnv XDG_STATE_HOME=" << state_home() << "\n";
+               << "PidFile none\n";
+        // The accounts of their own log in as on any Debian host, through PAM (as Debian's
+        // sshd_config asks), and find their keys in their homes, where sshd looks by default.
+        if (!shared) config << "UsePAM yes\n";
+        if (shared)
+            config << "AuthorizedKeysFile " << folder_
+                   << "/authorized_keys\n"
+                   // The keys are under /tmp, which anyone may write to: StrictModes would refuse
+                   // them.
+                   << "StrictModes no\n"
+                   << "PermitRootLogin prohibit-password\n"
+                   << "UsePAM no\n"
+                   << "SetEnv XDG_STATE_HOME=" << state_home() << "\n";
         for (const std::string& line : host_lines) config << line << "\n";
         config << example;
         std::ofstream(config_path) << config.str();
@@ -211,7 +243,7 @@ std::string SshServer::ssh_command_without_terminal(int key, const std::string& 
         shell_quoted(folder_ + "/known_hosts") +
         " -o BatchMode=yes -o IdentitiesOnly=yes -o IdentityAgent=none"
         " -o LogLevel=ERROR -- " +
-        shell_quoted(account_name() + "@127.0.0.1");
+        shell_quoted(login_of(key) + "@127.0.0.1");
     if (!command.empty()) line += " " + shell_quoted(command);
     return line;
 }
@@ -222,13 +254,18 @@ std::string SshServer::ssh_command(int key, const std::string& command) const {
     return line;
 }
 
+std::string SshServer::login_of(int key) const {
+    return own_accounts_.empty() ? account_name() : own_accounts_.at(key);
+}
+
 std::string SshServer::player_folder(int key) const {
     return players_folder() + "/" + deepvaults::ssh::folder_name(fingerprint(key));
 }
 
 std::vector<pid_t> SshServer::games() const {
     std::error_code error;
-    const auto game = std::filesystem::weakly_canonical(DEEPVAULTS_TERMINAL_PROGRAM, error);
+    const auto game = std::filesystem::weakly_canonical(
+        own_accounts_.empty() ? std::string(DEEPVAULTS_TERMINAL_PROGRAM) : terminal_program(), error);
     std::vector<pid_t> games;
     for (const pid_t pid : descendants_of(sshd_)) {
         if (running(pid) && executable_of(pid) == game.string()) games.push_back(pid);

@@ -1,9 +1,11 @@
 #pragma once
 
 // Debian's sshd for a test: a server of the test's own on a free loopback port, with its own host
-// key, player keys and authorized_keys in a folder under /tmp, and the shared account's lines of
-// docs/hosting-ssh/sshd_config.example, as a host writes them, for the account the test runs as.
-// Every session ends with the server.
+// key and player keys in a folder under /tmp, and the lines of docs/hosting-ssh/sshd_config.example
+// as a host writes them. Either every key logs in to the shared account, the account the test runs
+// as, through an authorized_keys of the server's own; or each key logs in to an account of its
+// own, whose home holds its authorized_keys as sshd looks for them by default. Every session ends
+// with the server.
 #include <sys/types.h>
 
 #include <string>
@@ -16,6 +18,11 @@ class SshServer {
     // `host_lines` come before the example's lines: sshd takes the first value it reads, so they
     // win over the example's (a shorter ClientAliveInterval for a test).
     explicit SshServer(const std::vector<std::string>& host_lines = {}, int player_keys = 1);
+    // Key i logs in to accounts[i], which the test has made, running the game it names.
+    struct OwnAccounts {
+        std::vector<std::string> accounts;
+    };
+    explicit SshServer(const OwnAccounts& own);
     // Stops sshd and every session it started.
     ~SshServer();
     SshServer(const SshServer&) = delete;
@@ -26,6 +33,11 @@ class SshServer {
     std::string ssh_command(int key, const std::string& command = "") const;
     // The same, without a terminal, for a command that only answers.
     std::string ssh_command_without_terminal(int key, const std::string& command) const;
+
+    // The public key of player key `key`, for an account's authorized_keys.
+    std::string public_key_file(int key) const;
+    // deepvaults-terminal where every account may run it.
+    std::string terminal_program() const { return folder_ + "/bin/deepvaults-terminal"; }
 
     // The key's fingerprint as ssh-keygen -l prints it.
     const std::string& fingerprint(int key) const { return fingerprints_.at(key); }
@@ -41,13 +53,19 @@ class SshServer {
     std::string log() const;
 
   private:
+    void make_keys(int player_keys);
     void start(const std::vector<std::string>& host_lines);
+    std::string login_of(int key) const;
 
     std::string folder_;
+    std::vector<std::string> own_accounts_;  // empty: every key logs in to the shared account
     std::vector<std::string> fingerprints_;
     int port_ = 0;
     pid_t sshd_ = 0;
 };
+
+// The room of the game kept in the state folder `folder`, or -1 when none is.
+int kept_room(const std::string& folder);
 
 // Whether the process still runs (a zombie has ended).
 bool running(pid_t pid);

@@ -93,8 +93,7 @@ class SshOwnAccounts : public testing::Test {
     testing::AssertionResult make_account(const SshServer& server, int key) {
         int status = -1;
         const std::string said = run_program(
-            {"sh", "-ec",
-             recipe_for(accounts_.at(key), server.public_key_file(key)) + " 2>&1"},
+            {"sh", "-ec", recipe_for(accounts_.at(key), server.public_key_file(key)) + " 2>&1"},
             &status);
         if (!home_of(accounts_.at(key)).empty()) made_.push_back(accounts_.at(key));
         if (status != 0) return testing::AssertionFailure() << "the recipe failed:\n" << said;

@@ -26,8 +26,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using ssh_test::SshServer;
 using ssh_test::kept_room;
+using ssh_test::SshServer;
 using ssh_test::wait_gone;
 using terminal_test::at_prompt_in;
 using terminal_test::begin;

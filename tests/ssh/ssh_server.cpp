@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "main/ssh_login.h"
-#include "world/saved_game.h"
 #include "tmux_session.h"
+#include "world/saved_game.h"
 
 namespace ssh_test {
 
@@ -265,7 +265,8 @@ std::string SshServer::player_folder(int key) const {
 std::vector<pid_t> SshServer::games() const {
     std::error_code error;
     const auto game = std::filesystem::weakly_canonical(
-        own_accounts_.empty() ? std::string(DEEPVAULTS_TERMINAL_PROGRAM) : terminal_program(), error);
+        own_accounts_.empty() ? std::string(DEEPVAULTS_TERMINAL_PROGRAM) : terminal_program(),
+        error);
     std::vector<pid_t> games;
     for (const pid_t pid : descendants_of(sshd_)) {
         if (running(pid) && executable_of(pid) == game.string()) games.push_back(pid);

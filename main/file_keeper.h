@@ -3,11 +3,11 @@
 // The keeper of the desktop and terminal programs: the game in a file of its own folder, so that
 // a lost SSH connection, a closed terminal, a logout or a `kill` does not lose it.
 //
-// The folder is $XDG_STATE_HOME/deepvaults (~/.local/state/deepvaults without it), or the one
-// --state-dir names. In it:
+// The folder is $XDG_STATE_HOME/deepvaults (~/.local/state/deepvaults without it), on Windows
+// %LOCALAPPDATA%\Deepvaults, or the one --state-dir names. In it:
 //   game                 the kept game, in the saved game's text form (mode 0600)
-//   lock                 held (flock) by the one program that keeps games here, whose pid it
-//                        holds as its text once it is held
+//   lock                 held (flock; LockFileEx on Windows) by the one program that keeps games
+//                        here, whose pid it holds as its text once it is held
 //   game.new-XXXXXX      a game being written; renamed to "game" once it is whole on disk
 //   game.damaged-<time>  a kept game that could not be read, moved out of the way, never deleted
 //
@@ -22,9 +22,11 @@
 // A keeper told to take over that finds the folder held (a reconnect while sshd still holds the
 // old connection) asks the holder to hang up (SIGUSR1), which keeps its game as on a hang-up and
 // lets go of the lock, and waits a few seconds for it. Otherwise, or when the holder does not
-// let go in time, the newcomer plays without keeping, said in one line.
-#include <sys/types.h>
-
+// let go in time, the newcomer plays without keeping, said in one line. Windows has no takeover:
+// a second program there always plays without keeping.
+//
+// What differs between systems (the calls on files, the lock, the folder's default) is in
+// main/state_files.h.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -36,6 +38,11 @@
 
 #include "game/game_keeper.h"
 #include "main/program_options.h"
+#include "main/state_files.h"
+
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 namespace deepvaults {
 
@@ -45,8 +52,12 @@ inline constexpr std::string_view kNewGameOption = "--new";
 inline constexpr std::string_view kNoTakeoverOption = "--no-takeover";
 inline constexpr ProgramOption kStateDirProgramOption = {
     kStateDirOption,
+#ifdef _WIN32
+    "keep the game's state in DIR instead of %LOCALAPPDATA%\\Deepvaults",
+#else
     "keep the game's state in DIR instead of $XDG_STATE_HOME/deepvaults (by default "
     "~/.local/state/deepvaults)",
+#endif
     "DIR"};
 inline constexpr ProgramOption kNewGameProgramOption = {
     kNewGameOption,
@@ -60,17 +71,22 @@ inline constexpr ProgramOption kNoTakeoverProgramOption = {
 
 // How long a newcomer waits for the holder to let go of the folder.
 inline constexpr std::chrono::milliseconds kTakeoverWait{3000};
+// The lock's file in the folder.
+inline constexpr std::string_view kLockFileName = "lock";
 
+#ifndef _WIN32
 // The program that holds `folder`'s lock, as its record names it: a pid that is not this
 // program's, of a live process of this user whose executable's name begins with
 // `program_prefix`. None for a missing, stale or garbled record, or any other process, so that
 // no wrong process is ever signalled.
 std::optional<pid_t> lock_holder(const std::string& folder,
                                  std::string_view program_prefix = "deepvaults");
+#endif
 
 // The folder for kept games when the command line names none: $XDG_STATE_HOME/deepvaults, or
 // ~/.local/state/deepvaults when XDG_STATE_HOME is unset, empty or not an absolute path.
-// Empty when there is no home folder either.
+// Empty when there is no home folder either. On Windows: %LOCALAPPDATA%\Deepvaults, the
+// variable when it names an absolute path, else the system's local application data folder.
 std::string default_state_folder();
 // The folder the command line names with --state-dir, or the default one.
 std::string state_folder(const CommandLine& command_line);
@@ -81,10 +97,10 @@ class FileKeeper final : public GameKeeper {
     // the writer thread too, never from two threads at once.
     using Say = std::function<void(const std::string& line)>;
     // The steps of a write, in order.
-    enum class WriteStep { create, set_mode, write, sync, close, rename, sync_folder };
+    using WriteStep = state_files::WriteStep;
     // Called on the writer thread before each step: for tests, which block, slow or kill the
     // write there. The programs pass none.
-    using BeforeStep = std::function<void(WriteStep step)>;
+    using BeforeStep = state_files::BeforeStep;
 
     // Takes `folder` for this program: makes it (mode 0700) if need be and locks it. When it
     // cannot keep games there (another program holds the folder, it cannot be made, or
@@ -118,7 +134,8 @@ class FileKeeper final : public GameKeeper {
     // since); false when it could not be written, said once.
     bool write_kept();
     // Lets the writer write what is pending, then stops it: states given afterwards are not
-    // written. Once is enough; the destructor calls it too.
+    // written. Once is enough; the destructor calls it too. Any thread may call it, while the
+    // game still runs too (a Windows session ending calls it from the window's thread).
     void finish();
 
   private:
@@ -134,7 +151,7 @@ class FileKeeper final : public GameKeeper {
     mutable std::mutex mutex_;
     std::condition_variable work_;     // a state to write, or the end
     std::condition_variable settled_;  // the writer has nothing in hand
-    int lock_fd_ = -1;
+    state_files::FolderLock lock_;
     bool keeping_ = false;
     std::optional<std::string> pending_;  // given, not yet taken by the writer
     bool writing_ = false;

@@ -1,8 +1,9 @@
 // The desktop game on Windows: a FreeGLUT window, cross-built with MinGW (the `windows` preset).
 // A GUI program, so no console opens when it starts from Explorer; started from a console, it
 // writes there (--help, --version, what the keeper says).
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>

@@ -22,6 +22,7 @@ end_all() {
         "$wineserver" -k 2>/dev/null || true
         "$wineserver" -w
     fi
+    rm -f "$prefix.keep-desktop"
     if [ -f "$desktop_server" ]; then
         kill "$(cat "$desktop_server")" 2>/dev/null || true
         rm -f "$desktop_server"
@@ -70,6 +71,13 @@ case "$action" in
             end_all
             exit 1
         fi
+        # The desktop closes, and explorer.exe with it, once no program uses it, and the next
+        # game would start another on its own Xvfb, which waits 10 s for services that are
+        # starting again too. A command prompt reading a pipe that never ends keeps it open.
+        keeper="$prefix.keep-desktop"
+        rm -f "$keeper"
+        mkfifo "$keeper"
+        "$wine" cmd.exe /k <>"$keeper" >/dev/null 2>&1 &
         echo "wine_prefix: made $prefix, its desktop on $DISPLAY, in" \
             "$((($(date +%s%N) - started) / 1000000)) ms"
         ;;

@@ -16,9 +16,15 @@ namespace screen {
 class NativeWindow {
   public:
     using KeySink = std::function<void(const KeyEvent&, bool alt_held)>;
-    // The window system ends the session (a Windows log-off or shutdown): the handler does not
-    // return before the game is kept, since the process may end as soon as it does.
-    using SessionEndHandler = std::function<void()>;
+    // What the window system may call for while it holds the thread.
+    struct Calls {
+        // The session ends (a Windows log-off or shutdown): this does not return before the
+        // game is kept, since the process may end as soon as it does.
+        std::function<void()> session_end;
+        // The player moves or resizes the window (Windows keeps the thread in a loop of its own
+        // meanwhile): the game's requests are taken, its frames drawn, every few milliseconds.
+        std::function<void()> take_requests;
+    };
 
     NativeWindow();
     ~NativeWindow();
@@ -32,7 +38,7 @@ class NativeWindow {
     static void watch_display(void (*lost)());
 
     // Takes GLUT's current window, just made: its class, its smallest size, its keys.
-    void attach(int min_width, int min_height, SessionEndHandler session_end);
+    void attach(int min_width, int min_height, Calls calls);
     // Before GLUT destroys the window.
     void detach();
     // Waits until the window system has done everything asked of it so far, and has sent every

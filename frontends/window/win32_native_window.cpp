@@ -15,7 +15,7 @@ struct WindowParts {
     HWND window = nullptr;
     WNDPROC glut_procedure = nullptr;
     win32::Win32KeySource keys;
-    NativeWindow::SessionEndHandler session_end;
+    NativeWindow::Calls calls;
     int min_width = 0;
     int min_height = 0;
     HICON large_icon = nullptr;
@@ -23,6 +23,11 @@ struct WindowParts {
 };
 
 WindowParts* attached = nullptr;  // there is only ever one window
+
+// While the player drags the window's edge or title, Windows runs a loop of its own: a timer
+// brings the game's frames in meanwhile.
+constexpr UINT_PTR kMoveTimer = 1;
+constexpr UINT kMoveTimerMilliseconds = 10;
 
 // FreeGLUT's own window procedure, with the keys, the session's end and the display scaling
 // taken first.
@@ -69,10 +74,20 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w_param, LPA
                          SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_ENTERSIZEMOVE:
+            SetTimer(window, kMoveTimer, kMoveTimerMilliseconds, nullptr);
+            break;
+        case WM_EXITSIZEMOVE:
+            KillTimer(window, kMoveTimer);
+            break;
+        case WM_TIMER:
+            if (w_param != kMoveTimer) break;
+            if (parts->calls.take_requests) parts->calls.take_requests();
+            return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
-            if (w_param != FALSE && parts->session_end) parts->session_end();
+            if (w_param != FALSE && parts->calls.session_end) parts->calls.session_end();
             return 0;
         default:
             break;
@@ -104,12 +119,12 @@ void NativeWindow::watch_display(void (*)()) {
     // The desktop does not go away under a running program; the session's end is a message.
 }
 
-void NativeWindow::attach(int min_width, int min_height, SessionEndHandler session_end) {
+void NativeWindow::attach(int min_width, int min_height, Calls calls) {
     Parts& parts = *parts_;
     parts.window = WindowFromDC(wglGetCurrentDC());
     parts.min_width = min_width;
     parts.min_height = min_height;
-    parts.session_end = std::move(session_end);
+    parts.calls = std::move(calls);
     attached = &parts;
     parts.glut_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         parts.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window_procedure)));

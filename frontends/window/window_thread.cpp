@@ -105,7 +105,8 @@ void WindowThread::create_window() {
     glutCloseFunc(on_close);
     glutWindowStatusFunc(on_window_status);
 
-    native_.attach(kMinimumWidth, kMinimumHeight, [this] { end_with_session(); });
+    native_.attach(kMinimumWidth, kMinimumHeight,
+                   {[this] { end_with_session(); }, [this] { take_requests(); }});
     painter_.create_texture();
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.

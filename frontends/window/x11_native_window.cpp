@@ -51,8 +51,9 @@ void NativeWindow::watch_display(void (*lost)()) {
     XSetIOErrorHandler(on_io_error);
 }
 
-void NativeWindow::attach(int min_width, int min_height, SessionEndHandler) {
-    // X has no session end of its own: a logout is SIGTERM or SIGHUP, which main watches.
+void NativeWindow::attach(int min_width, int min_height, Calls) {
+    // X has no session end of its own (a logout is SIGTERM or SIGHUP, which main watches), and
+    // moving or resizing the window does not hold the thread.
     Parts& parts = *parts_;
     parts.display = glXGetCurrentDisplay();
     parts.window = glXGetCurrentDrawable();

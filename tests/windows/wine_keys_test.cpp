@@ -112,8 +112,12 @@ TEST_F(WineKeys, CtrlBackspaceDeletesCtrlSpaceTypesASpaceAndCtrlEnterEndsTheLine
     ASSERT_TRUE(game_.wait_for_screen(shows_typed("NX"))) << show(game_.last_text());
     game_.key("ctrl+BackSpace");
     EXPECT_TRUE(game_.wait_for_screen(shows_typed("N"))) << show(game_.last_text());
+    // A space at the end of the line does not show: the letter after it does.
     game_.key("ctrl+space");
-    EXPECT_TRUE(game_.wait_for_screen(shows_typed("N "))) << show(game_.last_text());
+    game_.type("x");
+    EXPECT_TRUE(game_.wait_for_screen(shows_typed("N X"))) << show(game_.last_text());
+    game_.key("BackSpace");
+    ASSERT_TRUE(game_.wait_for_screen(shows_typed("N"))) << show(game_.last_text());
     game_.key("ctrl+Return");  // "N " is the north command
     EXPECT_TRUE(game_.wait_for_screen([](const ScreenText& text) {
         return play::at_empty_prompt(text) && ::play::shows_room(text, "Twisting Passageway");

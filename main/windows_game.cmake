@@ -39,3 +39,11 @@ target_link_libraries(deepvaults PRIVATE game frontend_window program_options fi
 # No MinGW runtime DLLs beside the exe: libstdc++, libgcc and winpthread go inside it.
 target_link_options(deepvaults PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(deepvaults PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+
+# The window's key source has a test of its own on Windows, win32_keys_test.exe beside the game,
+# which the Linux build runs under Wine (tests/windows). GoogleTest's source is Debian's
+# googletest package.
+if(EXISTS /usr/src/googletest/CMakeLists.txt)
+    add_subdirectory("${PROJECT_SOURCE_DIR}/tests/window/windows"
+        "${CMAKE_BINARY_DIR}/tests/window/windows")
+endif()

@@ -1,8 +1,10 @@
 // The desktop game's keeper on Windows, run under Wine by the Linux build: the whole-or-nothing
-// write (a temporary file, FlushFileBuffers, MoveFileExW) killed at each of its steps, the lock
-// that refuses a second keeper and that Windows lets go of when its holder is killed, damaged
-// games moved aside, a folder whose name is not ASCII, the default folder under %LOCALAPPDATA%,
-// finishing from another thread (a session ending), and the console's events.
+// write (a temporary file, FlushFileBuffers, MoveFileExW) killed at each of its steps or
+// failing, the lock that refuses a second keeper and that Windows lets go of when its holder
+// is killed, damaged games moved aside, a folder whose name is not ASCII, the default folder
+// under %LOCALAPPDATA%, finishing from another thread (a session ending), and the console's
+// events. Wine cannot send a console's Ctrl+C (GenerateConsoleCtrlEvent fails there): the
+// handler is called as Windows would call it.
 //
 // The test is its own child: started with kChildOption, it keeps a game in a folder and is
 // killed (TerminateProcess) by itself or by the test.
@@ -263,6 +265,31 @@ TEST_F(WindowsKeeperTest, WritesEachTurnsStateWholeAndLeavesNothingElse) {
     EXPECT_EQ(state.kept_text(), kLaterGame);
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{"game", "lock"}));
     EXPECT_TRUE(keeper.said.empty());
+}
+
+TEST_F(WindowsKeeperTest, AWriteThatFailsIsSaidOnceInWindowsWordsAndTriedAtTheNextTurn) {
+    Keeper keeper(folder);
+    ASSERT_TRUE(keeper.keeper.keeping());
+    // In the game's place a folder with something in it, which no rename replaces.
+    ASSERT_TRUE(::CreateDirectoryW(wide(game).c_str(), nullptr));
+    write(game + "\\something", "");
+    keeper.keeper.keep(kGame);
+    EXPECT_FALSE(keeper.keeper.write_kept());
+    keeper.keeper.keep(kLaterGame);
+    EXPECT_FALSE(keeper.keeper.write_kept());
+    ASSERT_EQ(keeper.said.size(), 1u) << "said at every turn";
+    const std::string start = "could not keep the game in " + game + " (";
+    EXPECT_TRUE(keeper.said[0].starts_with(start) && keeper.said[0].ends_with(")") &&
+                keeper.said[0].size() > start.size() + 1 &&
+                !keeper.said[0].substr(start.size()).starts_with("error "))
+        << keeper.said[0];
+    EXPECT_TRUE(names_starting(folder, "game.new-").empty()) << "a failed write left its file";
+    // Room again: the next turn's state goes in whole.
+    std::filesystem::remove_all(std::filesystem::path(wide(game)));
+    keeper.keeper.keep(kLatestGame);
+    EXPECT_TRUE(keeper.keeper.write_kept());
+    EXPECT_EQ(state.kept_text(), kLatestGame);
+    EXPECT_EQ(keeper.said.size(), 1u);
 }
 
 TEST_F(WindowsKeeperTest, AWriteKilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {

@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -613,6 +615,46 @@ TEST(ConsoleEvents, ALogoffWaitsForTheGameToBeKept) {
     watch.stop();
     windows.join();
     EXPECT_TRUE(returned);
+}
+
+// What the action reaches (the window) goes once stop returns: never while an action is under
+// way.
+TEST(ConsoleEvents, StopWaitsForAnActionUnderWay) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool acting = false;
+    bool let_go = false;
+    deepvaults::ConsoleWatch watch;
+    watch.start([&](CloseReason) {
+        std::unique_lock lock(mutex);
+        acting = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return let_go; });
+        acting = false;
+    });
+    std::thread windows([] { deepvaults::ConsoleWatch::handle(CTRL_C_EVENT); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return acting; }));
+    }
+    std::atomic<bool> stopped = false;
+    std::thread stopping([&] {
+        watch.stop();
+        stopped = true;
+    });
+    // Time for stop to return, as one that did not wait would.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(stopped) << "stop returned while the action was under way";
+    {
+        std::lock_guard lock(mutex);
+        let_go = true;
+        changed.notify_all();
+    }
+    stopping.join();
+    windows.join();
+    EXPECT_TRUE(stopped);
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(acting);
 }
 
 TEST(ConsoleEvents, AnEventBeforeTheGameStartsIsToldAtTheStart) {

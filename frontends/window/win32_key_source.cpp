@@ -62,9 +62,11 @@ bool Win32KeySource::take(HWND window, UINT message, WPARAM w_param, LPARAM l_pa
         int code = held.code;
         if (!held.down || code == 0) {
             // A key that went down before the window had it.
-            code = press_of_win32_key(virtual_key, extended, right_shift, {},
-                                      unmodified_character(w_param))
-                       .code;
+            const KeyEvent key = press_of_win32_key(virtual_key, extended, right_shift, {},
+                                                    unmodified_character(w_param));
+            code = key.code;
+            // Windows keeps Print Screen's press for itself: the game gets it with the release.
+            if (virtual_key == VK_SNAPSHOT) waiting_.push_back({key, alt_held});
         }
         held = {};
         waiting_.push_back({{code, false, {}}, alt_held});

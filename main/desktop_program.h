@@ -20,8 +20,20 @@ inline constexpr ProgramOption kDesktopOptions[] = {
     kStateDirProgramOption,
 };
 
-inline constexpr ProgramDescription kDesktopProgram = {
-    "deepvaults", "Deepvaults Of Morrowgrim, a real-time text adventure, in a desktop window.",
-    kDesktopOptions};
+inline constexpr char kDesktopSummary[] =
+    "Deepvaults Of Morrowgrim, a real-time text adventure, in a desktop window.";
+
+inline constexpr ProgramDescription kDesktopProgram = {"deepvaults", kDesktopSummary,
+                                                       kDesktopOptions};
+
+// Windows has no way for one game to ask another to let go of its folder: a second start there
+// plays without keeping, and --takeover would promise what it cannot do.
+inline constexpr ProgramOption kWindowsDesktopOptions[] = {
+    kNewGameProgramOption,
+    kStateDirProgramOption,
+};
+
+inline constexpr ProgramDescription kWindowsDesktopProgram = {"deepvaults", kDesktopSummary,
+                                                              kWindowsDesktopOptions};
 
 }  // namespace deepvaults

@@ -69,7 +69,7 @@ int main() {
     argv.push_back(nullptr);
 
     deepvaults::CommandLine command_line;
-    if (const auto status = deepvaults::answer_command_line(deepvaults::kDesktopProgram,
+    if (const auto status = deepvaults::answer_command_line(deepvaults::kWindowsDesktopProgram,
                                                             static_cast<int>(arguments.size()),
                                                             argv.data(), command_line)) {
         std::fflush(nullptr);
@@ -86,17 +86,18 @@ int main() {
             [](const std::string& line) {
                 std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
             },
-            {}, command_line.has(deepvaults::kTakeoverOption));
+            {}, false);
         screen::RealClock clock;
         screen::WindowFrontEnd window;
         console.start([&window](screen::CloseReason reason) { window.request_close(reason); });
         // However it ends (the window closed, Ctrl+C, the session's end), the game is settled
-        // in play_game; the keeper then finishes what it writes as it goes out of scope.
+        // in play_game. The keeper finishes what it writes before the console's handler may
+        // return (Windows ends the program once it does), and the handler is done with the
+        // window before the window goes.
         ending = deepvaults::play_game(window, clock, keeper);
+        keeper.finish();
+        console.stop();
     }
-    console.stop();
-    if (ending == deepvaults::GameEnding::taken_over)
-        std::fputs("deepvaults: this game was taken over by a newer start.\n", stderr);
     std::fflush(nullptr);
     return deepvaults::exit_status_after(ending);
 }

@@ -101,7 +101,10 @@ std::string help_text(const ProgramDescription& program) {
     std::vector<Line> lines;
     for (const ProgramOption& option : program.options) {
         std::string names(option.name);
-        if (!option.value_name.empty()) names += " " + std::string(option.value_name);
+        if (!option.value_name.empty()) {
+            names += ' ';
+            names += option.value_name;
+        }
         lines.push_back({names, option.description});
     }
     for (const StandardOption& option : kStandardOptions)

@@ -23,6 +23,7 @@
 
 #include "held_disk.h"
 #include "kept_games.h"
+#include "killed_writes.h"
 #include "main/program_options.h"
 
 namespace {
@@ -35,9 +36,10 @@ using keeper_test::Keeper;
 using keeper_test::WriteStep;
 using test_support::StateFolder;
 
-constexpr char kGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 2\n";
-constexpr char kLaterGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 3\n";
-constexpr char kLatestGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 4\n";
+using keeper_test::kGame;
+using keeper_test::kKilledWrites;
+using keeper_test::kLaterGame;
+using keeper_test::kLatestGame;
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -422,21 +424,7 @@ TEST_F(FileKeeperTest, AKeeperGoneWithAStatePendingHasWrittenIt) {
 // later game over a kept one: the file is the one game or the other, whole, and the next start
 // goes on with it and clears away what the write left.
 TEST_F(FileKeeperTest, AWriteKilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
-    struct Case {
-        WriteStep killed_before;
-        const char* kept_after;
-        bool leaves_new_file;  // a game.new-* for the next start to clear away
-    };
-    const Case cases[] = {
-        {WriteStep::create, kGame, false},
-        {WriteStep::set_mode, kGame, true},
-        {WriteStep::write, kGame, true},
-        {WriteStep::sync, kGame, true},
-        {WriteStep::close, kGame, true},
-        {WriteStep::rename, kGame, true},
-        {WriteStep::sync_folder, kLaterGame, false},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : kKilledWrites) {
         SCOPED_TRACE(static_cast<int>(c.killed_before));
         StateFolder each;
         each.keep(kGame);

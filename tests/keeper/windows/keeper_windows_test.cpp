@@ -29,6 +29,7 @@
 
 #include "game/game_ending.h"
 #include "held_disk.h"
+#include "killed_writes.h"
 #include "main/console_watch.h"
 #include "main/file_keeper.h"
 #include "main/state_files.h"
@@ -42,9 +43,10 @@ using keeper_test::Keeper;
 using keeper_test::WriteStep;
 using screen::CloseReason;
 
-constexpr char kGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 2\n";
-constexpr char kLaterGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 3\n";
-constexpr char kLatestGame[] = "Deepvaults Of Morrowgrim saved game 1\nroom 4\n";
+using keeper_test::kGame;
+using keeper_test::kKilledWrites;
+using keeper_test::kLaterGame;
+using keeper_test::kLatestGame;
 constexpr wchar_t kChildOption[] = L"--keeper-child";
 // What a child killed by the test or by itself ends with.
 constexpr UINT kKilled = 9;
@@ -295,21 +297,7 @@ TEST_F(WindowsKeeperTest, AWriteThatFailsIsSaidOnceInWindowsWordsAndTriedAtTheNe
 }
 
 TEST_F(WindowsKeeperTest, AWriteKilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
-    struct Case {
-        WriteStep killed_before;
-        const char* kept_after;
-        bool leaves_new_file;  // a game.new-* for the next start to clear away
-    };
-    const Case cases[] = {
-        {WriteStep::create, kGame, false},
-        {WriteStep::set_mode, kGame, true},
-        {WriteStep::write, kGame, true},
-        {WriteStep::sync, kGame, true},
-        {WriteStep::close, kGame, true},
-        {WriteStep::rename, kGame, true},
-        {WriteStep::sync_folder, kLaterGame, false},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : kKilledWrites) {
         SCOPED_TRACE(static_cast<int>(c.killed_before));
         TemporaryFolder each;
         each.keep(kGame);

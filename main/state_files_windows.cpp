@@ -13,32 +13,16 @@
 #include <random>
 
 #include "main/state_files.h"
+#include "main/windows_text.h"
 
 namespace deepvaults::state_files {
+
+using windows_text::utf8;
+using windows_text::wide;
 
 namespace {
 
 constexpr char kFolderName[] = "Deepvaults";
-
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring converted(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(),
-                          size);
-    return converted;
-}
-
-std::string utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(),
-                          size, nullptr, nullptr);
-    return converted;
-}
 
 bool separator(char c) {
     return c == '\\' || c == '/';

@@ -15,6 +15,7 @@
 #include "main/desktop_program.h"
 #include "main/file_keeper.h"
 #include "main/program_options.h"
+#include "main/windows_text.h"
 #include "screen/real_clock.h"
 
 namespace {
@@ -39,22 +40,14 @@ void write_to_starting_console() {
     }
 }
 
-std::string utf8_of(const wchar_t* text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) return {};
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
-    utf8.pop_back();  // the terminating zero
-    return utf8;
-}
-
 // The command line as UTF-8, so that a --state-dir of any name reaches the keeper whole (the C
 // library's own argv is in the ANSI code page).
 std::vector<std::string> utf8_arguments() {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
-    for (int i = 0; wide != nullptr && i < count; ++i) arguments.push_back(utf8_of(wide[i]));
+    for (int i = 0; wide != nullptr && i < count; ++i)
+        arguments.push_back(deepvaults::windows_text::utf8(wide[i]));
     LocalFree(wide);
     return arguments;
 }

@@ -33,11 +33,14 @@
 #include "main/console_watch.h"
 #include "main/file_keeper.h"
 #include "main/state_files.h"
+#include "main/windows_text.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using deepvaults::FileKeeper;
+using deepvaults::windows_text::utf8;
+using deepvaults::windows_text::wide;
 using keeper_test::HeldDisk;
 using keeper_test::Keeper;
 using keeper_test::WriteStep;
@@ -50,26 +53,6 @@ using keeper_test::kLatestGame;
 constexpr wchar_t kChildOption[] = L"--keeper-child";
 // What a child killed by the test or by itself ends with.
 constexpr UINT kKilled = 9;
-
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring converted(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(),
-                          size);
-    return converted;
-}
-
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(),
-                          size, nullptr, nullptr);
-    return converted;
-}
 
 // The file's bytes, read through its wide name; nothing when there is no such file.
 std::optional<std::string> read(const std::string& path) {

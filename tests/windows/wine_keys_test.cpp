@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,7 +21,9 @@ using window_test::ScreenText;
 using window_test::show;
 namespace play = window_test::play;
 
-constexpr int kScreenWidth = 1024;  // the shared Xvfb's screen
+// The screen of the test's Xvfb, and of the desktop's (wine_prefix.sh), whose size full screen
+// takes.
+constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
 // What is typed after the prompt, or nothing when no row holds the prompt.

@@ -47,3 +47,6 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
     add_subdirectory("${PROJECT_SOURCE_DIR}/tests/window/windows"
         "${CMAKE_BINARY_DIR}/tests/window/windows")
 endif()
+
+# The bench's bare FreeGLUT program beside the game, built only when asked for.
+add_subdirectory("${PROJECT_SOURCE_DIR}/bench/windows" "${CMAKE_BINARY_DIR}/bench")

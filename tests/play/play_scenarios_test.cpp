@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "play_driver.h"
 #include "screen_checks.h"
@@ -120,6 +121,10 @@ const Scenario kScenarios[] = {
          ASSERT_TRUE(command(game, "help")) << show(game.last_text());
          ASSERT_TRUE(game.wait_for_screen(shows_help)) << show(game.last_text());
          game.key("space");  // ends the pause only
+         // Nothing shows that the pause has ended, and a key that comes before the game has
+         // taken the first is thrown away with it, as keys typed ahead are. A player's second
+         // press comes a moment later; a third of a second is ten of the game's passes.
+         std::this_thread::sleep_for(300ms);
          game.key("space");
          expect_last_key_left_for(game, "Twisting Passageway");
          ASSERT_TRUE(command(game, "i")) << show(game.last_text());

@@ -17,6 +17,7 @@
 #   bench/windows_figures.sh         builds the exe (scripts/build-windows) and the bare exe first
 #   DEEPVAULTS_WINDOWS_EXE=...       measure that deepvaults.exe instead, unbuilt
 #   RUNS (5) start-ups each, PHASE_SECONDS (20) each CPU phase, SECONDS_EACH (10) each count
+#   PICTURE=file.png                 keeps the game's picture at the prompt
 # Needs the packages of `scripts/setup --windows --test` (Wine, Xvfb, xdotool, zip, g++, libx11).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -27,45 +27,17 @@ stop_extras() {
 }
 trap stop_extras EXIT
 
-ticks_per_second=$(getconf CLK_TCK)
-# CPU time of a process so far in nanoseconds: the scheduler's exact figure per thread where
-# the kernel keeps it, else user + system time from /proc/PID/stat (whole clock ticks only).
-cpu_nanoseconds() {
-    local pid=$1
-    if [[ -r /proc/$pid/schedstat ]]; then
-        cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'
-    else
-        local stat
-        stat=$(<"/proc/$pid/stat")
-        stat=${stat##*) }  # fields after the command name, which may hold spaces
-        read -r -a fields <<<"$stat"
-        echo $(((fields[11] + fields[12]) * 1000000000 / ticks_per_second))  # utime, stime
-    fi
-}
-
-# Prints the share of one core each process took over the same next phase_seconds, one a line.
-measure() {
-    local before=() after=() started ended pid
-    for pid in "$@"; do before+=("$(cpu_nanoseconds "$pid")"); done
-    started=$(date +%s.%N)
-    sleep "$phase_seconds"
-    for pid in "$@"; do after+=("$(cpu_nanoseconds "$pid")"); done
-    ended=$(date +%s.%N)
-    for i in "${!before[@]}"; do
-        awk -v ns=$((after[i] - before[i])) -v s="$started" -v e="$ended" \
-            'BEGIN { printf "%.2f\n", 100 * ns / 1e9 / (e - s) }'
-    done
-}
+source "$(dirname "$0")/cpu_share.sh"
 
 sleep 1  # let start-up finish
-echo "prologue: $(measure "$game_pid")% of one core over ${phase_seconds} s (goal: at most 1%)"
+echo "prologue: $(measure_cpu "$game_pid")% of one core over ${phase_seconds} s (goal: at most 1%)"
 
 xdotool windowfocus --sync "$window" key space
 sleep 1
 "$bare" prompt >"$work/bare.log" 2>&1 &
 bare_pid=$!
 sleep 1
-mapfile -t shares < <(measure "$game_pid" "$bare_pid")
+mapfile -t shares < <(measure_cpu "$game_pid" "$bare_pid")
 kill "$bare_pid" 2>/dev/null || true
 wait "$bare_pid" 2>/dev/null || true
 bare_pid=
@@ -77,7 +49,7 @@ echo "prompt: ${shares[0]}% of one core over ${phase_seconds} s, a bare FreeGLUT
 xdotool windowfocus --sync "$window" type --delay 50 help
 xdotool windowfocus --sync "$window" key Return
 sleep 1
-echo "help screen: $(measure "$game_pid")% of one core over ${phase_seconds} s (goal: at most 1%)"
+echo "help screen: $(measure_cpu "$game_pid")% of one core over ${phase_seconds} s (goal: at most 1%)"
 
 if command -v openbox >/dev/null; then
     # Two keys leave the help screen: back at the prompt, then minimised by the window manager.
@@ -89,7 +61,7 @@ if command -v openbox >/dev/null; then
     sleep 1
     xdotool windowminimize --sync "$window"
     sleep 1
-    echo "prompt, minimised under openbox: $(measure "$game_pid")% of one core over" \
+    echo "prompt, minimised under openbox: $(measure_cpu "$game_pid")% of one core over" \
         "${phase_seconds} s (reported)"
 else
     echo "prompt, minimised: openbox not installed, skipped"

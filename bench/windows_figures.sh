@@ -158,22 +158,7 @@ start_timed "$bare_exe" prompt
 bare_pid=$started_pid
 sleep 1
 
-cpu_ns() {  # PID: CPU time of all its threads so far, in nanoseconds
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'
-}
-# Shares of one core, in percent, of each PID over the next phase_seconds, one a line.
-measure_cpu() {
-    local before=() after=() started ended i
-    for pid in "$@"; do before+=("$(cpu_ns "$pid")"); done
-    started=$(date +%s.%N)
-    sleep "$phase_seconds"
-    for pid in "$@"; do after+=("$(cpu_ns "$pid")"); done
-    ended=$(date +%s.%N)
-    for i in "${!before[@]}"; do
-        awk -v ns=$((after[i] - before[i])) -v s="$started" -v e="$ended" \
-            'BEGIN { printf "%.2f\n", 100 * ns / 1e9 / (e - s) }'
-    done
-}
+source "$(dirname "$0")/cpu_share.sh"
 ratio() { awk -v g="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", g / b; else print "n/a" }'; }
 
 mapfile -t shares < <(measure_cpu "$game_pid" "$bare_pid" "$server_pid")

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "game_window.h"
-#include "play_driver.h"
+#include "game_window_play_driver.h"
 #include "play_steps.h"
 
 namespace play {
 
 namespace {
 
-class WindowPlayDriver final : public PlayDriver {
+class WindowPlayDriver final : public GameWindowPlayDriver {
   public:
     void start() override { game_.start(environment()); }
 
@@ -30,33 +30,11 @@ class WindowPlayDriver final : public PlayDriver {
         game_.attach(*mapped);
     }
 
-    void type(const std::string& text) override { game_.type(text); }
-    void key(const std::string& name) override { game_.key(name); }
-
-    ScreenText screen_text() override {
-        try {
-            return game_.screen_text();
-        } catch (const std::runtime_error&) {
-            return {};  // the window is not there (yet, or any more)
-        }
-    }
-
-    void advance_time_of_day_hours(int hours) override { clock_.jump_forward_hours(hours); }
-
-    std::optional<int> wait_end(std::chrono::milliseconds timeout) override {
-        const auto status = game_.wait_exit(timeout);
-        if (!status) return std::nullopt;
-        return status->exited ? status->code : 128 + status->code;
-    }
-
   private:
     std::vector<std::string> environment() const {
         if (window_test::play::FakeTimeOfDay::library().empty()) return {};
         return clock_.environment();
     }
-
-    window_test::play::FakeTimeOfDay clock_;
-    window_test::GameWindow game_;
 };
 
 }  // namespace

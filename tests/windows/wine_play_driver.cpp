@@ -4,14 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "play_driver.h"
+#include "game_window_play_driver.h"
 #include "wine_game.h"
 
 namespace play {
 
 namespace {
 
-class WinePlayDriver final : public PlayDriver {
+class WinePlayDriver final : public GameWindowPlayDriver {
   public:
     void start() override { windows_test::start(game_, environment()); }
 
@@ -41,33 +41,11 @@ class WinePlayDriver final : public PlayDriver {
         }
     }
 
-    void type(const std::string& text) override { game_.type(text); }
-    void key(const std::string& name) override { game_.key(name); }
-
-    ScreenText screen_text() override {
-        try {
-            return game_.screen_text();
-        } catch (const std::runtime_error&) {
-            return {};  // the window is not there (yet, or any more)
-        }
-    }
-
-    void advance_time_of_day_hours(int hours) override { clock_.jump_forward_hours(hours); }
-
-    std::optional<int> wait_end(std::chrono::milliseconds timeout) override {
-        const auto status = game_.wait_exit(timeout);
-        if (!status) return std::nullopt;
-        return status->exited ? status->code : 128 + status->code;
-    }
-
   private:
     std::vector<std::string> environment() const {
         if (test_support::FakeTimeOfDay::library().empty()) return {};
         return windows_test::fake_time_environment(clock_);
     }
-
-    test_support::FakeTimeOfDay clock_;
-    window_test::GameWindow game_;
 };
 
 }  // namespace

@@ -66,6 +66,18 @@ inline std::optional<int> countdown_seconds(const ScreenText& text) {
     return std::stoi(field.substr(4, 4)) * 60 + std::stoi(field.substr(9, 2));
 }
 
+// What is typed after the prompt, trailing spaces removed; nothing when no row holds the prompt.
+inline std::optional<std::string> typed_after_prompt(const ScreenText& text) {
+    for (std::size_t row = 2; row < text.size(); ++row) {
+        if (text[row].starts_with("> ")) {
+            std::string typed = text[row].substr(2);
+            typed.erase(typed.find_last_not_of(' ') + 1);
+            return typed;
+        }
+    }
+    return std::nullopt;
+}
+
 // The command reader runs and nothing is typed yet.
 inline bool at_empty_prompt(const ScreenText& text) {
     return shows_countdown(text) && any_row_is(text, "> ");

@@ -17,12 +17,14 @@
 #include "screen/key_codes.h"
 #include "screen/key_filter.h"
 #include "screen/key_queues.h"
+#include "screen_checks.h"
 #include "window_geometry.h"
 #include "xvfb_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using ::play::typed_after_prompt;
 using screen::PicturePlacement;
 using window_test::PixelRect;
 using window_test::Screenshot;
@@ -217,15 +219,6 @@ std::optional<std::size_t> prompt_row(const ScreenText& text) {
         if (text[row].starts_with("> ")) return row;
     }
     return std::nullopt;
-}
-
-// What is typed after the prompt, trailing spaces removed.
-std::string typed_after_prompt(const ScreenText& text) {
-    const auto row = prompt_row(text);
-    if (!row) return "(no prompt)";
-    std::string typed = text[*row].substr(2);
-    typed.erase(typed.find_last_not_of(' ') + 1);
-    return typed;
 }
 
 // The countdown on row 2 in seconds, if it shows.
@@ -463,7 +456,7 @@ TEST_F(DesktopGameTest, HeldBackspaceDeletesLetterAfterLetter) {
     })) << show(last_text_);
     xdotool({"keydown", "BackSpace", "sleep", "1", "keyup", "BackSpace"});
     EXPECT_TRUE(wait_for_text([](const ScreenText& text) {
-        return typed_after_prompt(text).empty();
+        return typed_after_prompt(text) == "";
     })) << "holding Backspace left:\n"
         << show(last_text_);
 }

@@ -34,6 +34,7 @@ using ::play::shows_inventory;
 using ::play::shows_lantern;
 using ::play::shows_prologue;
 using ::play::shows_victory;
+using ::play::typed_after_prompt;
 
 // Starts the game, waits for the prologue and begins: the entrance hall with its prompt.
 inline bool begin(GameWindow& game, const std::vector<std::string>& environment = {}) {

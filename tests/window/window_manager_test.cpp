@@ -27,6 +27,7 @@ using window_test::ScreenText;
 using window_test::show;
 using window_test::XWindow;
 namespace play = window_test::play;
+using play::typed_after_prompt;
 
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1200;
@@ -60,18 +61,6 @@ void minimise(XWindow window) {
 // Restoring as a taskbar does: _NET_ACTIVE_WINDOW to the window manager.
 void restore(XWindow window) {
     xdotool({"windowactivate", "--sync", std::to_string(window)});
-}
-
-// What is typed after the prompt, trailing spaces removed.
-std::string typed_after_prompt(const ScreenText& text) {
-    for (std::size_t row = 2; row < text.size(); ++row) {
-        if (text[row].starts_with("> ")) {
-            std::string typed = text[row].substr(2);
-            typed.erase(typed.find_last_not_of(' ') + 1);
-            return typed;
-        }
-    }
-    return "(no prompt)";
 }
 
 bool wait_for_size(GameWindow& game, int width, int height) {

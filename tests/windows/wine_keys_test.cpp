@@ -20,22 +20,12 @@ using window_test::GameWindow;
 using window_test::ScreenText;
 using window_test::show;
 namespace play = window_test::play;
+using play::typed_after_prompt;
 
 // The screen of the test's Xvfb, and of the desktop's (wine_prefix.sh), whose size full screen
 // takes.
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
-
-// What is typed after the prompt, or nothing when no row holds the prompt.
-std::optional<std::string> typed_after_prompt(const ScreenText& text) {
-    for (const auto& row : text) {
-        if (row.starts_with("> ")) {
-            const auto end = row.find_last_not_of(' ');
-            return end < 2 ? std::string() : row.substr(2, end - 1);
-        }
-    }
-    return std::nullopt;
-}
 
 auto shows_typed(const std::string& typed) {
     return [typed](const ScreenText& text) { return typed_after_prompt(text) == typed; };

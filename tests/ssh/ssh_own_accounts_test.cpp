@@ -7,12 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kept_games.h"
 #include "pane_waits.h"
 #include "ssh_server.h"
 #include "terminal_game.h"
@@ -36,11 +35,6 @@ using terminal_test::wait_for;
 
 constexpr char kRoom2[] = "Twisting Passageway";
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size()))
@@ -49,7 +43,7 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 
 // The shell lines that make a player's account in the hosting recipe, as written.
 std::string account_recipe() {
-    const std::string doc = file_text(DEEPVAULTS_HOSTING_DOC);
+    const std::string doc = test_support::StateFolder::read(DEEPVAULTS_HOSTING_DOC).value_or("");
     const std::size_t section = doc.find("## An account for each player");
     const std::size_t start = doc.find("```sh\n", section);
     const std::size_t end = doc.find("```", start + 6);

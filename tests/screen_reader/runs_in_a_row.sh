@@ -14,8 +14,9 @@
 # run one series of each at a time, and none beside the test command.
 set -euo pipefail
 
-build=${1:?usage: runs_in_a_row.sh BUILD PATTERN [RUNS] [CORES] [BUSY_LOOPS]}
-pattern=${2:?usage: runs_in_a_row.sh BUILD PATTERN [RUNS] [CORES] [BUSY_LOOPS]}
+usage="usage: runs_in_a_row.sh BUILD PATTERN [RUNS] [CORES] [BUSY_LOOPS]"
+build=${1:?$usage}
+pattern=${2:?$usage}
 runs=${3:-10}
 cores=${4:-0-$(($(nproc --all) - 1))}
 busy_loops=${5:-2}
@@ -45,11 +46,13 @@ echo "$(date -u +%FT%TZ) commit $(git -C "$(dirname "$0")" rev-parse --short HEA
 failed=0
 for test in "${tests[@]}"; do
     seconds=()
+    log="$logs/$(echo "$test" | tr -c 'A-Za-z0-9._\n-' _).log"
+    # This test alone: its name as a regular expression that matches only itself.
+    only_this="^$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$test")\$"
     for ((run = 1; run <= runs; run++)); do
-        log="$logs/$(echo "$test" | tr -c 'A-Za-z0-9._\n-' _).log"
         started=$(date +%s)
         if taskset -c "$cores" ctest --test-dir "$build" --output-on-failure --no-tests=error \
-            -R "^${test//./\\.}\$" >"$log" 2>&1; then
+            -R "$only_this" >"$log" 2>&1; then
             seconds+=($(($(date +%s) - started)))
             echo "$test: run $run passed (${seconds[-1]} s)"
         else

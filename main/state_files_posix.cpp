@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "main/durable_write_calls.h"
 #include "main/file_keeper.h"
 #include "main/state_files.h"
 
@@ -26,15 +27,22 @@ bool absolute(const char* path) {
     return path != nullptr && path[0] == '/';
 }
 
-int write_all(int fd, const std::string& text) {
+int write_all(const DurableWriteCalls& calls, int fd, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        const ssize_t count = calls.write(fd, text.data() + written, text.size() - written);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return errno;
         written += static_cast<std::size_t>(count);
     }
     return 0;
+}
+
+void sync_folder_through(const DurableWriteCalls& calls, const std::string& folder) {
+    const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return;
+    calls.sync(fd);
+    calls.close(fd);
 }
 
 }  // namespace
@@ -97,10 +105,7 @@ Error make_folders(const std::string& folder) {
 }
 
 void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    sync_folder_through(system_write_calls(), folder);
 }
 
 std::vector<std::string> names_starting(const std::string& folder, std::string_view prefix) {
@@ -140,38 +145,58 @@ Error read_file(const std::string& path, std::string& text, std::size_t longest)
     return error;
 }
 
+const DurableWriteCalls& system_write_calls() {
+    static const DurableWriteCalls calls = {
+        ::mkostemp,
+        ::fchmod,
+        ::write,
+        ::fsync,
+        ::close,
+        ::rename,
+        ::unlink,
+        [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    };
+    return calls;
+}
+
 Error write_whole(const std::string& folder, const std::string& path,
                   std::string_view temporary_prefix, const std::string& text,
                   const BeforeStep& before) {
+    return write_whole(system_write_calls(), folder, path, temporary_prefix, text, before);
+}
+
+Error write_whole(const DurableWriteCalls& calls, const std::string& folder,
+                  const std::string& path, std::string_view temporary_prefix,
+                  const std::string& text, const BeforeStep& before) {
     const auto step = [&before](WriteStep next) {
         if (before) before(next);
     };
     std::string temporary = join(folder, temporary_prefix) + "XXXXXX";
     step(WriteStep::create);
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const int fd = calls.make_temporary(temporary.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     step(WriteStep::set_mode);
-    int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    int error = calls.set_mode(fd, 0600) == 0 ? 0 : errno;
     if (error == 0) {
         step(WriteStep::write);
-        error = write_all(fd, text);
+        error = write_all(calls, fd, text);
     }
     if (error == 0) {
         step(WriteStep::sync);
-        if (::fsync(fd) != 0) error = errno;
+        if (calls.sync(fd) != 0) error = errno;
     }
     step(WriteStep::close);
-    if (::close(fd) != 0 && error == 0) error = errno;
+    if (calls.close(fd) != 0 && error == 0) error = errno;
     if (error == 0) {
         step(WriteStep::rename);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+        if (calls.rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     }
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        calls.remove(temporary.c_str());
         return error;
     }
     step(WriteStep::sync_folder);
-    sync_folder(folder);
+    sync_folder_through(calls, folder);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <random>
 
+#include "main/durable_write_calls.h"
 #include "main/state_files.h"
 #include "main/windows_text.h"
 
@@ -70,13 +71,13 @@ Error make_folder_and_above(const std::wstring& folder) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ERROR_DIRECTORY;
 }
 
-Error write_all(HANDLE file, const std::string& text) {
+Error write_all(const DurableWriteCalls& calls, HANDLE file, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
         const std::size_t left = text.size() - written;
         const DWORD chunk = left > 1u << 30 ? 1u << 30 : static_cast<DWORD>(left);
         DWORD count = 0;
-        if (!::WriteFile(file, text.data() + written, chunk, &count, nullptr))
+        if (!calls.write_file(file, text.data() + written, chunk, &count, nullptr))
             return static_cast<Error>(::GetLastError());
         written += count;
     }
@@ -209,9 +210,22 @@ Error read_file(const std::string& path, std::string& text, std::size_t longest)
     return error;
 }
 
+const DurableWriteCalls& system_write_calls() {
+    static const DurableWriteCalls calls = {
+        ::CreateFileW, ::WriteFile, ::FlushFileBuffers, ::CloseHandle, ::MoveFileExW, ::DeleteFileW,
+    };
+    return calls;
+}
+
 Error write_whole(const std::string& folder, const std::string& path,
                   std::string_view temporary_prefix, const std::string& text,
                   const BeforeStep& before) {
+    return write_whole(system_write_calls(), folder, path, temporary_prefix, text, before);
+}
+
+Error write_whole(const DurableWriteCalls& calls, const std::string& folder,
+                  const std::string& path, std::string_view temporary_prefix,
+                  const std::string& text, const BeforeStep& before) {
     const auto step = [&before](WriteStep next) {
         if (before) before(next);
     };
@@ -221,29 +235,29 @@ Error write_whole(const std::string& folder, const std::string& path,
     for (int tries = 0; tries < 100 && file == INVALID_HANDLE_VALUE; ++tries) {
         temporary = wide(join(folder, temporary_prefix) + random_suffix());
         // Not shared for writing, nor inherited by any program the game starts.
-        file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = calls.create_file(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (file == INVALID_HANDLE_VALUE) return static_cast<Error>(::GetLastError());
     // The folder's access list, inherited, is the mode: %LOCALAPPDATA% is its user's alone.
     step(WriteStep::set_mode);
     step(WriteStep::write);
-    Error error = write_all(file, text);
+    Error error = write_all(calls, file, text);
     if (error == 0) {
         step(WriteStep::sync);
-        if (!::FlushFileBuffers(file)) error = static_cast<Error>(::GetLastError());
+        if (!calls.flush_file_buffers(file)) error = static_cast<Error>(::GetLastError());
     }
     step(WriteStep::close);
-    if (!::CloseHandle(file) && error == 0) error = static_cast<Error>(::GetLastError());
+    if (!calls.close_handle(file) && error == 0) error = static_cast<Error>(::GetLastError());
     if (error == 0) {
         step(WriteStep::rename);
-        if (!::MoveFileExW(temporary.c_str(), wide(path).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!calls.move_file(temporary.c_str(), wide(path).c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             error = static_cast<Error>(::GetLastError());
     }
     if (error != 0) {
-        ::DeleteFileW(temporary.c_str());
+        calls.delete_file(temporary.c_str());
         return error;
     }
     step(WriteStep::sync_folder);

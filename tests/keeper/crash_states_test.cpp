@@ -25,7 +25,6 @@
 namespace {
 
 using deepvaults::state_files::DurableWriteCalls;
-using keeper_test::CutsOfAWrite;
 using keeper_test::Layout;
 using keeper_test::PowerCutDisk;
 using test_support::StateFolder;
@@ -301,72 +300,25 @@ INSTANTIATE_TEST_SUITE_P(EachCall, KeepersWriteFailing,
                                          FailingCall{"rename", EACCES}),
                          [](const auto& info) { return std::string(info.param.call); });
 
-// Games written one after another over what `before` holds; after each write's every cut the
-// next start must play the game before it or the one it wrote, and once it returned only that.
-struct Writes {
-    const char* name;
-    bool game_before;
-    int writes;
-};
-void PrintTo(const Writes& writes, std::ostream* out) {
-    *out << writes.name;
-}
-
-class PowerCut : public testing::TestWithParam<Writes> {
+class PowerCut : public testing::TestWithParam<keeper_test::Writes> {
   protected:
     StateFolder state;
 };
 
 TEST_P(PowerCut, AfterAnyCallOfTheKeepersWriteTheNextStartPlaysTheOldGameOrTheNewWhole) {
     const std::string folder = state.game_folder();
-    std::vector<std::string> games;
-    for (int room = 2; room < 2 + GetParam().writes + 1; ++room)
-        games.push_back(keeper_test::saved_game_text(room));
-    std::optional<std::string> previous;
-    Layout before;
-    std::size_t next = 0;
-    if (GetParam().game_before) {
-        previous = games[next++];
-        before[keeper_test::kGameName] = *previous;
-    }
-    PowerCutDisk disk(before);
-    for (int write = 0; write < GetParam().writes; ++write) {
-        const std::string& text = games[next++];
-        CutsOfAWrite cuts;
-        cuts.during = disk.after_a_cut();  // before its first call
-        {
-            RecordedDisk recorded(folder, disk, &cuts.during);
-            ASSERT_EQ(write_game(folder, text), 0);
-        }
-        cuts.after = disk.after_a_cut();
-        for (const Layout& layout : cuts.after) cuts.during.erase(layout);
-        std::cout << GetParam().name << ", write " << write + 1 << " (" << text.size()
-                  << " bytes): " << cuts.count() << " folders a power cut may leave\n";
-        // A prefix of every length, at least: the model sees partial files.
-        EXPECT_GT(cuts.count(), text.size());
-
-        const auto during = keeper_test::wrong_starts(folder, cuts.during, {previous, text}, games);
-        const auto after = keeper_test::wrong_starts(folder, cuts.after, {text}, games);
-        const auto list = [](const std::vector<std::string>& lines) {
-            std::string all;
-            for (const std::string& line : lines) all += "\n  " + line;
-            return all;
-        };
-        EXPECT_EQ(during.count, 0u)
-            << "cuts during write " << write + 1 << " of " << cuts.during.size()
-            << " whose next start is wrong, such as" << list(during.first);
-        EXPECT_EQ(after.count, 0u)
-            << "cuts after write " << write + 1 << " returned, of " << cuts.after.size()
-            << ", whose next start does not play its game, such as" << list(after.first);
-        if (HasFailure()) return;
-        previous = text;
-    }
+    keeper_test::expect_every_cut_safe(
+        folder, GetParam(),
+        [&](PowerCutDisk& disk, std::set<Layout>& cuts, const std::string& text) {
+            RecordedDisk recorded(folder, disk, &cuts);
+            return write_game(folder, text);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, PowerCut,
-                         testing::Values(Writes{"TheFirstGame", false, 1},
-                                         Writes{"OverAKeptGame", true, 1},
-                                         Writes{"TwoInARow", true, 2}),
+                         testing::Values(keeper_test::Writes{"TheFirstGame", false, 1},
+                                         keeper_test::Writes{"OverAKeptGame", true, 1},
+                                         keeper_test::Writes{"TwoInARow", true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,10 +5,14 @@
 // the programs do. It must play the game before the write or the one written, whole, and say
 // nothing; a new game only where there was none before. Once the write has returned, the game
 // written alone.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,12 +54,17 @@ struct NextStart {
     std::vector<std::string> said;
 };
 
+// A path of UTF-8 text, as the keeper's are, on every system.
+inline std::filesystem::path path_of(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 inline NextStart next_start(const std::string& folder, const Layout& layout) {
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder);
+    std::filesystem::remove_all(path_of(folder), ignored);
+    std::filesystem::create_directories(path_of(folder));
     for (const auto& [name, bytes] : layout)
-        std::ofstream(std::filesystem::path(folder) / name, std::ios::binary) << bytes;
+        std::ofstream(path_of(folder) / path_of(name), std::ios::binary) << bytes;
     NextStart start;
     {
         Keeper keeper(folder);
@@ -128,6 +137,62 @@ inline WrongStarts wrong_starts(const std::string& folder, const std::set<Layout
         wrong.first.push_back(words);
     }
     return wrong;
+}
+
+// Games written one after another, over a kept game or none.
+struct Writes {
+    const char* name;
+    bool game_before;
+    int writes;
+};
+inline void PrintTo(const Writes& writes, std::ostream* out) {
+    *out << writes.name;
+}
+
+// Writes the games of `writes` in `folder` with `write_game(disk, cuts, text)`, which makes each
+// call's change on `disk` and adds to `cuts` what a cut after the call may leave, and checks the
+// next start after every cut: during each write the game before it or its own, once it has
+// returned its own alone. The count of cuts is said, for the testing guide.
+template <typename WriteGame>
+void expect_every_cut_safe(const std::string& folder, const Writes& writes, WriteGame write_game) {
+    std::vector<std::string> games;
+    for (int room = 2; room < 2 + writes.writes + 1; ++room) games.push_back(saved_game_text(room));
+    std::optional<std::string> previous;
+    Layout before;
+    std::size_t next = 0;
+    if (writes.game_before) {
+        previous = games[next++];
+        before[kGameName] = *previous;
+    }
+    PowerCutDisk disk(before);
+    const auto list = [](const std::vector<std::string>& lines) {
+        std::string all;
+        for (const std::string& line : lines) all += "\n  " + line;
+        return all;
+    };
+    for (int write = 1; write <= writes.writes; ++write) {
+        const std::string& text = games[next++];
+        CutsOfAWrite cuts;
+        cuts.during = disk.after_a_cut();  // before its first call
+        ASSERT_EQ(write_game(disk, cuts.during, text), 0);
+        cuts.after = disk.after_a_cut();
+        for (const Layout& layout : cuts.after) cuts.during.erase(layout);
+        std::cout << writes.name << ", write " << write << " (" << text.size()
+                  << " bytes): " << cuts.count() << " folders a power cut may leave\n";
+        // A prefix of every length, at least: partial files are among them.
+        EXPECT_GT(cuts.count(), text.size());
+
+        const WrongStarts during = wrong_starts(folder, cuts.during, {previous, text}, games);
+        const WrongStarts after = wrong_starts(folder, cuts.after, {text}, games);
+        EXPECT_EQ(during.count, 0u)
+            << "cuts during write " << write << ", of " << cuts.during.size()
+            << ", whose next start is wrong, such as" << list(during.first);
+        EXPECT_EQ(after.count, 0u)
+            << "cuts once write " << write << " returned, of " << cuts.after.size()
+            << ", whose next start does not play its game, such as" << list(after.first);
+        if (testing::Test::HasFailure()) return;
+        previous = text;
+    }
 }
 
 }  // namespace keeper_test

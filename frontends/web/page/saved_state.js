@@ -3,7 +3,16 @@
 // browser closed and started again or the installed app opened again goes on with the game.
 // Only the page that holds the site's one game keeps it (one_game.js): a page that handed the
 // game over writes nothing more.
+//
+// A kept game the game cannot read is never deleted: one kept by a newer version of the page (the
+// site rolled back, or this page came from the browser's cache) stays where it is, and this page
+// plays without keeping until it is loaded again; a damaged one is copied to a key of its own,
+// `${kKey}-damaged-<time>`, the newest kDamagedKept of them, so that they cannot fill the storage.
 const kKey = "deepvaults.saved-game";
+const kDamagedPrefix = `${kKey}-damaged-`;
+const kDamagedKept = 3;
+
+const laterVersion = document.getElementById("later-version");
 
 let latest = null;        // the newest state the game told, or null before it told any
 let keeping = true;
@@ -43,6 +52,43 @@ export function storedState() {
     noStorage(error);
     return "";
   }
+}
+
+// The newest kDamagedKept set-aside texts stay; their keys sort by the time in them.
+function keepNewestDamaged() {
+  const keys = [];
+  for (let i = 0; i < localStorage.length; ++i) {
+    const key = localStorage.key(i);
+    if (key.startsWith(kDamagedPrefix)) keys.push(key);
+  }
+  keys.sort();
+  for (const key of keys.slice(0, -kDamagedKept)) localStorage.removeItem(key);
+}
+
+// The game could not read `text`: out of its way, under a key of its own; a new game begins.
+export function setAsideState(text) {
+  try {
+    const time = new Date().toISOString();
+    let key = kDamagedPrefix + time;
+    for (let n = 2; localStorage.getItem(key) !== null; ++n) key = `${kDamagedPrefix}${time}-${n}`;
+    localStorage.setItem(key, text);
+    if (localStorage.getItem(kKey) === text) localStorage.removeItem(kKey);
+    keepNewestDamaged();
+    console.warn(`Deepvaults: the game this browser kept is damaged: set aside as ${key}; ` +
+                 "a new game begins.");
+  } catch (error) {
+    // Not copied: it stays where it is, and the new game is not kept over it.
+    keeping = false;
+    noStorage(error);
+  }
+}
+
+// The kept game is of a newer version: it stays as it is, and this game is not kept.
+export function leaveStoredState() {
+  keeping = false;
+  laterVersion.hidden = false;
+  console.warn("Deepvaults: the game this browser kept is of a newer version: left as it is; " +
+               "this game is not kept.");
 }
 
 // This page gives the game to another: it keeps nothing from now on. The state it last kept

@@ -519,7 +519,7 @@ TEST(WebAccess, TheFirstScreenIsThePagesOwnTextAndTheLogTakesTheLaterOnes) {
     EXPECT_TRUE(words_match(page.first_screen(), prologue_words()));
 
     ASSERT_TRUE(page.wait_for_script(
-        "(localStorage.getItem('deepvaults.saved-game') || '').includes('\\nroom 2\\n')"));
+        "(localStorage.getItem('deepvaults.kept-game') || '').includes('\\nroom 2\\n')"));
     page.game.ask("reload");  // returns once the page has loaded again
     ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt, 15s))
         << show(page.game.last_text());
@@ -544,7 +544,7 @@ TEST(WebAccess, ALaterVersionsKeptGameIsSaidWithThePage) {
     ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue, 15s))
         << show(page.game.last_text());
     page.script(
-        "localStorage.setItem('deepvaults.saved-game', "
+        "localStorage.setItem('deepvaults.kept-game', "
         "'Deepvaults Of Morrowgrim saved game 3\\nroom 5\\n'); return '';");
     page.game.ask("reload");  // returns once the page has loaded again
     EXPECT_EQ(page.script("return String(document.getElementById('later-version').hidden);"),

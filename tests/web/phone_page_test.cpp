@@ -271,7 +271,7 @@ TEST(PhonePage, ADamagedOrForeignKeptGameGivesAFreshGame) {
         game.ask("reload");
         EXPECT_TRUE(game.wait_for_screen(play::shows_prologue)) << kept << show(game.last_text());
         const std::string console = game.ask("console");
-        EXPECT_NE(console.find("is damaged: set aside as deepvaults.saved-game-damaged-"),
+        EXPECT_NE(console.find("is damaged: set aside as deepvaults.kept-game-damaged-"),
                   std::string::npos)
             << console;
         EXPECT_EQ(game.ask("kept"), "kept ") << "set aside";

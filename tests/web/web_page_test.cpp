@@ -140,8 +140,10 @@ TEST(WebPage, AGameThatCannotLoadSaysSoOnThePage) {
     std::filesystem::remove_all(copy);
 }
 
-constexpr char kKeptKey[] = "deepvaults.saved-game";
-constexpr char kDamagedPrefix[] = "deepvaults.saved-game-damaged-";
+constexpr char kKeptKey[] = "deepvaults.kept-game";
+// Where pages before the check line kept the game.
+constexpr char kOldKey[] = "deepvaults.saved-game";
+constexpr char kDamagedPrefix[] = "deepvaults.kept-game-damaged-";
 
 // A JavaScript string literal of `text`.
 std::string js_string(const std::string& text) {
@@ -219,6 +221,60 @@ TEST(WebPage, ADamagedKeptGameIsSetAsideUnderAKeyOfItsOwn) {
         if (kept.find("\\nroom 2\\n") == std::string::npos) std::this_thread::sleep_for(50ms);
     }
     EXPECT_NE(kept.find("saved game 2\\nstage location\\nroom 2\\n"), std::string::npos) << kept;
+}
+
+// Waits until what the site keeps under `key` holds `part`; what it holds then.
+std::string wait_until_stored(WebPlayDriver& game, const std::string& key,
+                              const std::string& part) {
+    std::string kept;
+    for (int wait = 0; wait < 100; ++wait) {
+        kept = stored(game, key);
+        if (kept.find(part) != std::string::npos) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    return kept;
+}
+
+// Pages before the check line kept the game under another key, and deleted there what they could
+// not read. A game kept there goes on and moves to the page's own key; and a page of that time
+// (the site rolled back) that keeps a game there meanwhile touches nothing of this page's.
+TEST(WebPage, AGameKeptByAnOlderPageGoesOnAndAnOlderPageNeverMeetsANewerGame) {
+    WebPlayDriver game(built_site_dir());
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
+    ASSERT_NE(wait_until_stored(game, kKeptKey, R"(\nroom 2\n)").find(R"(\nroom 2\n)"),
+              std::string::npos);
+    // As the page goes (after it wrote its own), its game becomes one an older page kept: of the
+    // version without the check line, under the older key.
+    const std::string older_page_kept =
+        "const n = '" + std::string(kKeptKey) + "', o = '" + kOldKey +
+        "'; const t = localStorage.getItem(n); if (t === null) return;"
+        "localStorage.removeItem(n);"
+        "localStorage.setItem(o, t.replace('saved game 2', 'saved game 1')"
+        ".replace(/check [0-9a-f]{8}\\n$/, ''));";
+    ASSERT_EQ(game.ask("eval (() => { const keep = () => { " + older_page_kept +
+                       " }; addEventListener('pagehide', keep);"
+                       "document.addEventListener('visibilitychange', keep); return 'set'; })()"),
+              "value set");
+    game.ask("reload");
+    ASSERT_TRUE(game.wait_for_screen(play::at_empty_prompt)) << show(game.last_text());
+    EXPECT_FALSE(play::shows_room(game.last_text(), "Narrow Entrance Hall"));
+    EXPECT_NE(wait_until_stored(game, kKeptKey, R"(saved game 2\nstage location\nroom 2\n)")
+                  .find(R"(saved game 2\nstage location\nroom 2\n)"),
+              std::string::npos);
+    EXPECT_EQ(stored(game, kOldKey), "value null") << "moved";
+
+    // The site rolled back: an older page keeps its own game under the older key.
+    const std::string older_game =
+        "Deepvaults Of Morrowgrim saved game 1\nstage location\nroom 1\n";
+    ASSERT_EQ(game.ask("eval (localStorage.setItem('" + std::string(kOldKey) + "', " +
+                       js_string(older_game) + "), 'set')"),
+              "value set");
+    game.ask("reload");
+    ASSERT_TRUE(game.wait_for_screen(play::at_empty_prompt)) << show(game.last_text());
+    EXPECT_FALSE(play::shows_room(game.last_text(), "Narrow Entrance Hall"));
+    EXPECT_EQ(stored(game, kOldKey),
+              R"(value "Deepvaults Of Morrowgrim saved game 1\nstage location\nroom 1\n")");
 }
 
 }  // namespace

@@ -8,7 +8,13 @@
 // site rolled back, or this page came from the browser's cache) stays where it is, and this page
 // plays without keeping until it is loaded again; a damaged one is copied to a key of its own,
 // `${kKey}-damaged-<time>`, the newest kDamagedKept of them, so that they cannot fill the storage.
-const kKey = "deepvaults.saved-game";
+//
+// Pages older than that kept the game under kOldKey and deleted there whatever they could not
+// read: this page keeps it under kKey, where such a page (the site rolled back to it, or one
+// served from a cache) never looks. A game found only under kOldKey is gone on with, and moves
+// to kKey with the first state kept; one an older page left there beside kKey's stays for it.
+const kKey = "deepvaults.kept-game";
+const kOldKey = "deepvaults.saved-game";
 const kDamagedPrefix = `${kKey}-damaged-`;
 const kDamagedKept = 3;
 
@@ -18,6 +24,7 @@ let latest = null;        // the newest state the game told, or null before it t
 let keeping = true;
 let handedOver = null;    // the state another page of the site handed over with the game
 let storageMissing = false;
+let fromOldKey = false;   // the game came from kOldKey and is not yet under kKey
 
 // No storage (private modes, quotas, a blocked site): the game goes on, it only cannot come
 // back. Said once.
@@ -33,6 +40,8 @@ function store() {
   try {
     if (latest) localStorage.setItem(kKey, latest);
     else localStorage.removeItem(kKey);
+    if (fromOldKey) localStorage.removeItem(kOldKey);
+    fromOldKey = false;
   } catch (error) {
     noStorage(error);
   }
@@ -47,7 +56,11 @@ export function keepState(text) {
 export function storedState() {
   if (handedOver !== null) return handedOver;
   try {
-    return localStorage.getItem(kKey) || "";
+    const kept = localStorage.getItem(kKey);
+    if (kept) return kept;
+    const old = localStorage.getItem(kOldKey) || "";
+    fromOldKey = old !== "";
+    return old;
   } catch (error) {
     noStorage(error);
     return "";
@@ -72,7 +85,10 @@ export function setAsideState(text) {
     let key = kDamagedPrefix + time;
     for (let n = 2; localStorage.getItem(key) !== null; ++n) key = `${kDamagedPrefix}${time}-${n}`;
     localStorage.setItem(key, text);
-    if (localStorage.getItem(kKey) === text) localStorage.removeItem(kKey);
+    for (const kept of [kKey, kOldKey]) {
+      if (localStorage.getItem(kept) === text) localStorage.removeItem(kept);
+    }
+    fromOldKey = false;
     keepNewestDamaged();
     console.warn(`Deepvaults: the game this browser kept is damaged: set aside as ${key}; ` +
                  "a new game begins.");

@@ -257,6 +257,12 @@ TEST(Resume, EveryBitFlipOfAFirstVersionFileIsSetAsideOrHarmless) {
         for (int bit = 0; bit < 8; ++bit) {
             std::string flipped = good;
             flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            // A text that does not parse is set aside (ADamagedKeptGameIsSetAside...): only
+            // the games it may still hold are played.
+            if (!deepvaults::parse_saved_game(flipped)) {
+                ++set_aside;
+                continue;
+            }
             GameDriver driver(kNoonMs);
             driver.step_gap_ms = 10;
             driver.keeper.kept = flipped;

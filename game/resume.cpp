@@ -1,5 +1,7 @@
 #include "game/resume.h"
 
+#include <string>
+
 #include "game/countdown.h"
 #include "game/game_keeper.h"
 #include "game/start_up.h"

@@ -1,8 +1,6 @@
 #include "game/command_reader.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <optional>
 
 #include "game/countdown.h"
@@ -49,7 +47,7 @@ void tell_changes(screen::CharScreen& screen, ReaderLine& line, double remaining
         screen.say_typed_line(line.typed);
         line.typed_told = line.typed;
     }
-    const int seconds = static_cast<int>(std::max(0.0, std::nearbyint(remaining)));
+    const int seconds = whole_seconds_left(remaining);
     if (!line.told_anything || seconds != line.seconds_told) {
         const std::optional<int> said_before = screen.time_left_said();
         screen.say_time_left(seconds);

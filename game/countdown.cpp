@@ -1,29 +1,40 @@
 #include "game/countdown.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "screen/char_screen.h"
 #include "world/game_state.h"
+#include "world/time_left.h"
 
 namespace deepvaults {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
+// Bounds the remaining time before it becomes a whole number: far beyond any game, and well
+// inside a long long.
+constexpr double kMostCountedSeconds = 1e15;
 
 }  // namespace
 
 double remaining_seconds(const GameState& state, screen::CharScreen& screen) {
-    // The time of day starts again from 0 at midnight while the deadline does not: each
-    // calendar day since the begin key adds a day's seconds back.
     const auto now = screen.date_and_clock_seconds(kClockPrecision);
-    const auto midnights = static_cast<double>(now.day - state.begin_day);
-    return state.deadline - (now.seconds + midnights * kSecondsPerDay);
+    return seconds_before_deadline(state.deadline, state.begin_day, now.day, now.seconds);
+}
+
+int whole_seconds_left(double remaining) {
+    constexpr auto kMost = static_cast<double>(std::numeric_limits<int>::max());
+    if (!(remaining > 0)) return 0;  // a NaN too
+    return static_cast<int>(std::min(std::nearbyint(remaining), kMost));
 }
 
 std::string countdown_text(double remaining) {
-    const auto whole = static_cast<long long>(std::nearbyint(remaining));  // a half to even
-    const long long minutes = whole / 60;                                  // towards zero
+    const double bounded = std::isnan(remaining)
+                               ? 0.0
+                               : std::clamp(remaining, -kMostCountedSeconds, kMostCountedSeconds);
+    const auto whole = static_cast<long long>(std::nearbyint(bounded));  // a half to even
+    const long long minutes = whole / 60;                                // towards zero
     const long long seconds = whole - 60 * minutes;
     return screen::format_number_field(
         " [  ####:##  ]", {static_cast<double>(minutes), static_cast<double>(seconds)});

@@ -17,6 +17,10 @@ inline constexpr double kClockPrecision = 0.1;
 // Seconds left before the deadline, counted on through midnight.
 double remaining_seconds(const GameState& state, screen::CharScreen& screen);
 
+// The remaining time as the whole seconds the front ends are told: a half to even, never below
+// 0, and never beyond an int, whatever the clock and the deadline say.
+int whole_seconds_left(double remaining);
+
 // The countdown text for row 2, such as " [   120: 0  ]".
 std::string countdown_text(double remaining);
 

@@ -13,21 +13,9 @@
 
 namespace deepvaults {
 
-namespace {
-
-std::optional<SavedGame> kept_game(GameKeeper& keeper) {
-    const std::string text = keeper.load();
-    if (text.empty()) return std::nullopt;
-    auto saved = parse_saved_game(text);
-    if (!saved) keeper.set_aside(text);
-    return saved;
-}
-
-}  // namespace
-
 void play_game(GameState& state, screen::CharScreen& screen, GameKeeper& keeper) {
     try {
-        if (const std::optional<SavedGame> saved = kept_game(keeper)) {
+        if (const std::optional<SavedGame> saved = kept_game(keeper, screen)) {
             enter_saved_game(*saved, state, screen);
         } else {
             start_game(state, screen);

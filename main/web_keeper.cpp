@@ -2,13 +2,19 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "world/saved_game.h"
 
 namespace {
 
 // The page's saved-state script, through the page's bridge module (bridge.js).
 EM_JS(void, page_keep_state, (const char* text), { Module.page.keepState(UTF8ToString(text)); });
+
+// A text the game cannot read is never dropped: copied to a key of its own, or left where it is.
+EM_JS(void, page_set_aside_state, (const char* text),
+      { Module.page.setAsideState(UTF8ToString(text)); });
+EM_JS(void, page_leave_stored_state, (), { Module.page.leaveStoredState(); });
 
 // The stored text, in memory the caller frees.
 EM_JS(char*, page_stored_state, (), {
@@ -36,9 +42,12 @@ void WebKeeper::forget() {
     page_keep_state("");
 }
 
-void WebKeeper::set_aside(const std::string& /*text*/) {
-    std::puts(
-        "Deepvaults: the game this browser kept is damaged or of another version; a new game "
-        "begins.");
-    forget();
+void WebKeeper::set_aside(const std::string& text) {
+    // A newer page kept it (the site rolled back, or this page came from the cache): it is
+    // that page's to go on with.
+    if (deepvaults::saved_by_later_version(text)) {
+        page_leave_stored_state();
+    } else {
+        page_set_aside_state(text.c_str());
+    }
 }

@@ -12,6 +12,7 @@ class WebKeeper final : public deepvaults::GameKeeper {
     std::string load() override;
     void keep(const std::string& text) override;
     void forget() override;
-    // A damaged or foreign state is dropped, with one line on the console.
+    // A damaged state is set aside under a key of its own; one of a later version stays where
+    // it is, and this game is not kept. Neither is ever deleted.
     void set_aside(const std::string& text) override;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -120,6 +122,19 @@ TEST(Countdown, RoundsTheRemainingTimeToTheNearestSecond) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(deepvaults::countdown_text(c.remaining), c.shown) << c.remaining;
+}
+
+// Whatever a clock or a kept deadline says, the time left the front ends are told is an int.
+TEST(Countdown, WholeSecondsLeftStayWithinAnInt) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const struct {
+        double remaining;
+        int seconds;
+    } cases[] = {{7200, 7200},   {0.5, 0},       {1.5, 2},    {-3, 0},
+                 {3.5e9, kMost}, {1e300, kMost}, {-1e300, 0}, {std::nan(""), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(deepvaults::whole_seconds_left(c.remaining), c.seconds) << c.remaining;
+    EXPECT_EQ(deepvaults::countdown_text(1e300).substr(0, 5), " [  %");
 }
 
 TEST_F(CommandReader, LongTextJumpsBelowThePrompt) {

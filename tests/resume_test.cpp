@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,132 @@ TEST(Resume, ADamagedKeptGameIsSetAsideAndANewGameBegins) {
         EXPECT_EQ(driver.keeper.told.at(0).empty(), false);
         EXPECT_EQ(deepvaults::parse_saved_game(driver.keeper.told.at(0))->room, 1);
     }
+}
+
+// A kept game of the version before the check line, as the game wrote it.
+std::string first_version_text(deepvaults::RoomId room, const std::string& allowance,
+                               const std::string& deadline, std::int64_t begin_day) {
+    return "Deepvaults Of Morrowgrim saved game 1\nstage location\nroom " + std::to_string(room) +
+           "\nlantern 1\norb 1\nallowance " + allowance + "\ndeadline " + deadline +
+           "\nbegin-day " + std::to_string(begin_day) + "\n";
+}
+
+// The countdown's minutes on a location screen's row 2, or -1 when it shows something else
+// (an overflow's '%').
+int countdown_minutes(const std::string& row) {
+    const std::string field = row.substr(31, 14);
+    int minutes = -1;
+    int seconds = -1;
+    char end[4] = {};
+    if (std::sscanf(field.c_str(), " [ %d:%d %3s", &minutes, &seconds, end) != 3 ||
+        std::string(end) != "]")
+        return -1;
+    return minutes;
+}
+
+struct Implausible {
+    const char* what;
+    std::string allowance;
+    std::string deadline;  // begun at 10:00 unless said
+    std::int64_t days_ahead;
+};
+
+// A kept game no player can have left is set aside, never gone on with: a new game begins, its
+// countdown right, and it ends when its time runs out.
+TEST(Resume, AGameNoPlayerCanHaveLeftIsSetAsideAndANewGameRunsItsTime) {
+    for (const Implausible& kept : {
+             Implausible{"begun 40000 days ahead (one bit flipped)", "120 0 7200", "43200", 40000},
+             Implausible{"begun on the greatest day", "120 0 7200", "43200", 99'999'999 - 20'000},
+             Implausible{"begun tomorrow", "120 0 7200", "43200", 1},
+             Implausible{"begun more than ten years ago", "120 0 7200", "43200", -3654},
+             Implausible{"begun two hours from now", "120 0 7200", "57600", 0},
+             Implausible{"an allowance of 100000 minutes", "100000 0 6000000", "6036000", 0},
+         }) {
+        SCOPED_TRACE(kept.what);
+        GameDriver driver(kNoonMs);
+        const std::int64_t today = driver.s.clock.local_time().day;
+        const std::string text =
+            first_version_text(35, kept.allowance, kept.deadline, today + kept.days_ahead);
+        driver.keeper.kept = text;
+        driver.snapshot().type(" ").snapshot().then(
+            [](GameDriver& d) { d.s.clock.advance_ms(7'200'000); });
+        driver.snapshot().type("x");
+        EXPECT_EQ(driver.run(), GameDriver::End::prompt);
+        ASSERT_EQ(driver.snapshots.size(), 3u);
+        EXPECT_EQ(driver.snapshots.at(0).page.at(4).substr(0, 10), "__Prologue");
+        EXPECT_EQ(driver.keeper.set_aside_texts, std::vector<std::string>{text});
+        EXPECT_EQ(driver.snapshots.at(1).frame.at(1).substr(31, 14), " [   120: 0  ]");
+        EXPECT_EQ(driver.snapshots.at(2).page.at(0).substr(0, 11), "__Game Over");
+    }
+}
+
+struct Plausible {
+    const char* what;
+    std::string deadline;
+    std::int64_t days_ahead;
+    int minutes_shown;  // -1: the game is over at once
+};
+
+TEST(Resume, AGameAPlayerCanHaveLeftGoesOn) {
+    for (const Plausible& kept : {
+             Plausible{"begun ten years ago", "43200", -3653, -1},
+             Plausible{"begun a month ago", "43200", -30, -1},
+             Plausible{"begun an hour ago", "46800", 0, 60},
+             Plausible{"begun an hour from now (the clock set back)", "54000", 0, 180},
+         }) {
+        SCOPED_TRACE(kept.what);
+        GameDriver driver(kNoonMs);
+        const std::int64_t today = driver.s.clock.local_time().day;
+        driver.keeper.kept =
+            first_version_text(35, "120 0 7200", kept.deadline, today + kept.days_ahead);
+        driver.snapshot();
+        driver.run();
+        EXPECT_TRUE(driver.keeper.set_aside_texts.empty());
+        const auto& shown = driver.snapshots.at(0);
+        if (kept.minutes_shown < 0) {
+            EXPECT_EQ(shown.page.at(0).substr(0, 11), "__Game Over");
+        } else {
+            EXPECT_EQ(shown.room, 35);
+            EXPECT_EQ(countdown_minutes(shown.frame.at(1)), kept.minutes_shown);
+        }
+    }
+}
+
+// A kept file of the version without a check, every one of its bits flipped in turn: a flip
+// that is not set aside goes on with a countdown no longer than the allowance (and the hour a
+// clock may have been set back), a room of the caves, never an overflow.
+TEST(Resume, EveryBitFlipOfAFirstVersionFileIsSetAsideOrHarmless) {
+    GameDriver today_driver(kNoonMs);
+    const std::int64_t today = today_driver.s.clock.local_time().day;
+    const std::string good = first_version_text(35, "120 0 7200", "43200.099999999999", today);
+    int set_aside = 0;
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = good;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            // A text that does not parse is set aside (ADamagedKeptGameIsSetAside...): only
+            // the games it may still hold are played.
+            if (!deepvaults::parse_saved_game(flipped)) {
+                ++set_aside;
+                continue;
+            }
+            GameDriver driver(kNoonMs);
+            driver.step_gap_ms = 10;
+            driver.keeper.kept = flipped;
+            driver.snapshot();
+            driver.run();
+            const auto& shown = driver.snapshots.at(0);
+            if (!driver.keeper.set_aside_texts.empty()) {
+                ++set_aside;
+                EXPECT_EQ(shown.page.at(4).substr(0, 10), "__Prologue") << flipped;
+            } else if (shown.page.at(0).substr(0, 11) != "__Game Over") {
+                const int minutes = countdown_minutes(shown.frame.at(1));
+                EXPECT_TRUE(minutes >= 0 && minutes <= 180) << flipped << shown.frame.at(1);
+                EXPECT_TRUE(shown.room >= 1 && shown.room <= deepvaults::kRoomCount) << flipped;
+            }
+        }
+    }
+    EXPECT_GT(set_aside, 0);
 }
 
 }  // namespace

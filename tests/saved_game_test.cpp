@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -10,7 +12,9 @@
 
 namespace {
 
+using deepvaults::is_plausible;
 using deepvaults::parse_saved_game;
+using deepvaults::saved_by_later_version;
 using deepvaults::SavedGame;
 
 SavedGame some_game() {
@@ -35,14 +39,118 @@ TEST(SavedGame, TextComesBackAsTheSameGame) {
 
 TEST(SavedGame, TextIsOneLinePerFieldAfterTheVersion) {
     EXPECT_EQ(to_text(some_game()),
-              "Deepvaults Of Morrowgrim saved game 1\n"
+              "Deepvaults Of Morrowgrim saved game 2\n"
               "stage location\n"
               "room 35\n"
               "lantern 1\n"
               "orb 1\n"
               "allowance 120 0 7200\n"
               "deadline 43200.099999999999\n"
-              "begin-day 20436\n");
+              "begin-day 20436\n"
+              "check 596c050b\n");
+}
+
+// The check line of a text, by the table-driven CRC-32 of zlib and PNG.
+std::string check_line(const std::string& text) {
+    std::uint32_t table[256];
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : text)
+        crc = table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8);
+    char line[32];
+    std::snprintf(line, sizeof line, "check %08x\n", static_cast<unsigned>(~crc));
+    return line;
+}
+
+// The text without its check line, as the version before the check wrote it.
+std::string first_version_of(std::string text) {
+    text.erase(text.rfind("check "));
+    text.replace(0, text.find('\n'), "Deepvaults Of Morrowgrim saved game 1");
+    return text;
+}
+
+TEST(SavedGame, TheFirstVersionWithoutACheckStillComesBack) {
+    const SavedGame saved = some_game();
+    const std::string text = first_version_of(to_text(saved));
+    ASSERT_EQ(text.find("check"), std::string::npos);
+    EXPECT_EQ(parse_saved_game(text), saved) << text;
+}
+
+// A damage by accident that happens to make another valid game is what the check is for: any
+// single flipped bit of a kept text gives nothing, or the very game kept.
+TEST(SavedGame, EveryBitFlipGivesNothingOrTheSameGame) {
+    for (const double deadline : {43200.1, 86399.9 + 7200}) {
+        SavedGame saved = some_game();
+        saved.deadline = deadline;
+        saved.begin_day = 20'822;
+        const std::string good = to_text(saved);
+        int taken = 0;
+        for (std::size_t at = 0; at < good.size(); ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                std::string flipped = good;
+                flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+                const auto back = parse_saved_game(flipped);
+                if (!back) continue;
+                ++taken;
+                EXPECT_EQ(*back, saved) << flipped;
+            }
+        }
+        EXPECT_EQ(taken, 0) << "no flip leaves the text itself";
+    }
+}
+
+TEST(SavedGame, AVersionLineOfALaterVersionIsKnownAsSuch) {
+    struct Case {
+        const char* text;
+        bool later;
+    };
+    for (const Case& c : {
+             Case{"Deepvaults Of Morrowgrim saved game 3\nanything\n", true},
+             Case{"Deepvaults Of Morrowgrim saved game 17\n", true},
+             Case{"Deepvaults Of Morrowgrim saved game 2\nstage location\n", false},
+             Case{"Deepvaults Of Morrowgrim saved game 1\n", false},
+             Case{"Deepvaults Of Morrowgrim saved game 0\n", false},
+             Case{"Deepvaults Of Morrowgrim saved game 03\n", false},
+             Case{"Deepvaults Of Morrowgrim saved game 3", false},
+             Case{"Deepvaults Of Morrowgrim saved game 3a\n", false},
+             Case{"Deepvaults Of Morrowgrim saved game -3\n", false},
+             Case{"Deepvaults Of Morrowgrim saved game 99999999999999999999\n", false},
+             Case{"rubbish", false},
+             Case{"", false},
+         }) {
+        EXPECT_EQ(saved_by_later_version(c.text), c.later) << c.text;
+    }
+}
+
+TEST(SavedGame, APlausibleGameWasBegunBeforeNowWithinItsAllowance) {
+    constexpr std::int64_t kToday = 20'436;
+    constexpr double kNoon = 43'200;
+    struct Case {
+        const char* what;
+        std::int64_t begin_day;
+        double began;
+        bool plausible;
+    };
+    for (const Case& c : {
+             Case{"begun this morning", kToday, 36'000, true},
+             Case{"begun yesterday evening", kToday - 1, 80'000, true},
+             Case{"begun ten years ago", kToday - deepvaults::kOldestGameDays, 36'000, true},
+             Case{"begun an hour from now (the clock set back)", kToday, kNoon + 3'600, true},
+             Case{"begun a moment later still", kToday, kNoon + 3'600.1, false},
+             Case{"begun tomorrow", kToday + 1, 0, false},
+             Case{"begun 40000 days ahead", kToday + 40'000, 36'000, false},
+             Case{"begun more than ten years ago", kToday - deepvaults::kOldestGameDays - 1, 36'000,
+                  false},
+         }) {
+        SavedGame saved = some_game();
+        saved.begin_day = c.begin_day;
+        saved.deadline = c.began + saved.allowance_seconds;
+        EXPECT_EQ(is_plausible(saved, kToday, kNoon), c.plausible) << c.what;
+    }
 }
 
 TEST(SavedGame, GameStateGoesInAndComesBack) {
@@ -77,8 +185,10 @@ void PrintTo(const Damage& damage, std::ostream* out) {
 
 class DamagedSavedGame : public testing::TestWithParam<Damage> {};
 
+// In the first version; and in the second with its check line made again after the damage, so
+// that what is tested is the reading of the fields and not the check.
 TEST_P(DamagedSavedGame, GivesNothing) {
-    const std::string good = to_text(some_game());
+    const std::string good = first_version_of(to_text(some_game()));
     ASSERT_TRUE(parse_saved_game(good).has_value());
     const Damage& damage = GetParam();
     std::string text = good;
@@ -86,12 +196,37 @@ TEST_P(DamagedSavedGame, GivesNothing) {
     ASSERT_NE(at, std::string::npos) << damage.from;
     text.replace(at, damage.from.size(), damage.to);
     EXPECT_FALSE(parse_saved_game(text).has_value()) << text;
+
+    std::string second = text;
+    if (second.starts_with("Deepvaults Of Morrowgrim saved game 1\n"))
+        second.replace(0, second.find('\n'), "Deepvaults Of Morrowgrim saved game 2");
+    second += check_line(second);
+    EXPECT_FALSE(parse_saved_game(second).has_value()) << second;
+}
+
+TEST(SavedGame, ACheckThatDoesNotMatchGivesNothing) {
+    const std::string good = to_text(some_game());
+    ASSERT_TRUE(parse_saved_game(good).has_value());
+    const auto check = good.rfind("check ");
+    for (const char* last : {"check 596C050B\n", "check 596c050\n", "check 596c050b0\n",
+                             "check 596c050b", "check  596c050b\n", "", "check 00000000\n"}) {
+        std::string text = good.substr(0, check) + last;
+        EXPECT_FALSE(parse_saved_game(text).has_value()) << text;
+    }
+    // A right check that is not the last line.
+    std::string text = good + "room 2\n";
+    EXPECT_FALSE(parse_saved_game(text).has_value()) << text;
+    // Damage the check does not know of: a field changed, the check left.
+    text = good;
+    text.replace(text.find("room 35"), 7, "room 36");
+    EXPECT_FALSE(parse_saved_game(text).has_value()) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedSavedGame,
     testing::Values(
-        Damage{"another version", "saved game 1\n", "saved game 2\n"},
+        Damage{"a later version", "saved game 1\n", "saved game 3\n"},
+        Damage{"version 0", "saved game 1\n", "saved game 0\n"},
         Damage{"no version line", "Deepvaults Of Morrowgrim saved game 1\n", ""},
         Damage{"cut short", "begin-day 20436\n", "begin-day 204"},
         Damage{"last line cut", "begin-day 20436\n", ""},
@@ -120,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"deadline past a day and the allowance", "deadline 43200.099999999999",
                "deadline 93600"},
         Damage{"begin day negative", "begin-day 20436", "begin-day -1"},
+        Damage{"begin day huge", "begin-day 20436", "begin-day 100000001"},
         Damage{"begin day a fraction", "begin-day 20436", "begin-day 20436.5"},
         Damage{"carriage returns", "room 35\n", "room 35\r\n"}),
     [](const testing::TestParamInfo<Damage>& info) {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "world/game_state.h"
+#include "world/time_left.h"
 
 namespace deepvaults {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-// Far beyond any real game: only keeps damaged numbers from overflowing the checks.
-constexpr int kMostAllowanceMinutes = 100'000;
+// Far beyond the game's two hours, and no more than the countdown's four digits of minutes.
+constexpr int kMostAllowanceMinutes = 9'999;
 constexpr std::int64_t kMostDays = 100'000'000;
 
 constexpr std::string_view kStageLocation = "location";
@@ -25,11 +25,44 @@ struct Field {
     std::string_view value;
 };
 
+constexpr std::string_view kCheckName = "check ";
+constexpr std::size_t kCheckDigits = 8;
+
+// CRC-32 (as zlib's): finds every change of up to three bits, and any one burst of up to 32.
+std::uint32_t crc32_of(std::string_view text) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : text) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string check_line_of(std::string_view text) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%08x", static_cast<unsigned>(crc32_of(text)));
+    return std::string(kCheckName) + line + '\n';
+}
+
+// The fields' lines of a text: after the version line and, in version 2, before a check line
+// that matches them.
+std::optional<std::string_view> checked_body(std::string_view text) {
+    const auto after = [&](std::string_view line) -> std::optional<std::string_view> {
+        if (!text.starts_with(line) || text.substr(line.size(), 1) != "\n") return std::nullopt;
+        return text.substr(line.size() + 1);
+    };
+    if (const auto body = after(kSavedGameVersion1Line)) return body;
+    auto body = after(kSavedGameVersionLine);
+    const std::size_t check_size = kCheckName.size() + kCheckDigits + 1;
+    if (!body || body->size() < check_size) return std::nullopt;
+    const std::size_t check_at = text.size() - check_size;
+    if (text[check_at - 1] != '\n') return std::nullopt;
+    // Only lower-case digits, as written: one text for one game.
+    if (text.substr(check_at) != check_line_of(text.substr(0, check_at))) return std::nullopt;
+    return body->substr(0, body->size() - check_size);
+}
+
 std::optional<std::vector<Field>> split_fields(std::string_view text) {
-    if (!text.starts_with(kSavedGameVersionLine)) return std::nullopt;
-    text.remove_prefix(kSavedGameVersionLine.size());
-    if (!text.starts_with('\n')) return std::nullopt;
-    text.remove_prefix(1);
     std::vector<Field> fields;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -137,11 +170,14 @@ std::string to_text(const SavedGame& saved) {
     text += "\ndeadline ";
     text += deadline;
     text += "\nbegin-day " + std::to_string(saved.begin_day) + '\n';
+    text += check_line_of(text);
     return text;
 }
 
 std::optional<SavedGame> parse_saved_game(std::string_view text) {
-    const auto fields = split_fields(text);
+    const auto body = checked_body(text);
+    if (!body) return std::nullopt;
+    const auto fields = split_fields(*body);
     static constexpr std::string_view kNames[] = {"stage",     "room",     "lantern",  "orb",
                                                   "allowance", "deadline", "begin-day"};
     if (!fields || fields->size() != std::size(kNames)) return std::nullopt;
@@ -168,6 +204,22 @@ std::optional<SavedGame> parse_saved_game(std::string_view text) {
     saved.deadline = *deadline;
     saved.begin_day = *begin_day;
     return saved;
+}
+
+bool saved_by_later_version(std::string_view text) {
+    if (!text.starts_with(kSavedGameTitle)) return false;
+    text.remove_prefix(kSavedGameTitle.size());
+    const auto end = text.find('\n');
+    if (end == std::string_view::npos || text.starts_with('0')) return false;
+    const auto version = whole_number(text.substr(0, end), 1, 999'999);
+    return version && *version > kSavedGameVersion;
+}
+
+bool is_plausible(const SavedGame& saved, std::int64_t today, double time_of_day) {
+    if (saved.begin_day > today || saved.begin_day < today - kOldestGameDays) return false;
+    const double left =
+        seconds_before_deadline(saved.deadline, saved.begin_day, today, time_of_day);
+    return left <= saved.allowance_seconds + kClockSetBackSeconds;
 }
 
 }  // namespace deepvaults

@@ -31,18 +31,41 @@ struct SavedGame {
     bool operator==(const SavedGame&) const = default;
 };
 
-// The first line of the text form; a text of another version is not read.
-inline constexpr std::string_view kSavedGameVersionLine = "Deepvaults Of Morrowgrim saved game 1";
+// The first line of the text form, then the number of its version. Version 2 ends with a line
+// "check" and the CRC-32 of the text before it, against a text damaged by accident; version 1,
+// without it, is still read, so that a game kept before the check came stays.
+inline constexpr std::string_view kSavedGameTitle = "Deepvaults Of Morrowgrim saved game ";
+inline constexpr int kSavedGameVersion = 2;
+inline constexpr std::string_view kSavedGameVersionLine = "Deepvaults Of Morrowgrim saved game 2";
+inline constexpr std::string_view kSavedGameVersion1Line = "Deepvaults Of Morrowgrim saved game 1";
+
+// The most days a kept game may have been begun before today and still be gone on with (to its
+// game over): ten years, far beyond any real absence.
+inline constexpr std::int64_t kOldestGameDays = 3653;
+// How much more than its allowance a kept game may have left when it is gone on with: the local
+// clock may have been set back an hour for the end of summer time since the begin key.
+inline constexpr double kClockSetBackSeconds = 3600;
 
 SavedGame saved_game_of(const GameState& state);
 // The state as it was when the game was saved (the last command is not kept).
 void restore_game_state(const SavedGame& saved, GameState& state);
 
-// One line per field, in a fixed order, after the version line; ends with a line break.
+// One line per field, in a fixed order, after the version line, then the check line; ends with
+// a line break. Always of the newest version.
 std::string to_text(const SavedGame& saved);
-// The game a text holds, or nothing if the text is damaged in any way: another version, a
-// missing, extra or misspelt line, a room that does not exist, numbers out of range or
-// inconsistent, anything after the last line.
+// The game a text holds, or nothing if the text is damaged in any way: another version, a check
+// that does not match, a missing, extra or misspelt line, a room that does not exist, numbers
+// out of range or inconsistent, anything after the last line.
 std::optional<SavedGame> parse_saved_game(std::string_view text);
+
+// Whether the text's first line names a later version than this program reads: a game kept by
+// a newer program, to be left as it is rather than set aside.
+bool saved_by_later_version(std::string_view text);
+
+// Whether a parsed game can be one a player left, at `time_of_day` (seconds since local
+// midnight) on `today` (days since 1970-01-01): begun not after today and at most
+// kOldestGameDays before, with no more time left than its allowance (and kClockSetBackSeconds).
+// A game whose time ran out long ago is plausible: it goes on to its game over.
+bool is_plausible(const SavedGame& saved, std::int64_t today, double time_of_day);
 
 }  // namespace deepvaults

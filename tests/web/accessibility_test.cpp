@@ -519,7 +519,7 @@ TEST(WebAccess, TheFirstScreenIsThePagesOwnTextAndTheLogTakesTheLaterOnes) {
     EXPECT_TRUE(words_match(page.first_screen(), prologue_words()));
 
     ASSERT_TRUE(page.wait_for_script(
-        "(localStorage.getItem('deepvaults.saved-game') || '').includes('\\nroom 2\\n')"));
+        "(localStorage.getItem('deepvaults.kept-game') || '').includes('\\nroom 2\\n')"));
     page.game.ask("reload");  // returns once the page has loaded again
     ASSERT_TRUE(page.game.wait_for_screen(play::at_empty_prompt, 15s))
         << show(page.game.last_text());
@@ -534,6 +534,28 @@ TEST(WebAccess, TheFirstScreenIsThePagesOwnTextAndTheLogTakesTheLaterOnes) {
     EXPECT_EQ(page.script("return String(document.getElementById('touch-keys')"
                           ".hasAttribute('aria-describedby'));"),
               "false");
+}
+
+// A game kept by a newer version of the page is said with the page as it loads: the line is
+// there before the load, which waits for the first screen, so it is read with the rest.
+TEST(WebAccess, ALaterVersionsKeptGameIsSaidWithThePage) {
+    AccessiblePage page;
+    page.game.start();
+    ASSERT_TRUE(page.game.wait_for_screen(play::shows_prologue, 15s))
+        << show(page.game.last_text());
+    page.script(
+        "localStorage.setItem('deepvaults.kept-game', "
+        "'Deepvaults Of Morrowgrim saved game 3\\nroom 5\\n'); return '';");
+    page.game.ask("reload");  // returns once the page has loaded again
+    EXPECT_EQ(page.script("return String(document.getElementById('later-version').hidden);"),
+              "false");
+    const AxElement notice = page.ax_of("later-version");
+    EXPECT_EQ(notice.role, "status");
+    EXPECT_EQ(notice.text,
+              "A newer version of this game saved a game in this browser: it is left as it is, "
+              "and this game is not saved.");
+    EXPECT_TRUE(words_match(page.first_screen(), prologue_words()));
+    EXPECT_TRUE(page.log_entries().empty());
 }
 
 TEST(WebAccess, CompositionTypesEachLetterOnceAndTheFieldTakesBackspaceAndEnter) {

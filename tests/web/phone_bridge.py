@@ -150,13 +150,13 @@ def handle(bridge, command, argument):
         bridge.reload()
     elif command == "kept":
         text = driver.execute_script(
-            "return localStorage.getItem('deepvaults.saved-game') || ''")
+            "return localStorage.getItem('deepvaults.kept-game') || ''")
         return "kept " + text.replace("\n", "|")
     elif command == "keep_for_reload":
         # Written as the page goes, after the page itself has written what it keeps (at
         # pagehide, and at visibilitychange, which comes after it).
         driver.execute_script(
-            "const keep = () => localStorage.setItem('deepvaults.saved-game', arguments[0]);"
+            "const keep = () => localStorage.setItem('deepvaults.kept-game', arguments[0]);"
             "addEventListener('pagehide', keep);"
             "document.addEventListener('visibilitychange', keep);",
             argument.replace("|", "\n"))

@@ -271,8 +271,10 @@ TEST(PhonePage, ADamagedOrForeignKeptGameGivesAFreshGame) {
         game.ask("reload");
         EXPECT_TRUE(game.wait_for_screen(play::shows_prologue)) << kept << show(game.last_text());
         const std::string console = game.ask("console");
-        EXPECT_NE(console.find("damaged or of another version"), std::string::npos) << console;
-        EXPECT_EQ(game.ask("kept"), "kept ") << "dropped";
+        EXPECT_NE(console.find("is damaged: set aside as deepvaults.kept-game-damaged-"),
+                  std::string::npos)
+            << console;
+        EXPECT_EQ(game.ask("kept"), "kept ") << "set aside";
     }
     game.key("space");
     EXPECT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))

@@ -140,6 +140,143 @@ TEST(WebPage, AGameThatCannotLoadSaysSoOnThePage) {
     std::filesystem::remove_all(copy);
 }
 
+constexpr char kKeptKey[] = "deepvaults.kept-game";
+// Where pages before the check line kept the game.
+constexpr char kOldKey[] = "deepvaults.saved-game";
+constexpr char kDamagedPrefix[] = "deepvaults.kept-game-damaged-";
+
+// A JavaScript string literal of `text`.
+std::string js_string(const std::string& text) {
+    std::string literal = "'";
+    for (const char c : text) {
+        if (c == '\\' || c == '\'') literal += '\\';
+        literal += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return literal + "'";
+}
+
+// The text the site keeps under `key`, or "null".
+std::string stored(WebPlayDriver& game, const std::string& key) {
+    return game.ask("eval JSON.stringify(localStorage.getItem(" + js_string(key) + "))");
+}
+
+// The page, reloaded with `setup` (JavaScript) run on the storage first: at the prologue, where
+// the game has read what is kept and keeps nothing yet.
+void reload_with(WebPlayDriver& game, const std::string& setup) {
+    game.start();
+    ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
+    ASSERT_EQ(game.ask("eval (() => { " + setup + "; return 'set'; })()"), "value set");
+    game.ask("reload");
+    ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
+}
+
+// A game kept by a newer version of the page (the site rolled back, or this page came from the
+// cache) is the newer page's to go on with: it stays, the page says so, and plays without
+// keeping until it is loaded again.
+TEST(WebPage, ALaterVersionsKeptGameStaysAsItIsAndThisGameIsNotKept) {
+    WebPlayDriver game(built_site_dir());
+    const std::string later = "Deepvaults Of Morrowgrim saved game 3\nwhat a newer page keeps\n";
+    const std::string kept_as_it_was =
+        R"(value "Deepvaults Of Morrowgrim saved game 3\nwhat a newer page keeps\n")";
+    reload_with(game,
+                "localStorage.setItem('" + std::string(kKeptKey) + "', " + js_string(later) + ")");
+    const std::string notice = "document.getElementById('later-version')";
+    EXPECT_EQ(game.ask("eval getComputedStyle(" + notice + ").display"), "value block");
+    EXPECT_EQ(game.ask("eval " + notice + ".textContent"),
+              "value A newer version of this game saved a game in this browser: it is left as it "
+              "is, and this game is not saved.");
+    EXPECT_EQ(game.ask("eval " + notice + ".getAttribute('role')"), "value status");
+    ASSERT_TRUE(play::begin_started(game)) << show(game.last_text());
+    ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());  // a turn told its state
+    EXPECT_EQ(stored(game, kKeptKey), kept_as_it_was);
+    game.ask("reload");  // nor does the page write it as it goes
+    ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
+    EXPECT_EQ(stored(game, kKeptKey), kept_as_it_was);
+    EXPECT_EQ(game.ask("eval Object.keys(localStorage).join('|')"),
+              std::string("value ") + kKeptKey);
+}
+
+// A damaged kept game is set aside under a key of its own, the newest three of them kept, and a
+// new game begins and is kept.
+TEST(WebPage, ADamagedKeptGameIsSetAsideUnderAKeyOfItsOwn) {
+    WebPlayDriver game(built_site_dir());
+    std::string setup = "localStorage.setItem('" + std::string(kKeptKey) + "', 'rubbish')";
+    for (const char* day : {"01", "02", "03"}) {
+        setup += ";localStorage.setItem('" + std::string(kDamagedPrefix) + "2000-01-" + day +
+                 "T00:00:00.000Z', 'old " + day + "')";
+    }
+    reload_with(game, setup);
+    EXPECT_EQ(stored(game, kKeptKey), "value null");
+    const std::string aside = "Object.keys(localStorage).filter((k) => k.startsWith('" +
+                              std::string(kDamagedPrefix) + "')).sort()";
+    EXPECT_EQ(game.ask("eval " + aside + ".map((k) => localStorage.getItem(k)).join('|')"),
+              "value old 02|old 03|rubbish");
+    EXPECT_EQ(game.ask("eval getComputedStyle(document.getElementById('later-version')).display"),
+              "value none");
+    ASSERT_TRUE(play::begin_started(game)) << show(game.last_text());
+    ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
+    std::string kept;
+    for (int wait = 0; wait < 100 && kept.find("\\nroom 2\\n") == std::string::npos; ++wait) {
+        kept = stored(game, kKeptKey);
+        if (kept.find("\\nroom 2\\n") == std::string::npos) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_NE(kept.find("saved game 2\\nstage location\\nroom 2\\n"), std::string::npos) << kept;
+}
+
+// Waits until what the site keeps under `key` holds `part`; what it holds then.
+std::string wait_until_stored(WebPlayDriver& game, const std::string& key,
+                              const std::string& part) {
+    std::string kept;
+    for (int wait = 0; wait < 100; ++wait) {
+        kept = stored(game, key);
+        if (kept.find(part) != std::string::npos) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    return kept;
+}
+
+// Pages before the check line kept the game under another key, and deleted there what they could
+// not read. A game kept there goes on and moves to the page's own key; and a page of that time
+// (the site rolled back) that keeps a game there meanwhile touches nothing of this page's.
+TEST(WebPage, AGameKeptByAnOlderPageGoesOnAndAnOlderPageNeverMeetsANewerGame) {
+    WebPlayDriver game(built_site_dir());
+    ASSERT_TRUE(play::begin(game)) << show(game.last_text());
+    ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
+    ASSERT_NE(wait_until_stored(game, kKeptKey, R"(\nroom 2\n)").find(R"(\nroom 2\n)"),
+              std::string::npos);
+    // As the page goes (after it wrote its own), its game becomes one an older page kept: of the
+    // version without the check line, under the older key.
+    const std::string older_page_kept =
+        "const n = '" + std::string(kKeptKey) + "', o = '" + kOldKey +
+        "'; const t = localStorage.getItem(n); if (t === null) return;"
+        "localStorage.removeItem(n);"
+        "localStorage.setItem(o, t.replace('saved game 2', 'saved game 1')"
+        ".replace(/check [0-9a-f]{8}\\n$/, ''));";
+    ASSERT_EQ(game.ask("eval (() => { const keep = () => { " + older_page_kept +
+                       " }; addEventListener('pagehide', keep);"
+                       "document.addEventListener('visibilitychange', keep); return 'set'; })()"),
+              "value set");
+    game.ask("reload");
+    ASSERT_TRUE(game.wait_for_screen(play::at_empty_prompt)) << show(game.last_text());
+    EXPECT_FALSE(play::shows_room(game.last_text(), "Narrow Entrance Hall"));
+    EXPECT_NE(wait_until_stored(game, kKeptKey, R"(saved game 2\nstage location\nroom 2\n)")
+                  .find(R"(saved game 2\nstage location\nroom 2\n)"),
+              std::string::npos);
+    EXPECT_EQ(stored(game, kOldKey), "value null") << "moved";
+
+    // The site rolled back: an older page keeps its own game under the older key.
+    const std::string older_game =
+        "Deepvaults Of Morrowgrim saved game 1\nstage location\nroom 1\n";
+    ASSERT_EQ(game.ask("eval (localStorage.setItem('" + std::string(kOldKey) + "', " +
+                       js_string(older_game) + "), 'set')"),
+              "value set");
+    game.ask("reload");
+    ASSERT_TRUE(game.wait_for_screen(play::at_empty_prompt)) << show(game.last_text());
+    EXPECT_FALSE(play::shows_room(game.last_text(), "Narrow Entrance Hall"));
+    EXPECT_EQ(stored(game, kOldKey),
+              R"(value "Deepvaults Of Morrowgrim saved game 1\nstage location\nroom 1\n")");
+}
+
 }  // namespace
 
 }  // namespace web_test

@@ -20,9 +20,10 @@ export {kModifierBits} from "./key_terms.js";
 //   showPlayAgain(shown)                         the "Play again" button, after a game
 //   hear(kind, text, number)                     the game's words beside the cells
 //   keepState(text), storedState()               the saved game
+//   setAsideState(text), leaveStoredState()      a saved game the game cannot read
 const kPageCalls = [
   "drawPicture", "hidden", "setTitle", "setIcon", "toggleFullScreen", "showPlayAgain", "hear",
-  "keepState", "storedState",
+  "keepState", "storedState", "setAsideState", "leaveStoredState",
 ];
 
 // The game's code, fetched once, first thing: WebKit leaves a <link rel=preload> of it unused

@@ -9,7 +9,9 @@ import {holdTheLoad, startAfresh} from "./accessible_view.js";
 import {takeFocus} from "./command_field.js";
 import {claimTheGame, stepAsideWhenAsked} from "./one_game.js";
 import "./offline.js";
-import {handOver, keepState, storedState, takeHandedOver} from "./saved_state.js";
+import {
+  handOver, keepState, leaveStoredState, setAsideState, storedState, takeHandedOver,
+} from "./saved_state.js";
 import {drawPicture, pageHidden} from "./screen_fit.js";
 
 const failure = document.getElementById("failure");
@@ -72,6 +74,8 @@ const pageCalls = {
   hear,
   keepState,
   storedState,
+  setAsideState,
+  leaveStoredState,
 };
 
 document.getElementById("full-screen").addEventListener("click", (event) => {

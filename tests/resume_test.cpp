@@ -190,9 +190,9 @@ TEST(Resume, AGameNoPlayerCanHaveLeftIsSetAsideAndANewGameRunsItsTime) {
     for (const Implausible& kept : {
              Implausible{"begun 40000 days ahead (one bit flipped)", "120 0 7200", "43200", 40000},
              Implausible{"begun on the greatest day", "120 0 7200", "43200", 99'999'999 - 20'000},
-             Implausible{"begun tomorrow", "120 0 7200", "43200", 1},
+             Implausible{"begun the day after tomorrow", "120 0 7200", "43200", 2},
              Implausible{"begun more than ten years ago", "120 0 7200", "43200", -3654},
-             Implausible{"begun two hours from now", "120 0 7200", "57600", 0},
+             Implausible{"begun 27 hours from now", "120 0 7200", "61200", 1},
              Implausible{"an allowance of 100000 minutes", "100000 0 6000000", "6036000", 0},
          }) {
         SCOPED_TRACE(kept.what);
@@ -226,6 +226,7 @@ TEST(Resume, AGameAPlayerCanHaveLeftGoesOn) {
              Plausible{"begun a month ago", "43200", -30, -1},
              Plausible{"begun an hour ago", "46800", 0, 60},
              Plausible{"begun an hour from now (the clock set back)", "54000", 0, 180},
+             Plausible{"begun 26 hours from now (flown west)", "57600", 1, 1680},
          }) {
         SCOPED_TRACE(kept.what);
         GameDriver driver(kNoonMs);
@@ -274,7 +275,9 @@ TEST(Resume, EveryBitFlipOfAFirstVersionFileIsSetAsideOrHarmless) {
                 EXPECT_EQ(shown.page.at(4).substr(0, 10), "__Prologue") << flipped;
             } else if (shown.page.at(0).substr(0, 11) != "__Game Over") {
                 const int minutes = countdown_minutes(shown.frame.at(1));
-                EXPECT_TRUE(minutes >= 0 && minutes <= 180) << flipped << shown.frame.at(1);
+                // No more than a clock set back could give a game a player left.
+                const int most = static_cast<int>(7200 + deepvaults::kClockSetBackSeconds) / 60;
+                EXPECT_TRUE(minutes >= 0 && minutes <= most) << flipped << shown.frame.at(1);
                 EXPECT_TRUE(shown.room >= 1 && shown.room <= deepvaults::kRoomCount) << flipped;
             }
         }

@@ -216,7 +216,7 @@ bool saved_by_later_version(std::string_view text) {
 }
 
 bool is_plausible(const SavedGame& saved, std::int64_t today, double time_of_day) {
-    if (saved.begin_day > today || saved.begin_day < today - kOldestGameDays) return false;
+    if (saved.begin_day > today + 1 || saved.begin_day < today - kOldestGameDays) return false;
     const double left =
         seconds_before_deadline(saved.deadline, saved.begin_day, today, time_of_day);
     return left <= saved.allowance_seconds + kClockSetBackSeconds;

@@ -43,8 +43,10 @@ inline constexpr std::string_view kSavedGameVersion1Line = "Deepvaults Of Morrow
 // game over): ten years, far beyond any real absence.
 inline constexpr std::int64_t kOldestGameDays = 3653;
 // How much more than its allowance a kept game may have left when it is gone on with: the local
-// clock may have been set back an hour for the end of summer time since the begin key.
-inline constexpr double kClockSetBackSeconds = 3600;
+// clock may have been set back since the begin key, an hour at the end of summer time, or up to
+// 26 hours for a player who flew from UTC+14 to UTC-12 with a laptop. Such a game is the
+// player's, not damage, so it goes on (its countdown then shows the extra time).
+inline constexpr double kClockSetBackSeconds = 26 * 3600;
 
 SavedGame saved_game_of(const GameState& state);
 // The state as it was when the game was saved (the last command is not kept).
@@ -63,8 +65,9 @@ std::optional<SavedGame> parse_saved_game(std::string_view text);
 bool saved_by_later_version(std::string_view text);
 
 // Whether a parsed game can be one a player left, at `time_of_day` (seconds since local
-// midnight) on `today` (days since 1970-01-01): begun not after today and at most
-// kOldestGameDays before, with no more time left than its allowance (and kClockSetBackSeconds).
+// midnight) on `today` (days since 1970-01-01): begun at most a day after today (a clock set
+// back across midnight) and at most kOldestGameDays before, with no more time left than its
+// allowance and kClockSetBackSeconds.
 // A game whose time ran out long ago is plausible: it goes on to its game over.
 bool is_plausible(const SavedGame& saved, std::int64_t today, double time_of_day);
 

@@ -74,10 +74,14 @@ std::string executable_of(pid_t pid) {
 
 }  // namespace
 
-int kept_room(const std::string& folder) {
-    if (!std::filesystem::exists(folder + "/game")) return -1;
-    const auto kept = deepvaults::parse_saved_game(file_text(folder + "/game"));
+int saved_room(const std::string& path) {
+    if (!std::filesystem::exists(path)) return -1;
+    const auto kept = deepvaults::parse_saved_game(file_text(path));
     return kept ? kept->room : -1;
+}
+
+int kept_room(const std::string& folder) {
+    return saved_room(folder + "/game");
 }
 
 bool running(pid_t pid) {
@@ -98,12 +102,20 @@ bool wait_gone(pid_t pid) {
     return false;
 }
 
-SshServer::SshServer(const std::vector<std::string>& host_lines, int player_keys) {
+pid_t keeper_of(const std::string& folder) {
+    std::istringstream record(file_text(folder + "/lock"));
+    pid_t pid = 0;
+    record >> pid;
+    return pid;
+}
+
+SshServer::SshServer(const std::vector<std::string>& host_lines, int player_keys,
+                     const std::vector<ChangedLine>& changed_lines) {
     make_keys(player_keys);
     std::string authorized;
     for (int key = 0; key < player_keys; ++key) authorized += file_text(public_key_file(key));
     std::ofstream(folder_ + "/authorized_keys") << authorized;
-    start(host_lines);
+    start(host_lines, changed_lines);
 }
 
 SshServer::SshServer(const OwnAccounts& own) : own_accounts_(own.accounts) {
@@ -114,7 +126,7 @@ SshServer::SshServer(const OwnAccounts& own) : own_accounts_(own.accounts) {
     ::chmod(folder_.c_str(), 0711);
     ::chmod((folder_ + "/bin").c_str(), 0755);
     ::chmod(terminal_program().c_str(), 0755);
-    start({});
+    start({}, {});
 }
 
 void SshServer::make_keys(int player_keys) {
@@ -162,12 +174,14 @@ std::vector<pid_t> descendants_of(pid_t pid) {
 
 }  // namespace
 
-void SshServer::start(const std::vector<std::string>& host_lines) {
+void SshServer::start(const std::vector<std::string>& host_lines,
+                      const std::vector<ChangedLine>& changed_lines) {
     // The shared account's lines as the host writes them, for this test's account and build.
     std::string example = file_text(DEEPVAULTS_SSHD_EXAMPLE);
     put_in(example, "Match User deepvaults", "Match User " + account_name());
     put_in(example, "ForceCommand /usr/games/deepvaults-ssh",
            "ForceCommand " + shell_quoted(DEEPVAULTS_SSH_PROGRAM));
+    for (const auto& [from, to] : changed_lines) put_in(example, from, to);
     const bool shared = own_accounts_.empty();
     const std::string config_path = folder_ + "/sshd_config";
     const std::string log_path = folder_ + "/sshd.log";
@@ -236,14 +250,20 @@ SshServer::~SshServer() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
+std::string SshServer::ssh_client(int key) const {
+    return "ssh -F /dev/null -e none -i " +
+           shell_quoted(folder_ + "/player" + std::to_string(key)) + " -p " +
+           std::to_string(port_) + " -o StrictHostKeyChecking=no -o UserKnownHostsFile=" +
+           shell_quoted(folder_ + "/known_hosts") +
+           " -o BatchMode=yes -o IdentitiesOnly=yes -o IdentityAgent=none -o LogLevel=ERROR";
+}
+
+std::string SshServer::login(int key) const {
+    return login_of(key) + "@127.0.0.1";
+}
+
 std::string SshServer::ssh_command_without_terminal(int key, const std::string& command) const {
-    std::string line =
-        "ssh -F /dev/null -e none -i " + shell_quoted(folder_ + "/player" + std::to_string(key)) +
-        " -p " + std::to_string(port_) + " -o StrictHostKeyChecking=no -o UserKnownHostsFile=" +
-        shell_quoted(folder_ + "/known_hosts") +
-        " -o BatchMode=yes -o IdentitiesOnly=yes -o IdentityAgent=none"
-        " -o LogLevel=ERROR -- " +
-        shell_quoted(login_of(key) + "@127.0.0.1");
+    std::string line = ssh_client(key) + " -- " + shell_quoted(login(key));
     if (!command.empty()) line += " " + shell_quoted(command);
     return line;
 }

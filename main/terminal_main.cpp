@@ -38,7 +38,9 @@ constexpr deepvaults::ProgramOption kOptions[] = {
     {kNewInPlace,
      "start a new game in place of the kept one, which is moved to game.replaced in the state "
      "folder (over an older one there); a running game is taken over first"},
-    {kNotKept, "keep the game nowhere: a login without a key to know the player by"},
+    {kNotKept,
+     "keep the game nowhere (deepvaults-ssh passes this for a login without a key to know the "
+     "player by)"},
     deepvaults::kNoTakeoverProgramOption,
     deepvaults::kStateDirProgramOption,
 };
@@ -76,7 +78,9 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
                 std::filesystem::exists(file_keeper->game_path(), error))
                 std::filesystem::rename(file_keeper->game_path(),
                                         file_keeper->folder() + "/" + kReplacedName, error);
-            if (error) said.push_back("cannot set the kept game aside (" + error.message() + ")");
+            if (error)
+                said.push_back("cannot set the kept game aside (" + error.message() +
+                               "): it went on instead of a new one");
         }
         deepvaults::GameKeeper& keeper =
             file_keeper ? static_cast<deepvaults::GameKeeper&>(*file_keeper) : keep_nothing;

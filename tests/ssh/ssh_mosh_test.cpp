@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using ssh_test::executable_of;
 using ssh_test::keeper_of;
 using ssh_test::kept_room;
-using ssh_test::running;
+using ssh_test::parent_of;
 using ssh_test::SshServer;
 using ssh_test::wait_gone;
 using terminal_test::at_prompt_in;
@@ -42,26 +42,8 @@ class SshMosh : public testing::Test {
     }
 };
 
-pid_t parent_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos) return 0;
-    std::istringstream rest(line.substr(name_end + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
-
-std::string executable_of(pid_t pid) {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
-}
-
 // mosh-server runs on after its login has ended, beyond sshd's sessions: each one the test
-// started is ended with it.
+// started is ended with it (the server's end ends those still holding a player's folder).
 struct MoshServers {
     std::vector<pid_t> pids;
     ~MoshServers() {

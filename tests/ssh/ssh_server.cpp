@@ -67,12 +67,25 @@ std::vector<pid_t> children_of(pid_t pid) {
     return children;
 }
 
+}  // namespace
+
+pid_t parent_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= line.size()) return 0;
+    std::istringstream rest(line.substr(name_end + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
 std::string executable_of(pid_t pid) {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
 }
-
-}  // namespace
 
 int saved_room(const std::string& path) {
     if (!std::filesystem::exists(path)) return -1;
@@ -246,7 +259,20 @@ SshServer::~SshServer() {
             if (!wait_gone(pid)) ::kill(pid, SIGKILL);
         }
     }
+    // A game under mosh-server outlives its login, beyond sshd's sessions: each one still
+    // holding a player's folder is ended with its mosh-server.
     std::error_code ignored;
+    for (const auto& player : std::filesystem::directory_iterator(players_folder(), ignored)) {
+        const pid_t game = keeper_of(player.path().string());
+        if (game <= 0 || !running(game) ||
+            executable_of(game) !=
+                std::filesystem::weakly_canonical(DEEPVAULTS_TERMINAL_PROGRAM, ignored).string())
+            continue;
+        const pid_t mosh_server = parent_of(game);
+        if (executable_of(mosh_server) == "/usr/bin/mosh-server") ::kill(mosh_server, SIGTERM);
+        ::kill(game, SIGTERM);
+        if (!wait_gone(game)) ::kill(game, SIGKILL);
+    }
     std::filesystem::remove_all(folder_, ignored);
 }
 

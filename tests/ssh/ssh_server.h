@@ -81,6 +81,11 @@ int kept_room(const std::string& folder);
 // The pid the lock of the state folder `folder` names, 0 when none does.
 pid_t keeper_of(const std::string& folder);
 
+// The process's parent, 0 when it is gone.
+pid_t parent_of(pid_t pid);
+// The program the process runs, by its full path; empty when it is gone.
+std::string executable_of(pid_t pid);
+
 // Whether the process still runs (a zombie has ended).
 bool running(pid_t pid);
 // Waits until the process has ended; false if it still runs after 15 s.

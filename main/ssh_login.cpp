@@ -13,7 +13,7 @@ constexpr std::string_view kNewWord = "new";
 
 constexpr char kUsage[] =
     "usage: ssh -t HOST [screen-reader] [new] (nothing: the game; screen-reader: its line mode "
-    "for screen readers; new: a new game, a kept one stays for the next login)";
+    "for screen readers; new: a new game in place of the kept one), or the same after mosh HOST --";
 
 constexpr char kKeylessNotice[] =
     "You logged in without an SSH key: this game is not kept if the connection drops (log in "
@@ -79,23 +79,32 @@ LoginAnswer answer_login(std::optional<std::string_view> command,
                          std::string_view players_folder) {
     bool screen_reader = false;
     bool new_game = false;
-    for (const std::string_view word : words_of(command.value_or(""))) {
+    auto mosh = mosh_request(command.value_or(""));
+    std::vector<std::string_view> words;
+    if (mosh) {
+        words.assign(mosh->words.begin(), mosh->words.end());
+    } else {
+        words = words_of(command.value_or(""));
+    }
+    for (const std::string_view word : words) {
         bool& chosen = word == kScreenReaderWord ? screen_reader : new_game;
         if ((word != kScreenReaderWord && word != kNewWord) || chosen) return Refusal{kUsage};
         chosen = true;
     }
 
     GameToPlay game;
+    game.mosh = std::move(mosh);
     // A terminal too small for the cells is told of screen-reader (the line mode ignores it).
     game.arguments.emplace_back("--via-ssh");
     if (screen_reader) game.arguments.emplace_back("--screen-reader");
-    if (new_game) game.arguments.emplace_back("--new");
     const auto fingerprint = login_key_fingerprint(auth_record.value_or(""));
-    if (!fingerprint) {
-        game.notice = kKeylessNotice;
-    } else if (players_folder.empty()) {
-        game.notice = kNoFolderNotice;
+    if (!fingerprint || players_folder.empty()) {
+        game.notice = fingerprint ? kNoFolderNotice : kKeylessNotice;
+        game.arguments.emplace_back("--not-kept");
     } else {
+        // One game a key at a time: the running one is taken over (and kept) first; the new
+        // one is then the key's kept game, the old one set aside.
+        if (new_game) game.arguments.emplace_back("--new-in-place");
         game.arguments.emplace_back("--state-dir");
         game.arguments.push_back(std::string(players_folder) + "/" + folder_name(*fingerprint));
         game.kept = true;

@@ -10,14 +10,18 @@
 #include <variant>
 #include <vector>
 
+#include "main/ssh_mosh.h"
+
 namespace deepvaults::ssh {
 
 // deepvaults-terminal with these arguments (after its name).
 struct GameToPlay {
     std::vector<std::string> arguments;
     // The arguments name the player's own state folder. Without it the game is not kept: it
-    // gets a folder for this login alone, removed when it ends.
+    // keeps nothing anywhere (--not-kept), so that nothing of it is left when it is killed.
     bool kept = false;
+    // mosh asked for its server: the game runs under mosh-server, with these of its options.
+    std::optional<MoshRequest> mosh;
     // One line to say before the game (without a line break), or nothing.
     std::string notice;
 };
@@ -43,8 +47,10 @@ std::string folder_name(std::string_view fingerprint);
 
 // `command`: what the player typed after the host name (SSH_ORIGINAL_COMMAND; nothing for a
 // plain login): nothing for the cell screen, the words "screen-reader" and "new" for the line
-// mode and a new game, in any order, each once. `auth_record`: the record's text, nothing when
-// sshd gave none. `players_folder`: where each key's folder is made; empty when there is none.
+// mode and a new game (in place of the kept one), in any order, each once; or mosh's request for
+// its server (see mosh_request), with those words after its "--". `auth_record`: the record's text,
+// nothing when sshd gave none. `players_folder`: where each key's folder is made; empty when there
+// is none.
 LoginAnswer answer_login(std::optional<std::string_view> command,
                          std::optional<std::string_view> auth_record,
                          std::string_view players_folder);

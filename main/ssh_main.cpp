@@ -1,9 +1,8 @@
 // The entry point of a shared SSH account (sshd's ForceCommand): each player's game is kept in a
 // folder of its own, found by the key they logged in with, and the command typed after the host
-// name chooses the mode. It runs deepvaults-terminal from its own folder, never through a shell
-// or PATH; nothing else can be reached through it.
-#include <signal.h>
-#include <sys/wait.h>
+// name chooses the mode; mosh's request for its server runs the game under mosh-server. It runs
+// deepvaults-terminal from its own folder (and Debian's mosh-server), never through a shell or
+// PATH, with an environment of its own making; nothing else can be reached through it.
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,15 +17,27 @@
 
 #include "main/file_keeper.h"
 #include "main/program_options.h"
+#include "main/ssh_environment.h"
 #include "main/ssh_login.h"
 
 namespace {
+
+constexpr char kMoshPortsOption[] = "--mosh-ports";
+constexpr deepvaults::ProgramOption kOptions[] = {
+    {kMoshPortsOption,
+     "the UDP ports mosh-server may take for mosh's players, as PORT or PORT:PORT2, whatever the "
+     "client asks (by default the client's -p, else mosh's 60000:61000)",
+     "PORTS"},
+};
 
 constexpr deepvaults::ProgramDescription kProgram = {
     "deepvaults-ssh",
     "Deepvaults Of Morrowgrim for a shared SSH account (sshd's ForceCommand): each player's game "
     "kept by the key they logged in with.",
-    {}};
+    kOptions};
+
+// Debian's, by its full path.
+constexpr char kMoshServer[] = "/usr/bin/mosh-server";
 
 // Far more than any auth record of a few keys; a larger one is no record of sshd's.
 constexpr std::streamsize kLargestRecord = 1 << 16;
@@ -56,74 +67,27 @@ std::string game_program() {
     return (self.parent_path() / "deepvaults-terminal").string();
 }
 
-std::vector<char*> argv_of(const std::string& program, std::vector<std::string>& arguments) {
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
 int cannot_start(const std::string& program) {
     std::fprintf(stderr, "deepvaults-ssh: cannot start %s: %s.\n", program.c_str(),
                  std::strerror(errno));
     return 1;
 }
 
-pid_t game_pid = 0;
-
-void pass_on(int signal_number) {
-    if (game_pid > 0) ::kill(game_pid, signal_number);
+bool port_range(const std::string& ports) {
+    const auto request = deepvaults::ssh::mosh_request("mosh-server new -c 8 -p " + ports);
+    return request && request->ports == ports;
 }
 
-// A game that is not kept: it keeps in a folder of this login's own, which goes when it ends.
-// The terminal's signals reach the game itself (the same process group), so this one waits
-// through them; SIGTERM sent to this process alone is passed on.
-int play_unkept(const std::string& program, std::vector<std::string> arguments) {
-    char pattern[] = "/tmp/deepvaults-keyless-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
-        std::fprintf(stderr, "deepvaults-ssh: cannot make a folder in /tmp: %s.\n",
-                     std::strerror(errno));
-        return 1;
-    }
-    const std::string folder = pattern;
-    arguments.emplace_back("--state-dir");
-    arguments.push_back(folder + "/game");
-    const std::vector<char*> argv = argv_of(program, arguments);
-
-    sigset_t all, before;
-    sigfillset(&all);
-    sigprocmask(SIG_SETMASK, &all, &before);
-    game_pid = ::fork();
-    if (game_pid == 0) {
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        ::execv(argv[0], argv.data());
-        cannot_start(program);
-        _exit(127);
-    }
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTSTP})
-        sigaction(signal_number, &ignore, nullptr);
-    struct sigaction forward {};
-    forward.sa_handler = pass_on;
-    sigaction(SIGTERM, &forward, nullptr);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-
-    int status = 0;
-    if (game_pid < 0) {
-        status = W_EXITCODE(cannot_start(program), 0);
-    } else {
-        while (::waitpid(game_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    if (WIFSIGNALED(status)) {
-        // Ends as the game did, so that whoever waits sees the same.
-        ::signal(WTERMSIG(status), SIG_DFL);
-        ::raise(WTERMSIG(status));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+// Runs `words` (a program by its full path and its arguments) in place of this program.
+int run(std::vector<std::string> words, std::vector<std::string> environment) {
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    ::execve(argv[0], argv.data(), envp.data());
+    return cannot_start(words[0]);
 }
 
 }  // namespace
@@ -144,8 +108,22 @@ int main(int argc, char** argv) {
     const std::string program = game_program();
     if (program.empty()) return cannot_start("deepvaults-terminal");
     if (!game.notice.empty()) std::fprintf(stderr, "%s\n", game.notice.c_str());
-    if (!game.kept) return play_unkept(program, std::move(game.arguments));
-    const std::vector<char*> game_argv = argv_of(program, game.arguments);
-    ::execv(game_argv[0], game_argv.data());
-    return cannot_start(program);
+    const auto lookup = [](const char* name) { return std::getenv(name); };
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), game.arguments.begin(), game.arguments.end());
+    if (!game.mosh) return run(std::move(words), deepvaults::ssh::game_environment(lookup));
+
+    // mosh-server, which ends this login at once and runs the game on its own: "--" and the game.
+    const auto host_ports = command_line.value_of(kMoshPortsOption);
+    if (host_ports && !port_range(*host_ports)) {
+        std::fprintf(stderr, "deepvaults-ssh: %s %s is no port or range of ports.\n",
+                     kMoshPortsOption, host_ports->c_str());
+        return 1;
+    }
+    const auto ports = host_ports ? host_ports : game.mosh->ports;
+    std::vector<std::string> mosh = {kMoshServer, "new", "-s", "-c", game.mosh->colors};
+    if (ports) mosh.insert(mosh.end(), {"-p", *ports});
+    mosh.emplace_back("--");
+    mosh.insert(mosh.end(), words.begin(), words.end());
+    return run(std::move(mosh), deepvaults::ssh::mosh_server_environment(lookup));
 }

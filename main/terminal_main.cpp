@@ -1,6 +1,8 @@
 // The game in a terminal: the cell screen with ncurses on standard input and output, or, for a
 // screen reader or a braille display, the line mode; over SSH too.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@ namespace {
 
 constexpr char kScreenReader[] = "--screen-reader";
 constexpr char kViaSsh[] = "--via-ssh";
+constexpr char kNotKept[] = "--not-kept";
+constexpr char kNewInPlace[] = "--new-in-place";
+// Where --new-in-place puts the game it replaces: one, the latest.
+constexpr char kReplacedName[] = "game.replaced";
 
 constexpr deepvaults::ProgramOption kOptions[] = {
     {kScreenReader,
@@ -29,6 +35,12 @@ constexpr deepvaults::ProgramOption kOptions[] = {
      "the game is reached through deepvaults-ssh, which passes this: a terminal smaller than "
      "80x30 is told too that it may reconnect with screen-reader, which needs 40 columns"},
     deepvaults::kNewGameProgramOption,
+    {kNewInPlace,
+     "start a new game in place of the kept one, which is moved to game.replaced in the state "
+     "folder (over an older one there); a running game is taken over first"},
+    {kNotKept,
+     "keep the game nowhere (deepvaults-ssh passes this for a login without a key to know the "
+     "player by)"},
     deepvaults::kNoTakeoverProgramOption,
     deepvaults::kStateDirProgramOption,
 };
@@ -50,10 +62,28 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     std::vector<std::string> said;
     deepvaults::GameEnding ending{};
     {
-        deepvaults::FileKeeper keeper(
-            deepvaults::state_folder(command_line), command_line.has(deepvaults::kNewGameOption),
-            [&](const std::string& line) { said.push_back(line); }, {},
-            !command_line.has(deepvaults::kNoTakeoverOption));
+        const bool in_place = command_line.has(kNewInPlace);
+        std::unique_ptr<deepvaults::FileKeeper> file_keeper;
+        deepvaults::KeepNothing keep_nothing;
+        if (!command_line.has(kNotKept)) {
+            file_keeper = std::make_unique<deepvaults::FileKeeper>(
+                deepvaults::state_folder(command_line),
+                !in_place && command_line.has(deepvaults::kNewGameOption),
+                [&](const std::string& line) { said.push_back(line); },
+                deepvaults::FileKeeper::BeforeStep{},
+                !command_line.has(deepvaults::kNoTakeoverOption));
+            // Under the folder's lock, the running game taken over: the kept one steps aside.
+            std::error_code error;
+            if (in_place && file_keeper->keeping() &&
+                std::filesystem::exists(file_keeper->game_path(), error))
+                std::filesystem::rename(file_keeper->game_path(),
+                                        file_keeper->folder() + "/" + kReplacedName, error);
+            if (error)
+                said.push_back("cannot set the kept game aside (" + error.message() +
+                               "): it went on instead of a new one");
+        }
+        deepvaults::GameKeeper& keeper =
+            file_keeper ? static_cast<deepvaults::GameKeeper&>(*file_keeper) : keep_nothing;
         screen::RealClock clock;
         // However it ends (the player, a signal, the terminal gone), the game is settled in
         // play_game; the keeper then finishes what it writes as it goes out of scope.

@@ -1,14 +1,15 @@
 // A login without a key, at the entry point: sshd cannot be made to let a test in without a key
 // or a password of the machine's, so deepvaults-ssh runs in a tmux pane without SSH_USER_AUTH, as
 // after a password login. It plays, says in one line that the game is not kept, keeps nothing in
-// the account's folders, and leaves no folder of its own behind.
+// the account's folders, and leaves no folder of its own behind, killed or not.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kept_games.h"
@@ -16,7 +17,6 @@
 #include "screen_checks.h"
 #include "ssh_server.h"
 #include "tmux_session.h"
-#include "world/saved_game.h"
 
 namespace {
 
@@ -44,51 +44,91 @@ std::vector<std::string> arguments_of(pid_t pid) {
     return arguments;
 }
 
-// Waits until the game kept in `folder` is in `room`; false if it is not after 10 s.
-bool kept_in_room(const std::string& folder, int room) {
-    for (int tries = 0; tries < 500; ++tries) {
-        const auto text = StateFolder::read(folder + "/game");
-        const auto kept = text ? deepvaults::parse_saved_game(*text) : std::nullopt;
-        if (kept && kept->room == room) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+std::string executable_of(pid_t pid) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+// deepvaults-ssh without SSH_USER_AUTH in a tmux pane, its standard error in `error_file`.
+std::string keyless_login(const StateFolder& state, const std::string& error_file) {
+    return "env -u SSH_USER_AUTH -u SSH_ORIGINAL_COMMAND -u LC_ALL LANG=C.UTF-8 " +
+           state.environment() + " " + shell_quoted(DEEPVAULTS_SSH_PROGRAM) + " 2>" +
+           shell_quoted(error_file) + "; exec sleep 60";
+}
+
+// The game the pane's shell started, and what stands between (deepvaults-ssh, if it waits).
+struct Started {
+    pid_t entry = 0;
+    pid_t game = 0;
+};
+
+Started started_in(TmuxSession& session) {
+    const auto entry = children_of(session.pane_pid());
+    if (entry.size() != 1) return {};
+    const std::string game_program =
+        std::filesystem::weakly_canonical(DEEPVAULTS_TERMINAL_PROGRAM).string();
+    if (executable_of(entry[0]) == game_program) return {entry[0], entry[0]};
+    const auto games = children_of(entry[0]);
+    return games.size() == 1 ? Started{entry[0], games[0]} : Started{};
+}
+
+// The folder the game's arguments name for its state, if any.
+std::optional<std::string> state_dir_of(pid_t game) {
+    const auto arguments = arguments_of(game);
+    const auto at = std::find(arguments.begin(), arguments.end(), "--state-dir");
+    if (at == arguments.end() || at + 1 == arguments.end()) return std::nullopt;
+    return *(at + 1);
 }
 
 TEST(SshKeyless, PlaysSaysSoInOneLineAndKeepsNothing) {
     StateFolder state;
     const std::string error_file = state.path() + "/stderr";
-    TmuxSession session(80, 30,
-                        "env -u SSH_USER_AUTH -u SSH_ORIGINAL_COMMAND -u LC_ALL LANG=C.UTF-8 " +
-                            state.environment() + " " + shell_quoted(DEEPVAULTS_SSH_PROGRAM) +
-                            " 2>" + shell_quoted(error_file) + "; exec sleep 60");
+    TmuxSession session(80, 30, keyless_login(state, error_file));
     PaneText pane;
     ASSERT_TRUE(begin(session, pane)) << show(pane);
 
-    // The shell's child is deepvaults-ssh, which waits for the game it started.
-    const auto entry = children_of(session.pane_pid());
-    ASSERT_EQ(entry.size(), 1u);
-    const auto games = children_of(entry[0]);
-    ASSERT_EQ(games.size(), 1u);
-    const auto arguments = arguments_of(games[0]);
-    ASSERT_EQ(arguments.size(), 4u);
-    EXPECT_EQ(arguments[1], "--via-ssh");
-    EXPECT_EQ(arguments[2], "--state-dir");
-    const std::filesystem::path own_folder = std::filesystem::path(arguments[3]).parent_path();
-    EXPECT_TRUE(own_folder.string().starts_with("/tmp/deepvaults-keyless-")) << own_folder;
-    // The game keeps as any other, in a folder of this login's own.
+    // deepvaults-ssh has become the game, which keeps nowhere: nothing of it to clear away.
+    const Started started = started_in(session);
+    ASSERT_GT(started.game, 0);
+    EXPECT_EQ(started.entry, started.game) << "deepvaults-ssh waits for the game";
+    EXPECT_EQ(
+        arguments_of(started.game),
+        (std::vector<std::string>{arguments_of(started.game).at(0), "--via-ssh", "--not-kept"}));
     session.type("n");
     session.send_keys({"Enter"});
-    ASSERT_TRUE(kept_in_room(arguments[3], 2)) << arguments[3] << show(session.capture());
+    ASSERT_TRUE(wait_for(
+        session,
+        [](const PaneText& now) { return terminal_test::at_prompt_in(now, "Twisting Passageway"); },
+        pane))
+        << show(pane);
 
     session.kill_server();  // the connection gone
-    ASSERT_TRUE(ssh_test::wait_gone(games[0]));
-    ASSERT_TRUE(ssh_test::wait_gone(entry[0]));
-    EXPECT_FALSE(std::filesystem::exists(own_folder)) << "left behind";
+    ASSERT_TRUE(ssh_test::wait_gone(started.game));
     EXPECT_FALSE(std::filesystem::exists(state.game_folder())) << "kept for the account";
     EXPECT_EQ(StateFolder::read(error_file),
               "You logged in without an SSH key: this game is not kept if the connection drops "
               "(log in with a key to keep it).\n");
+}
+
+// sshd may kill the login's processes outright; whatever is killed, no folder of the login's
+// is left behind.
+TEST(SshKeyless, AKilledLoginLeavesNoFolderBehind) {
+    StateFolder state;
+    TmuxSession session(80, 30, keyless_login(state, state.path() + "/stderr"));
+    PaneText pane;
+    ASSERT_TRUE(begin(session, pane)) << show(pane);
+    const Started started = started_in(session);
+    ASSERT_GT(started.game, 0);
+    const auto own_folder = state_dir_of(started.game);
+    ::kill(started.entry, SIGKILL);
+    ASSERT_TRUE(ssh_test::wait_gone(started.entry));
+    session.kill_server();  // and the connection gone
+    ASSERT_TRUE(ssh_test::wait_gone(started.game));
+    if (own_folder) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(*own_folder).parent_path()))
+            << *own_folder << " left behind";
+    }
+    EXPECT_FALSE(std::filesystem::exists(state.game_folder())) << "kept for the account";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "main/ssh_environment.h"
 #include "main/ssh_fingerprint.h"
 #include "tmux_session.h"
 
@@ -143,6 +144,9 @@ struct Login {
     // The game's arguments, or nothing for the usage.
     std::optional<std::vector<std::string>> arguments;
     bool kept;
+    // For mosh's request: the colours and ports passed on to mosh-server.
+    std::optional<std::string> mosh_colors = std::nullopt;
+    std::optional<std::string> mosh_ports = std::nullopt;
 };
 
 void PrintTo(const Login& login, std::ostream* out) {
@@ -171,6 +175,11 @@ TEST_P(SshLogin, RunsTheGameAsAskedOrGivesTheUsage) {
     // A game that is not kept says so, in one line; a kept one says nothing.
     EXPECT_EQ(game.notice.empty(), login.kept) << game.notice;
     EXPECT_EQ(game.notice.find('\n'), std::string::npos);
+    ASSERT_EQ(game.mosh.has_value(), login.mosh_colors.has_value());
+    if (game.mosh) {
+        EXPECT_EQ(game.mosh->colors, *login.mosh_colors);
+        EXPECT_EQ(game.mosh->ports, login.mosh_ports);
+    }
 }
 
 using Arguments = std::vector<std::string>;
@@ -184,27 +193,42 @@ const Login kLogins[] = {
      Arguments{"--via-ssh", "--state-dir", kPlayerFolder}, true},
     {"ScreenReader", "screen-reader", kKeyRecord, kPlayers,
      Arguments{"--via-ssh", "--screen-reader", "--state-dir", kPlayerFolder}, true},
+    // One game a key: the new one takes the running one over and is kept in its place.
     {"New", "new", kKeyRecord, kPlayers,
-     Arguments{"--via-ssh", "--new", "--state-dir", kPlayerFolder}, true},
+     Arguments{"--via-ssh", "--new-in-place", "--state-dir", kPlayerFolder}, true},
     {"NewScreenReader", " new  screen-reader ", kKeyRecord, kPlayers,
-     Arguments{"--via-ssh", "--screen-reader", "--new", "--state-dir", kPlayerFolder}, true},
+     Arguments{"--via-ssh", "--screen-reader", "--new-in-place", "--state-dir", kPlayerFolder},
+     true},
     {"KeyAfterAPassword", std::nullopt, "password\n" + kKeyRecord, kPlayers,
      Arguments{"--via-ssh", "--state-dir", kPlayerFolder}, true},
     {"KeyRecordWithoutLineBreak", std::nullopt, kKeyRecord.substr(0, kKeyRecord.size() - 1),
      kPlayers, Arguments{"--via-ssh", "--state-dir", kPlayerFolder}, true},
     // Without a key, or without a folder for it: played, not kept, said.
-    {"Password", std::nullopt, "password\n", kPlayers, Arguments{"--via-ssh"}, false},
+    {"Password", std::nullopt, "password\n", kPlayers, Arguments{"--via-ssh", "--not-kept"}, false},
     {"KeyboardInteractive", "screen-reader", "keyboard-interactive\n", kPlayers,
-     Arguments{"--via-ssh", "--screen-reader"}, false},
-    {"NoRecord", std::nullopt, std::nullopt, kPlayers, Arguments{"--via-ssh"}, false},
-    {"EmptyRecord", std::nullopt, "", kPlayers, Arguments{"--via-ssh"}, false},
+     Arguments{"--via-ssh", "--screen-reader", "--not-kept"}, false},
+    {"NoRecord", std::nullopt, std::nullopt, kPlayers, Arguments{"--via-ssh", "--not-kept"}, false},
+    {"EmptyRecord", std::nullopt, "", kPlayers, Arguments{"--via-ssh", "--not-kept"}, false},
     {"KeyNotBase64", std::nullopt, "publickey ssh-ed25519 AAAA!!!!\n", kPlayers,
-     Arguments{"--via-ssh"}, false},
+     Arguments{"--via-ssh", "--not-kept"}, false},
     {"BlobOfAnotherType", std::nullopt, std::string("publickey ssh-rsa ") + kKeyBlob + "\n",
-     kPlayers, Arguments{"--via-ssh"}, false},
+     kPlayers, Arguments{"--via-ssh", "--not-kept"}, false},
     {"KeyWithoutType", std::nullopt, std::string("publickey ") + kKeyBlob + "\n", kPlayers,
-     Arguments{"--via-ssh"}, false},
-    {"NoHomeFolder", "new", kKeyRecord, "", Arguments{"--via-ssh", "--new"}, false},
+     Arguments{"--via-ssh", "--not-kept"}, false},
+    {"NoHomeFolder", "new", kKeyRecord, "", Arguments{"--via-ssh", "--not-kept"}, false},
+    // mosh's request for its server, as its client quotes it: the game under mosh-server.
+    {"Mosh", "mosh-server 'new' '-c' '256' '-s' '-l' 'LANG=C.UTF-8'", kKeyRecord, kPlayers,
+     Arguments{"--via-ssh", "--state-dir", kPlayerFolder}, true, "256"},
+    {"MoshBindAnyNoLocale", "mosh-server 'new' '-c' '8'", kKeyRecord, kPlayers,
+     Arguments{"--via-ssh", "--state-dir", kPlayerFolder}, true, "8"},
+    {"MoshEverythingAndWords",
+     "mosh-server 'new' '-c' '16777216' '-i' '192.0.2.1' '-p' '60001:60010' '-l' "
+     "'LANG=en_US.UTF-8' '-l' 'LC_ALL=it'\\''s' '--' 'new' 'screen-reader'",
+     kKeyRecord, kPlayers,
+     Arguments{"--via-ssh", "--screen-reader", "--new-in-place", "--state-dir", kPlayerFolder},
+     true, "16777216", "60001:60010"},
+    {"MoshUnquoted", "mosh-server new -c 256 -s -p 60005", std::nullopt, kPlayers,
+     Arguments{"--via-ssh", "--not-kept"}, false, "256", "60005"},
     // Nothing but the two words: no shell, no option, no other program.
     {"UnknownWord", "bogus", kKeyRecord, kPlayers, std::nullopt, false},
     {"AShell", "sh", kKeyRecord, kPlayers, std::nullopt, false},
@@ -215,9 +239,80 @@ const Login kLogins[] = {
     {"AWordTwice", "new new", kKeyRecord, kPlayers, std::nullopt, false},
     {"CapitalLetters", "SCREEN-READER", kKeyRecord, kPlayers, std::nullopt, false},
     {"AGoodWordThenABadOne", "screen-reader bogus", std::nullopt, kPlayers, std::nullopt, false},
+    // mosh-server's other options, or another program after its "--": the usage.
+    {"MoshAnotherCommand", "mosh-server 'new' '-c' '256' '-s' '--' 'sh'", kKeyRecord, kPlayers,
+     std::nullopt, false},
+    {"MoshAProgramByPath", "mosh-server new -c 256 -s -- /bin/sh -c id", kKeyRecord, kPlayers,
+     std::nullopt, false},
+    {"MoshAnOptionOfItsOwn", "mosh-server 'new' '-v' '-c' '256' '-s'", kKeyRecord, kPlayers,
+     std::nullopt, false},
+    {"MoshAnOptionAfterTheLocale", "mosh-server 'new' '-c' '256' '-l' 'LANG=C' '-s'", kKeyRecord,
+     kPlayers, std::nullopt, false},
+    {"MoshNoColours", "mosh-server 'new' '-s'", kKeyRecord, kPlayers, std::nullopt, false},
+    {"MoshOtherVariable", "mosh-server 'new' '-c' '256' '-l' 'LD_PRELOAD=/tmp/x.so'", kKeyRecord,
+     kPlayers, std::nullopt, false},
+    {"MoshLocaleTwice", "mosh-server 'new' '-c' '256' '-l' 'LANG=C' '-l' 'LANG=C'", kKeyRecord,
+     kPlayers, std::nullopt, false},
+    {"MoshBadPorts", "mosh-server 'new' '-c' '256' '-p' '1;sh'", kKeyRecord, kPlayers, std::nullopt,
+     false},
+    {"MoshCommandSubstitution", "mosh-server 'new' '-c' $(id)", kKeyRecord, kPlayers, std::nullopt,
+     false},
+    {"MoshThenAShell", "mosh-server new -c 256; sh", kKeyRecord, kPlayers, std::nullopt, false},
+    {"MoshUnclosedQuote", "mosh-server 'new' '-c' '256", kKeyRecord, kPlayers, std::nullopt, false},
+    {"MoshByAnotherPath", "/usr/bin/mosh-server new -c 256", kKeyRecord, kPlayers, std::nullopt,
+     false},
+    {"MoshTheSshConnectionFirst", "sh -c 'printf x' ; mosh-server new -c 256", kKeyRecord, kPlayers,
+     std::nullopt, false},
+    {"MoshTooLong", "mosh-server new -c 256 -l 'LANG=" + std::string(5000, 'x') + "'", kKeyRecord,
+     kPlayers, std::nullopt, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ssh, SshLogin, testing::ValuesIn(kLogins),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the environment given to what is run ---
+
+using Environment = std::vector<std::pair<const char*, const char*>>;
+
+deepvaults::ssh::Lookup lookup_in(const Environment& environment) {
+    return [environment](const char* name) -> const char* {
+        for (const auto& [each, value] : environment)
+            if (std::string_view(each) == name) return value;
+        return nullptr;
+    };
+}
+
+TEST(GameEnvironment, IsTermAndThePlainLocaleNamesOnly) {
+    const Environment sent = {
+        {"TERM", "xterm-256color"},    {"LANG", "de_DE.ISO-8859-1"},
+        {"LC_CTYPE", "UTF-8"},         {"LC_ALL", "../../tmp/locale"},
+        {"LC_MESSAGES", "de_DE"},      {"PATH", "/tmp"},
+        {"TERMINFO", "/tmp"},          {"LINES", "10"},
+        {"SSH_CONNECTION", "a 1 b 2"}, {"HOME", "/root"},
+    };
+    EXPECT_EQ(deepvaults::ssh::game_environment(lookup_in(sent)),
+              (std::vector<std::string>{"TERM=xterm-256color", "LANG=de_DE.ISO-8859-1",
+                                        "LC_CTYPE=UTF-8"}));
+    const Environment odd = {
+        {"TERM", "../../tmp/term"},
+        {"LANG", ".hidden"},
+        {"LC_ALL", "en_US.UTF-8 x"},
+        {"LC_CTYPE", ""},
+    };
+    EXPECT_EQ(deepvaults::ssh::game_environment(lookup_in(odd)), std::vector<std::string>{});
+    const std::string longest(64, 'a'), longer(65, 'a');
+    EXPECT_EQ(deepvaults::ssh::game_environment(
+                  lookup_in({{"LANG", longest.c_str()}, {"LC_ALL", longer.c_str()}})),
+              std::vector<std::string>{"LANG=" + longest});
+}
+
+TEST(MoshServerEnvironment, IsAUtf8LocaleSshdsConnectionAndItsTimeout) {
+    const Environment sent = {{"SSH_CONNECTION", "127.0.0.1 40000 127.0.0.1 22"},
+                              {"LANG", "de_DE.ISO-8859-1"},
+                              {"TERM", "xterm"}};
+    EXPECT_EQ(deepvaults::ssh::mosh_server_environment(lookup_in(sent)),
+              (std::vector<std::string>{"LANG=C.UTF-8", "MOSH_SERVER_NETWORK_TMOUT=900",
+                                        "SSH_CONNECTION=127.0.0.1 40000 127.0.0.1 22"}));
+}
 
 }  // namespace

@@ -67,17 +67,34 @@ std::vector<pid_t> children_of(pid_t pid) {
     return children;
 }
 
+}  // namespace
+
+pid_t parent_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= line.size()) return 0;
+    std::istringstream rest(line.substr(name_end + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
 std::string executable_of(pid_t pid) {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
 }
 
-}  // namespace
+int saved_room(const std::string& path) {
+    if (!std::filesystem::exists(path)) return -1;
+    const auto kept = deepvaults::parse_saved_game(file_text(path));
+    return kept ? kept->room : -1;
+}
 
 int kept_room(const std::string& folder) {
-    if (!std::filesystem::exists(folder + "/game")) return -1;
-    const auto kept = deepvaults::parse_saved_game(file_text(folder + "/game"));
-    return kept ? kept->room : -1;
+    return saved_room(folder + "/game");
 }
 
 bool running(pid_t pid) {
@@ -98,12 +115,20 @@ bool wait_gone(pid_t pid) {
     return false;
 }
 
-SshServer::SshServer(const std::vector<std::string>& host_lines, int player_keys) {
+pid_t keeper_of(const std::string& folder) {
+    std::istringstream record(file_text(folder + "/lock"));
+    pid_t pid = 0;
+    record >> pid;
+    return pid;
+}
+
+SshServer::SshServer(const std::vector<std::string>& host_lines, int player_keys,
+                     const std::vector<ChangedLine>& changed_lines) {
     make_keys(player_keys);
     std::string authorized;
     for (int key = 0; key < player_keys; ++key) authorized += file_text(public_key_file(key));
     std::ofstream(folder_ + "/authorized_keys") << authorized;
-    start(host_lines);
+    start(host_lines, changed_lines);
 }
 
 SshServer::SshServer(const OwnAccounts& own) : own_accounts_(own.accounts) {
@@ -114,7 +139,7 @@ SshServer::SshServer(const OwnAccounts& own) : own_accounts_(own.accounts) {
     ::chmod(folder_.c_str(), 0711);
     ::chmod((folder_ + "/bin").c_str(), 0755);
     ::chmod(terminal_program().c_str(), 0755);
-    start({});
+    start({}, {});
 }
 
 void SshServer::make_keys(int player_keys) {
@@ -162,12 +187,14 @@ std::vector<pid_t> descendants_of(pid_t pid) {
 
 }  // namespace
 
-void SshServer::start(const std::vector<std::string>& host_lines) {
+void SshServer::start(const std::vector<std::string>& host_lines,
+                      const std::vector<ChangedLine>& changed_lines) {
     // The shared account's lines as the host writes them, for this test's account and build.
     std::string example = file_text(DEEPVAULTS_SSHD_EXAMPLE);
     put_in(example, "Match User deepvaults", "Match User " + account_name());
     put_in(example, "ForceCommand /usr/games/deepvaults-ssh",
            "ForceCommand " + shell_quoted(DEEPVAULTS_SSH_PROGRAM));
+    for (const auto& [from, to] : changed_lines) put_in(example, from, to);
     const bool shared = own_accounts_.empty();
     const std::string config_path = folder_ + "/sshd_config";
     const std::string log_path = folder_ + "/sshd.log";
@@ -232,18 +259,37 @@ SshServer::~SshServer() {
             if (!wait_gone(pid)) ::kill(pid, SIGKILL);
         }
     }
+    // A game under mosh-server outlives its login, beyond sshd's sessions: each one still
+    // holding a player's folder is ended with its mosh-server.
     std::error_code ignored;
+    for (const auto& player : std::filesystem::directory_iterator(players_folder(), ignored)) {
+        const pid_t game = keeper_of(player.path().string());
+        if (game <= 0 || !running(game) ||
+            executable_of(game) !=
+                std::filesystem::weakly_canonical(DEEPVAULTS_TERMINAL_PROGRAM, ignored).string())
+            continue;
+        const pid_t mosh_server = parent_of(game);
+        if (executable_of(mosh_server) == "/usr/bin/mosh-server") ::kill(mosh_server, SIGTERM);
+        ::kill(game, SIGTERM);
+        if (!wait_gone(game)) ::kill(game, SIGKILL);
+    }
     std::filesystem::remove_all(folder_, ignored);
 }
 
+std::string SshServer::ssh_client(int key) const {
+    return "ssh -F /dev/null -e none -i " +
+           shell_quoted(folder_ + "/player" + std::to_string(key)) + " -p " +
+           std::to_string(port_) + " -o StrictHostKeyChecking=no -o UserKnownHostsFile=" +
+           shell_quoted(folder_ + "/known_hosts") +
+           " -o BatchMode=yes -o IdentitiesOnly=yes -o IdentityAgent=none -o LogLevel=ERROR";
+}
+
+std::string SshServer::login(int key) const {
+    return login_of(key) + "@127.0.0.1";
+}
+
 std::string SshServer::ssh_command_without_terminal(int key, const std::string& command) const {
-    std::string line =
-        "ssh -F /dev/null -e none -i " + shell_quoted(folder_ + "/player" + std::to_string(key)) +
-        " -p " + std::to_string(port_) + " -o StrictHostKeyChecking=no -o UserKnownHostsFile=" +
-        shell_quoted(folder_ + "/known_hosts") +
-        " -o BatchMode=yes -o IdentitiesOnly=yes -o IdentityAgent=none"
-        " -o LogLevel=ERROR -- " +
-        shell_quoted(login_of(key) + "@127.0.0.1");
+    std::string line = ssh_client(key) + " -- " + shell_quoted(login(key));
     if (!command.empty()) line += " " + shell_quoted(command);
     return line;
 }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ssh_test {
@@ -16,8 +17,11 @@ namespace ssh_test {
 class SshServer {
   public:
     // `host_lines` come before the example's lines: sshd takes the first value it reads, so they
-    // win over the example's (a shorter ClientAliveInterval for a test).
-    explicit SshServer(const std::vector<std::string>& host_lines = {}, int player_keys = 1);
+    // win over the example's (a shorter ClientAliveInterval for a test). Each of `changed_lines`
+    // replaces a line of the example's (one in its Match block, which no host line overrides).
+    using ChangedLine = std::pair<std::string, std::string>;
+    explicit SshServer(const std::vector<std::string>& host_lines = {}, int player_keys = 1,
+                       const std::vector<ChangedLine>& changed_lines = {});
     // Key i logs in to accounts[i], which the test has made, running the game it names.
     struct OwnAccounts {
         std::vector<std::string> accounts;
@@ -33,6 +37,10 @@ class SshServer {
     std::string ssh_command(int key, const std::string& command = "") const;
     // The same, without a terminal, for a command that only answers.
     std::string ssh_command_without_terminal(int key, const std::string& command) const;
+    // The ssh client and its options for key `key`, without the login (for mosh's --ssh).
+    std::string ssh_client(int key) const;
+    // The login key `key` logs in to: "ACCOUNT@127.0.0.1".
+    std::string login(int key) const;
 
     // The public key of player key `key`, for an account's authorized_keys.
     std::string public_key_file(int key) const;
@@ -54,7 +62,8 @@ class SshServer {
 
   private:
     void make_keys(int player_keys);
-    void start(const std::vector<std::string>& host_lines);
+    void start(const std::vector<std::string>& host_lines,
+               const std::vector<ChangedLine>& changed_lines);
     std::string login_of(int key) const;
 
     std::string folder_;
@@ -64,8 +73,18 @@ class SshServer {
     pid_t sshd_ = 0;
 };
 
+// The room of the saved game in the file `path`, or -1 when it holds none.
+int saved_room(const std::string& path);
 // The room of the game kept in the state folder `folder`, or -1 when none is.
 int kept_room(const std::string& folder);
+
+// The pid the lock of the state folder `folder` names, 0 when none does.
+pid_t keeper_of(const std::string& folder);
+
+// The process's parent, 0 when it is gone.
+pid_t parent_of(pid_t pid);
+// The program the process runs, by its full path; empty when it is gone.
+std::string executable_of(pid_t pid);
 
 // Whether the process still runs (a zombie has ended).
 bool running(pid_t pid);

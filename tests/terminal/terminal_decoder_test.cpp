@@ -260,6 +260,19 @@ TEST(TerminalDecoder, Utf8WithEachBrokenByteCostingOnlyItself) {
     for (const Case& c : cases) check(c);
 }
 
+TEST(TerminalDecoder, InAnEightBitCodesetEachByteAboveAsciiIsACharacter) {
+    TerminalDecoder decoder;
+    decoder.read_single_bytes(true);
+    Inputs inputs;
+    decoder.feed(
+        "\xe9\xaa\x9b"
+        "A\x1b[A\xc3",
+        inputs);
+    EXPECT_EQ(describe(inputs),
+              describe({ch(0xE9), ch(0xAA), ignored(), ch('A'), key(SpecialKey::Up), ch(0xC3)}));
+    EXPECT_FALSE(decoder.pending());
+}
+
 TEST(TerminalDecoder, ACursorReportIsOneUnlessItLooksLikeF3WhenNoneIsAwaited) {
     check({"a report", "\x1b[12;40R", {report(12, 40)}});
     check({"a report at row 1, none awaited: Ctrl+F3", "\x1b[1;5R", {fn(3)}});

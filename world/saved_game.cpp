@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "world/game_state.h"
@@ -122,9 +123,15 @@ void restore_game_state(const SavedGame& saved, GameState& state) {
 }
 
 std::string to_text(const SavedGame& saved) {
-    char deadline[64];
+    char deadline[400];  // room for any double in fixed form
     // Seventeen digits bring back the very same double.
     std::snprintf(deadline, sizeof deadline, "%.17g", saved.deadline);
+    // Under 1e-4 that has an exponent, which the reader refuses: the shortest fixed form then.
+    if (std::strchr(deadline, 'e') != nullptr) {
+        const auto written = std::to_chars(deadline, deadline + sizeof deadline - 1, saved.deadline,
+                                           std::chars_format::fixed);
+        if (written.ec == std::errc{}) *written.ptr = '\0';
+    }
     std::string text(kSavedGameVersionLine);
     text += "\nstage ";
     text += kStageLocation;

@@ -61,8 +61,10 @@ Asked asked_by(std::string_view command) {
 
 Finding check_fingerprint(const std::optional<std::string>& fingerprint) {
     if (!fingerprint) return std::nullopt;
-    const std::string_view digits = std::string_view(*fingerprint).substr(7);
-    if (!fingerprint->starts_with("SHA256:") || digits.size() != 43 ||
+    constexpr std::string_view kPrefix = "SHA256:";
+    const std::string_view digits =
+        std::string_view(*fingerprint).substr(std::min(fingerprint->size(), kPrefix.size()));
+    if (!fingerprint->starts_with(kPrefix) || digits.size() != 43 ||
         !std::all_of(digits.begin(), digits.end(), is_base64_digit))
         return "not a fingerprint: " + shown(*fingerprint);
     return std::nullopt;
@@ -100,8 +102,10 @@ Finding check_answer(const ssh::LoginAnswer& answer, std::string_view command,
         return "kept without a key and a folder, or not kept with both";
     if (kept) {
         const std::string path = *read.value_of("--state-dir");
-        const std::string_view name = std::string_view(path).substr(folder.size() + 1);
-        if (!path.starts_with(std::string(folder) + "/") || !is_folder_name(name) ||
+        const std::string parent = std::string(folder) + "/";
+        const std::string_view name =
+            std::string_view(path).substr(std::min(path.size(), parent.size()));
+        if (!path.starts_with(parent) || !is_folder_name(name) ||
             name != ssh::folder_name(*fingerprint))
             return "a state folder outside the players' folder: " + shown(path);
     }

@@ -167,7 +167,9 @@ void WindowThread::draw_shown(bool awaited) {
 }
 
 void WindowThread::on_display() {
-    if (active_ == nullptr) return;
+    // Before the game's first frame there is no picture: drawing an empty one would only hold
+    // up the first.
+    if (active_ == nullptr || !active_->has_shown_) return;
     if (active_->hidden_frame_waiting_) {
         active_->draw_shown(false);  // shown again: the latest frame, not the one from before
         return;

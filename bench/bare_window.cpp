@@ -7,6 +7,9 @@
 //                        sleep each) and once a second uploads and draws the whole texture,
 //                        changed, as the countdown changes it: the floor of the CPU and
 //                        wake-up figures at the prompt
+//   bare_window second   then draws the changed texture once a second and sleeps the whole
+//                        second between: the floor of a game that wakes only when its screen
+//                        changes
 #include <GL/freeglut.h>
 
 #include <chrono>
@@ -59,6 +62,16 @@ void upload(const std::vector<std::uint8_t>& rgba) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 480, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
+// A few cells' worth of pixels change, as when the countdown ticks, and the frame is drawn.
+void draw_tick(std::vector<std::uint8_t>& rgba, std::uint8_t& shade) {
+    shade = static_cast<std::uint8_t>(shade ^ 0xFF);
+    for (int y = 16; y < 32; ++y) std::memset(&rgba[(y * 640 + 312) * 4], shade, 16 * 4);
+    upload(rgba);
+    draw();
+    glFinish();  // on screen, as the game makes sure of each frame
+    glutMainLoopEvent();
+}
+
 [[noreturn]] void run_prompt_pacing(std::vector<std::uint8_t> rgba) {
     bench::Pacing pacing;
     auto next_tick = std::chrono::steady_clock::now();
@@ -69,13 +82,17 @@ void upload(const std::vector<std::uint8_t>& rgba) {
         });
         if (std::chrono::steady_clock::now() < next_tick) continue;
         next_tick += std::chrono::seconds(1);
-        // A few cells' worth of pixels change, as when the countdown ticks.
-        shade = static_cast<std::uint8_t>(shade ^ 0xFF);
-        for (int y = 16; y < 32; ++y) std::memset(&rgba[(y * 640 + 312) * 4], shade, 16 * 4);
-        upload(rgba);
-        draw();
-        glFinish();  // on screen, as the game makes sure of each frame
-        glutMainLoopEvent();
+        draw_tick(rgba, shade);
+    }
+}
+
+[[noreturn]] void run_each_second(std::vector<std::uint8_t> rgba) {
+    auto next_tick = std::chrono::steady_clock::now();
+    std::uint8_t shade = 0;
+    for (;;) {
+        next_tick += std::chrono::seconds(1);
+        std::this_thread::sleep_until(next_tick);
+        draw_tick(rgba, shade);
     }
 }
 
@@ -98,10 +115,12 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> rgba = prologue_rgba();
     upload(rgba);
     glutDisplayFunc(draw);
-    if (argc > 1 && std::string(argv[1]) == "prompt") {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "prompt" || mode == "second") {
         draw();
         glutMainLoopEvent();
-        run_prompt_pacing(rgba);
+        if (mode == "prompt") run_prompt_pacing(rgba);
+        run_each_second(rgba);
     }
     glutMainLoop();
 }

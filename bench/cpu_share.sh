@@ -27,6 +27,6 @@ measure_cpu() {
     ended=$(date +%s.%N)
     for i in "${!before[@]}"; do
         awk -v ns=$((after[i] - before[i])) -v s="$started" -v e="$ended" \
-            'BEGIN { printf "%.2f\n", 100 * ns / 1e9 / (e - s) }'
+            'BEGIN { printf "%.3f\n", 100 * ns / 1e9 / (e - s) }'
     done
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # How much of one CPU core the game uses while it only waits: on the prologue, at the command
 # prompt after the first key, on the help screen, and at the prompt again with the window
-# minimised. At the prompt a bare FreeGLUT program with the same pacing and one changed texture
-# a second (bench/bare_window.cpp, "prompt") runs beside it over the same seconds, and the
-# ratio of the two is the figure. Runs the real game on a private Xvfb server.
+# minimised. At the prompt two bare FreeGLUT programs run beside it over the same seconds, each
+# drawing one changed texture a second (bench/bare_window.cpp): one with the reader's pacing of
+# 30 passes a second ("prompt"), one asleep between its frames ("second"), the floor of a game
+# that wakes only when its screen changes; the ratios to them are the figures. Runs the real
+# game on a private Xvfb server.
 #
 #   bench/cpu_usage.sh [path/to/deepvaults [path/to/bare_window]]
 #       (default: build/main/deepvaults, build/bench/bare_window)
@@ -19,9 +21,11 @@ require_tools Xvfb xdotool
 [[ -x $bare ]] || { echo "no bare window program at $bare: build it first" >&2; exit 1; }
 start_game_on_xvfb "$game" "$work/game.log"
 bare_pid=
+second_pid=
 openbox_pid=
 stop_extras() {
     [[ -n $bare_pid ]] && kill "$bare_pid" 2>/dev/null || true
+    [[ -n $second_pid ]] && kill "$second_pid" 2>/dev/null || true
     [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null || true
     cleanup
 }
@@ -36,15 +40,19 @@ xdotool windowfocus --sync "$window" key space
 sleep 1
 "$bare" prompt >"$work/bare.log" 2>&1 &
 bare_pid=$!
+"$bare" second >"$work/second.log" 2>&1 &
+second_pid=$!
 sleep 1
-mapfile -t shares < <(measure_cpu "$game_pid" "$bare_pid")
-kill "$bare_pid" 2>/dev/null || true
-wait "$bare_pid" 2>/dev/null || true
+mapfile -t shares < <(measure_cpu "$game_pid" "$bare_pid" "$second_pid")
+kill "$bare_pid" "$second_pid" 2>/dev/null || true
+wait "$bare_pid" "$second_pid" 2>/dev/null || true
 bare_pid=
-echo "prompt: ${shares[0]}% of one core over ${phase_seconds} s, a bare FreeGLUT program with" \
-    "the same pacing beside it ${shares[1]}%:" \
-    "$(awk -v g="${shares[0]}" -v b="${shares[1]}" 'BEGIN { if (b > 0) printf "%.2fx", g / b; else print "n/a" }')" \
-    "(goal: at most 1.2x)"
+second_pid=
+ratio() { awk -v g="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", g / b; else print "n/a" }'; }
+echo "prompt: ${shares[0]}% of one core over ${phase_seconds} s; beside it a bare FreeGLUT" \
+    "program with the reader's pacing ${shares[1]}% ($(ratio "${shares[0]}" "${shares[1]}")," \
+    "goal: at most 1.2x) and one asleep between its frames a second ${shares[2]}%" \
+    "($(ratio "${shares[0]}" "${shares[2]}"))"
 
 xdotool windowfocus --sync "$window" type --delay 50 help
 xdotool windowfocus --sync "$window" key Return

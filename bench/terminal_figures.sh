@@ -6,17 +6,18 @@
 # arrived and when each frame was written). Figures only: nothing fails on a missed goal.
 #
 #   bench/terminal_figures.sh        PROMPT_SECONDS (default 20) sets the wait at the prompt;
-#                                    GAME_OPTIONS (say --screen-reader) go to the game
+#                                    GAME_OPTIONS (say --screen-reader) go to the game;
+#                                    ECHO_KEYS (default 200) keys are timed
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 prompt_seconds=${PROMPT_SECONDS:-20}
 game_options=${GAME_OPTIONS:-}
-echo_keys=${ECHO_KEYS:-60}
+echo_keys=${ECHO_KEYS:-200}
 build="build-bench-terminal"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TESTS=OFF \
     -DDEEPVAULTS_BENCHMARKS=ON -DDEEPVAULTS_ECHO_TIMING=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target deepvaults-terminal bare_terminal_loop >/dev/null
+cmake --build "$build" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target deepvaults-terminal bare_terminal_loop >/dev/null
 game="$PWD/$build/main/deepvaults-terminal"
 bare="$PWD/$build/bench/bare_terminal_loop"
 
@@ -66,27 +67,34 @@ wait_for '^> ?$'
 sleep 0.3
 echo "bytes to draw a whole location screen (a move north, with its first countdown): $(($(output_bytes) - before)) (reported)"
 
-# Waiting at the prompt: only the countdown changes, once a second. Beside it, in a pane of
-# its own over the same seconds, the bare loop of the same polls: the game's pacing with each
-# idle a poll of the terminal, and a countdown's bytes a second (bench/bare_terminal_loop.cpp).
+# Waiting at the prompt: only the countdown changes, once a second. Beside it, in panes of their
+# own over the same seconds, two bare loops (bench/bare_terminal_loop.cpp): the game's pacing
+# with each idle a poll of the terminal and a countdown's bytes a second, and one poll a second
+# with the countdown's bytes, the floor of a game that wakes only when its screen changes.
 tmux_ new-session -d -s bare -x 80 -y 30 "exec $bare"
 bare_pid=$(tmux_ display-message -p -t bare '#{pane_pid}')
+tmux_ new-session -d -s second -x 80 -y 30 "exec $bare second"
+second_pid=$(tmux_ display-message -p -t second '#{pane_pid}')
 sleep 1
 # CPU time of a process so far in nanoseconds, as the scheduler counts it.
 cpu_nanoseconds() { awk '{ printf "%d", $1 }' "/proc/$1/schedstat"; }
 bytes_before=$(output_bytes)
 cpu_before=$(cpu_nanoseconds "$game_pid")
 bare_before=$(cpu_nanoseconds "$bare_pid")
+second_before=$(cpu_nanoseconds "$second_pid")
 sleep "$prompt_seconds"
 bytes_after=$(output_bytes)
 cpu_after=$(cpu_nanoseconds "$game_pid")
 bare_after=$(cpu_nanoseconds "$bare_pid")
+second_after=$(cpu_nanoseconds "$second_pid")
 tmux_ kill-session -t bare
+tmux_ kill-session -t second
 awk -v b=$((bytes_after - bytes_before)) -v s="$prompt_seconds" \
     'BEGIN { printf "bytes written per second at the prompt, %d s: %.1f B/s (goal: at most 100 B/s)\n", s, b / s }'
-awk -v t=$((cpu_after - cpu_before)) -v f=$((bare_after - bare_before)) -v s="$prompt_seconds" \
-    'BEGIN { printf "CPU at the prompt, %d s: %.2f%% of one core, a bare loop of the same polls beside it %.2f%%: %.2fx (goal: at most 1.2x)\n",
-             s, 100 * t / 1e9 / s, 100 * f / 1e9 / s, (f > 0 ? t / f : 0) }'
+awk -v t=$((cpu_after - cpu_before)) -v f=$((bare_after - bare_before)) \
+    -v o=$((second_after - second_before)) -v s="$prompt_seconds" \
+    'BEGIN { printf "CPU at the prompt, %d s: %.3f%% of one core; beside it a bare loop of the same polls %.3f%% (%.2fx) and a bare loop of one poll a second %.3f%% (%.2fx)\n",
+             s, 100 * t / 1e9 / s, 100 * f / 1e9 / s, (f > 0 ? t / f : 0), 100 * o / 1e9 / s, (o > 0 ? t / o : 0) }'
 
 # Key press to echo: letters and Backspaces at a typist's irregular pace. The game writes its
 # log a line at a time; the lines of this phase alone count.
@@ -111,9 +119,10 @@ done
 # Each key's echo, in ms, sorted.
 awk -f bench/echo_answers.awk "$work/echo_phase.log" | sort -n >"$work/latency"
 awk '{ latency[NR] = $1 }
+    function rank(q) { i = int(q * n); if (i < q * n) ++i; return latency[i < 1 ? 1 : i] }
     END {
         n = NR
         if (n == 0) { print "key press to echo: no keys logged"; exit }
-        printf "key press to echo inside the game, %d keys: median %.1f ms, 90th percentile %.1f ms, worst %.1f ms (goal: median at most 55 ms)\n",
-            n, latency[int((n + 1) / 2)], latency[int(n * 0.9 + 0.5)], latency[n]
+        printf "key press to echo inside the game, %d keys: median %.1f ms, 90th percentile %.1f ms, 99th percentile %.1f ms, worst %.1f ms (goal: median at most 55 ms)\n",
+            n, latency[int((n + 1) / 2)], rank(0.9), rank(0.99), latency[n]
     }' "$work/latency"

@@ -46,6 +46,7 @@ double poll_until(GameWindow& game, Clock::time_point start,
 
 struct Spread {
     double median;
+    double p99;  // the nearest rank
     double worst;
 };
 
@@ -53,7 +54,8 @@ Spread spread(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.back()};
+    const std::size_t rank = std::max<std::size_t>(1, (n * 99 + 99) / 100);
+    return {median, values[rank - 1], values.back()};
 }
 
 // From starting the program to the complete prologue on screen, and to its window being mapped.
@@ -152,10 +154,10 @@ void echo_figures(int letters) {
 
     const Spread s = spread(times);
     std::printf(
-        "key press to echo at the prompt: median %.0f ms, worst %.0f ms over %d letters "
-        "(goal: median at most 50 ms, worst at most 75 ms; one look at the cell "
+        "key press to echo at the prompt: median %.0f ms, 99th percentile %.0f ms, worst %.0f ms "
+        "over %d letters (goal: median at most 50 ms, worst at most 75 ms; one look at the cell "
         "takes %.2f ms)\n",
-        s.median, s.worst, letters, look_ms);
+        s.median, s.p99, s.worst, letters, look_ms);
     std::printf("peak resident memory of the game (VmHWM): %ld kB; now (VmRSS): %ld kB\n",
                 game.status_kb("VmHWM"), game.status_kb("VmRSS"));
     game.close();

@@ -37,6 +37,7 @@ std::string LineModeFrontEnd::start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return "standard input and output must be a terminal";
     if (tcgetattr(STDIN_FILENO, &saved_modes_) != 0) return "the terminal's modes cannot be read";
+    if (!output_.open()) return "the terminal cannot be written to";
     terminal_signals::install();
     started_ = true;
     set_raw_input();
@@ -60,6 +61,9 @@ void LineModeFrontEnd::close() {
     if (!started_) return;
     started_ = false;
     if (!text_.at_line_start()) write_out("\r\n");
+    // What waits goes first, for as long as a signal's end allows.
+    output_.drain(curses_io::kRestoreWait);
+    output_.close();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
 }
 
@@ -74,15 +78,10 @@ int LineModeFrontEnd::columns() const {
 }
 
 void LineModeFrontEnd::write_out(const std::string& text) {
-    // One write for the lot, so that a screen reader finds each piece whole; a terminal that
-    // takes it in parts gets the rest at once.
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // the terminal went away: the game ends at its next wait
-        done += static_cast<std::size_t>(written);
-    }
+    // Each piece in one write when the terminal takes it, so that a screen reader finds it
+    // whole; a terminal that does not read gets the newest lines later (TerminalOutput).
+    output_.queue_lines(text);
+    if (output_.lost()) terminal_signals::note_terminal_gone();
 }
 
 void LineModeFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -127,13 +126,19 @@ void LineModeFrontEnd::idle(int milliseconds) {
     // itself and idles again for whatever is left. Input left from a flood cut short is read on
     // at once: poll would not see what was taken from the terminal already.
     if (!input_left_) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, 1, std::max(milliseconds, 0));
-        if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        // Also until the terminal takes what waits for it.
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {output_.descriptor(), POLLOUT, 0}};
+        const nfds_t count = output_.pending() ? 2 : 1;
+        const int ready = ::poll(watched, count, std::max(milliseconds, 0));
+        if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();
             return;
         }
-        if (ready <= 0) return;
+        if (ready > 0 && count == 2 && watched[1].revents != 0) {
+            output_.flush();
+            if (output_.lost()) terminal_signals::note_terminal_gone();
+        }
+        if (ready <= 0 || (watched[0].revents & POLLIN) == 0) return;
     }
     read_terminal();
 }

@@ -7,6 +7,7 @@
 #include "frontends/terminal/curses_terminal.h"
 #include "frontends/terminal/key_sequences.h"
 #include "frontends/terminal/line_mode_text.h"
+#include "frontends/terminal/terminal_output.h"
 #include "screen/front_end.h"
 
 namespace screen {
@@ -15,7 +16,8 @@ namespace screen {
 // LineModeText), for terminal screen readers and braille displays, in any terminal at least
 // 40 columns wide, over SSH too. No cell screen and no terminal description: the terminal is
 // only put into raw input (keys one by one, no echo, no flow control) and written to in plain
-// lines, each piece in one write.
+// lines, each piece in one write, never waiting for a terminal that does not read: what it has
+// not taken waits, the oldest lines dropped past a bound (TerminalOutput::queue_lines).
 //
 // The game is the same one: every key goes to it as in the cell screen, Tab included. Tab at
 // the prompt, which the game's command reader ignores, also writes the time left.
@@ -61,6 +63,7 @@ class LineModeFrontEnd final : public FrontEnd {
     KeyboardInput* keyboard_ = nullptr;
     bool started_ = false;
     termios saved_modes_{};
+    terminal_io::TerminalOutput output_;
     std::string input_;        // bytes read and not yet decoded
     bool input_left_ = false;  // the last read stopped at its limit, not at the end of the input
     curses_io::EscapeSequenceReader sequences_{curses_io::kEscapeDelayMs};

@@ -61,7 +61,14 @@ class TerminalFrontEnd final : public FrontEnd {
   private:
     // Reads everything the terminal sent (up to kMostInputsPerRead things) into the game's keys.
     void read_terminal();
+    // A change of size, Ctrl+Z or a SIGCONT waits to be answered.
+    bool signal_to_answer() const;
+    void answer_signals();
     void fit_to_terminal();
+    // Sends on what the terminal has not taken yet, and then what the game wants shown.
+    void send_output();
+    // Draws what is owed, unless the terminal has not taken the last update yet.
+    void present();
     void show_size_line();
     void draw();
 
@@ -72,6 +79,7 @@ class TerminalFrontEnd final : public FrontEnd {
     KeyboardInput* keyboard_ = nullptr;
     bool opened_ = false;
     bool fits_ = false;
+    bool layout_changed_ = false;  // the terminal is to be blanked and drawn anew
     bool anything_wanted_ = false;
     // The last read stopped before the terminal's input ran out: the next idle reads on.
     bool input_left_ = false;

@@ -21,10 +21,10 @@ TerminalOutput::~TerminalOutput() {
     close();
 }
 
-bool TerminalOutput::open() {
+bool TerminalOutput::open(int terminal) {
     close();
     // The same terminal through a descriptor of its own: its flags are the game's alone.
-    const char* device = ::ttyname(STDOUT_FILENO);
+    const char* device = ::ttyname(terminal);
     if (device != nullptr)
         descriptor_ = ::open(device, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor_ < 0) return false;

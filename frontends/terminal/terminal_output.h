@@ -27,8 +27,9 @@ class TerminalOutput {
     TerminalOutput(const TerminalOutput&) = delete;
     TerminalOutput& operator=(const TerminalOutput&) = delete;
 
-    // Writes to the terminal on standard output from now on; false when it cannot be opened.
-    bool open();
+    // Writes to the terminal on `terminal` (standard output unless said) from now on; false
+    // when that is no terminal or cannot be opened.
+    bool open(int terminal = 1);
     // Writes to `descriptor` (the tests' pipe), made non-blocking; it stays the caller's.
     bool open_descriptor(int descriptor);
     void close();

@@ -1,8 +1,9 @@
 // What the terminal game writes, whatever the terminal does: any size it claims (up to
 // 65535x65535, set on the pane's terminal behind the emulator's back, as a client's window
 // change does through sshd) leaves it playing in little memory; a terminal that stops reading
-// never holds it (a signal or a takeover still ends and keeps it); a terminal type it cannot
-// use is named in printable text, with the line mode offered instead.
+// never holds it (a signal or a takeover still ends and keeps it); Ctrl+Z gives the terminal
+// back; a terminal type it cannot use is named in printable text, with the line mode offered
+// instead.
 #include "frontends/terminal/terminal_output.h"
 
 #include <fcntl.h>
@@ -317,6 +318,32 @@ TEST(TerminalThatStopsReading, TheLineModeKeepsTheNewestLinesWholeInOrder) {
     }
     EXPECT_EQ(last, kLines - 1) << "the newest line was dropped";
     EXPECT_TRUE(read.ends_with("\r\n> "));
+}
+
+// --- Ctrl+Z ---
+
+TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndFgBringsTheGameBackWhole) {
+    TmuxSession session(80, 30, "exec env PS1='shell> ' sh -i");
+    PaneText pane;
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return play::any_row_is(now, "shell> "); }, pane))
+        << show(pane);
+    session.type("before=$(stty -g); " + game_command() + "\n");
+    ASSERT_TRUE(terminal_test::begin(session, pane)) << show(pane);
+
+    session.send_keys({"C-z"});
+    session.type("[ \"$before\" = \"$(stty -g)\" ] && echo 'modes as' before\n");
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return play::any_row_is(now, "modes as before"); },
+        pane))
+        << show(pane);
+    EXPECT_EQ(session.modes(), terminal_test::PaneModes{})
+        << "alternate screen, cursor or keypad modes left on";
+
+    // Back in the game: its screen drawn again, and it plays on.
+    session.type("fg\n");
+    ASSERT_TRUE(wait_for(session, terminal_test::at_prompt, pane)) << show(pane);
+    ASSERT_TRUE(terminal_test::go_north(session, pane)) << show(pane);
 }
 
 // --- terminal types it cannot use ---

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "frontends/terminal/terminal_encoding.h"
+#include "frontends/terminal/terminal_type.h"
 
 namespace curses_io {
 
@@ -25,26 +26,6 @@ constexpr int kWhite = 15;
 constexpr int kBlack = 0;
 
 SCREEN* g_screen = nullptr;
-
-// The longest terminal type shown in a message: a TERM is the client's to choose.
-constexpr std::size_t kMostTypeShown = 40;
-
-// A terminal type as printable ASCII: other bytes as \xNN, and cut short when long.
-std::string printable_type(const char* type) {
-    std::string shown;
-    const std::string text = type == nullptr ? "" : type;
-    for (const char c : text) {
-        if (shown.size() >= kMostTypeShown) return shown + "...";
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\' && byte != '"') {
-            shown += c;
-        } else {
-            constexpr char kHex[] = "0123456789abcdef";
-            shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-        }
-    }
-    return shown;
-}
 
 // An environment variable set for a while, then as it was.
 class ScopedVariable {
@@ -165,13 +146,14 @@ std::string CursesTerminal::start(int most_rows, int most_columns) {
         const ScopedVariable lines_told("LINES", std::to_string(rows()));
         const ScopedVariable columns_told("COLUMNS", std::to_string(columns()));
         use_env(TRUE);
-        g_screen = newterm(nullptr, written_, stdin);
+        if (terminal_type_known(written_descriptor_)) g_screen = newterm(nullptr, written_, stdin);
     }
+    const char* type_set = std::getenv("TERM");
+    const std::string type = printable_terminal_type(type_set == nullptr ? "" : type_set);
     if (g_screen == nullptr) {
         release_written();
-        const char* type = std::getenv("TERM");
-        if (type == nullptr || *type == '\0') return "the terminal type is not set (TERM)";
-        return "the terminal type \"" + printable_type(type) + "\" is not known";
+        if (type.empty()) return "the terminal type is not set (TERM)";
+        return "the terminal type \"" + type + "\" is not known";
     }
     // A terminal that cannot place its cursor (TERM=dumb, a printing terminal) would get rows
     // of blanks for a screen.
@@ -180,7 +162,7 @@ std::string CursesTerminal::start(int most_rows, int most_columns) {
         delscreen(g_screen);
         g_screen = nullptr;
         release_written();
-        return "the terminal type \"" + printable_type(std::getenv("TERM")) +
+        return "the terminal type \"" + type +
                "\" cannot place its cursor, which the game's screen needs";
     }
     modes_saved_ = tcgetattr(STDIN_FILENO, &saved_modes_) == 0;

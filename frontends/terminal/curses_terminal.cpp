@@ -2,7 +2,9 @@
 
 #include <curses.h>
 #include <sys/ioctl.h>
+#ifdef __linux__
 #include <sys/mman.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -131,8 +133,13 @@ std::string CursesTerminal::start(int most_rows, int most_columns) {
     // numbers and the rest stay as the game has them.
     terminal_encoding::choose();
     if (!output_.open()) return "the terminal cannot be written to";
+#ifdef __linux__
     written_descriptor_ = memfd_create("deepvaults-terminal", MFD_CLOEXEC);
     written_ = written_descriptor_ < 0 ? nullptr : fdopen(written_descriptor_, "w");
+#else
+    written_ = std::tmpfile();
+    written_descriptor_ = written_ == nullptr ? -1 : fileno(written_);
+#endif
     if (written_ == nullptr) {
         if (written_descriptor_ >= 0) ::close(written_descriptor_);
         written_descriptor_ = -1;

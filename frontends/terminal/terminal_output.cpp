@@ -24,10 +24,22 @@ TerminalOutput::~TerminalOutput() {
 bool TerminalOutput::open(int terminal) {
     close();
     // The same terminal through a descriptor of its own: its flags are the game's alone.
+    if (!::isatty(terminal)) return false;
     const char* device = ::ttyname(terminal);
     if (device != nullptr)
         descriptor_ = ::open(device, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor_ < 0) return false;
+    if (descriptor_ < 0) {
+        // No device to open (a terminal from another mount namespace): the shared descriptor
+        // itself, non-blocking until `close` puts its flags back.
+        descriptor_ = ::fcntl(terminal, F_DUPFD_CLOEXEC, 3);
+        shared_flags_ = descriptor_ < 0 ? -1 : ::fcntl(descriptor_, F_GETFL);
+        if (shared_flags_ < 0 || ::fcntl(descriptor_, F_SETFL, shared_flags_ | O_NONBLOCK) != 0) {
+            if (descriptor_ >= 0) ::close(descriptor_);
+            descriptor_ = -1;
+            shared_flags_ = -1;
+            return false;
+        }
+    }
     own_descriptor_ = true;
     lost_ = false;
     return true;
@@ -44,6 +56,8 @@ bool TerminalOutput::open_descriptor(int descriptor) {
 }
 
 void TerminalOutput::close() {
+    if (shared_flags_ >= 0) ::fcntl(descriptor_, F_SETFL, shared_flags_);
+    shared_flags_ = -1;
     if (own_descriptor_ && descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
     own_descriptor_ = false;

@@ -8,7 +8,8 @@
 //
 // The terminal is written through a descriptor of its own, opened anew on the same device
 // without blocking, so that the shell's descriptor (shared with the game's standard output)
-// never becomes non-blocking, even if the game is killed.
+// does not become non-blocking, even if the game is killed. Only where the device cannot be
+// opened is the shared one made non-blocking, until `close`.
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -57,6 +58,7 @@ class TerminalOutput {
 
     int descriptor_ = -1;
     bool own_descriptor_ = false;
+    int shared_flags_ = -1;  // the flags to give back to a descriptor shared with the shell
     bool lost_ = false;
     std::string bytes_;
     std::size_t sent_ = 0;    // how much of bytes_ the terminal has taken

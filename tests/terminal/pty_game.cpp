@@ -103,4 +103,38 @@ long memory_kb(pid_t pid, const std::string& field) {
     return -1;
 }
 
+bool running(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    const char state = line[line.rfind(')') + 2];
+    return state != 'Z' && state != 'X';
+}
+
+long long bytes_written(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("wchar:")) return std::stoll(line.substr(6));
+    }
+    return -1;
+}
+
+bool writes_more_than(pid_t pid, long long before, std::chrono::milliseconds timeout) {
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (!running(pid)) return false;
+        if (bytes_written(pid) > before) return true;
+        ::usleep(2000);
+    }
+    return false;
+}
+
+int open_terminal_of(pid_t pid) {
+    char path[256] = {};
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/0";
+    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+    if (length <= 0) return -1;
+    return ::open(path, O_RDWR | O_NOCTTY);
+}
+
 }  // namespace terminal_test

@@ -52,4 +52,15 @@ class PtyGame {
 // What /proc says of `pid`'s memory, in kB: VmRSS or VmHWM (the peak); -1 when gone.
 long memory_kb(pid_t pid, const std::string& field);
 
+// Whether `pid` runs (a zombie has ended).
+bool running(pid_t pid);
+// How many bytes `pid` has written so far, to any file.
+long long bytes_written(pid_t pid);
+// Waits until `pid` has written more than `before` bytes; false if it did not within `timeout`
+// (or ended).
+bool writes_more_than(pid_t pid, long long before, std::chrono::milliseconds timeout);
+// The terminal on `pid`'s standard input, opened for the size to be set behind its emulator's
+// back (TIOCSWINSZ); -1 when it cannot be.
+int open_terminal_of(pid_t pid);
+
 }  // namespace terminal_test

@@ -40,6 +40,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using terminal_test::bytes_written;
 using terminal_test::game_area;
 using terminal_test::game_command;
 using terminal_test::PaneText;
@@ -47,48 +48,13 @@ using terminal_test::PtyGame;
 using terminal_test::show;
 using terminal_test::TmuxSession;
 using terminal_test::wait_for;
+using terminal_test::writes_more_than;
 using test_support::StateFolder;
 
 // The game's memory at any claimed size: what an 80x30 screen needs, never what the claim
 // would. (A sanitizer's own bookkeeping is far larger: there only the growth counts.)
 constexpr long kMostResidentKb = 32 * 1024;
 constexpr long kMostGrowthKb = 8 * 1024;
-
-bool running(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return false;
-    const char state = line[line.rfind(')') + 2];
-    return state != 'Z' && state != 'X';
-}
-
-// How many bytes the process has written so far, to any file.
-long long bytes_written(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("wchar:")) return std::stoll(line.substr(6));
-    }
-    return -1;
-}
-
-// Waits until the process has written more than `before` bytes; false if it did not within
-// `timeout` (or ended).
-bool writes_more_than(pid_t pid, long long before, std::chrono::milliseconds timeout) {
-    const auto give_up = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < give_up) {
-        if (!running(pid)) return false;
-        if (bytes_written(pid) > before) return true;
-        ::usleep(2000);
-    }
-    return false;
-}
-
-std::string terminal_of(pid_t pid) {
-    char path[256] = {};
-    const std::string link = "/proc/" + std::to_string(pid) + "/fd/0";
-    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-}
 
 struct ClaimedSize {
     int rows;
@@ -102,8 +68,8 @@ TEST(TerminalSizes, AnyClaimedSizeLeavesTheGamePlayingInLittleMemory) {
     const play::ScreenText before = game_area(pane);
     const pid_t game = session.pane_pid();
     // The pane's terminal itself: tmux goes on showing 80x30 whatever it claims.
-    const int terminal = ::open(terminal_of(game).c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0) << terminal_of(game);
+    const int terminal = terminal_test::open_terminal_of(game);
+    ASSERT_GE(terminal, 0);
     const long resident_before = terminal_test::memory_kb(game, "VmRSS");
     ASSERT_GT(resident_before, 0);
 

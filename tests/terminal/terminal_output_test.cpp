@@ -119,6 +119,9 @@ struct Ending {
     std::function<void(PtyGame&, const StateFolder&, deepvaults::RoomId)> end;
     int status;
     bool kept;
+    // The terminal reads again as soon as the game is told to end: it gets the rest of what
+    // waited and then its own state back.
+    bool reads_again = false;
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) {
@@ -181,7 +184,7 @@ TEST_P(TerminalThatStopsReading, HoldsNothingBackAndTheGameEndsAndIsKept) {
     state.keep(test_support::kept_game_text(kStartRoom, 60));
     std::vector<std::string> arguments;
     if (ending.line_mode) arguments.push_back("--screen-reader");
-    PtyGame game("exec " + game_command({state.environment()}, arguments));
+    PtyGame game("exec " + game_command({state.environment(), "TERM=xterm-256color"}, arguments));
     ASSERT_TRUE(game.read_until_text(std::string(deepvaults::room_entry(kStartRoom).name)))
         << game.output();
 
@@ -193,6 +196,17 @@ TEST_P(TerminalThatStopsReading, HoldsNothingBackAndTheGameEndsAndIsKept) {
         << "the game took no key while its terminal was full";
 
     ending.end(game, state, way.room);
+    if (ending.reads_again) {
+        game.forget_output();
+        game.read_until([](const std::string&) { return false; }, 5s);  // until it closes
+        const std::string& read = game.output();
+        // The alternate screen left and the cursor keys back to normal, after the last frame.
+        const std::size_t left = read.rfind("\x1b[?1049l");
+        ASSERT_NE(left, std::string::npos) << "the terminal was not given back";
+        EXPECT_NE(read.find("\x1b[?1l", left), std::string::npos)
+            << "the cursor keys left in application mode";
+        EXPECT_LT(read.size() - left, 100u) << "more after the terminal was given back";
+    }
     const auto status = game.wait_exit(5s);
     ASSERT_TRUE(status) << "the game still runs";
     EXPECT_EQ(*status, ending.status);
@@ -222,6 +236,8 @@ void takeover(const StateFolder& state, deepvaults::RoomId room) {
 
 const Ending kEndings[] = {
     {"Sigterm", false, [](PtyGame& g, auto&, auto) { signal_it(g, SIGTERM); }, 128 + SIGTERM, true},
+    {"SigtermAndTheTerminalReadsAgain", false,
+     [](PtyGame& g, auto&, auto) { signal_it(g, SIGTERM); }, 128 + SIGTERM, true, true},
     {"Sighup", false, [](PtyGame& g, auto&, auto) { signal_it(g, SIGHUP); }, 0, true},
     {"CtrlC", false, [](PtyGame& g, auto&, auto) { g.type("\x03"); }, 128 + SIGINT, false},
     {"Takeover", false, [](PtyGame&, auto& state, auto room) { takeover(state, room); }, 0, true},

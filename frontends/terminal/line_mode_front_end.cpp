@@ -21,6 +21,7 @@ std::string LineModeFrontEnd::start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return "standard input and output must be a terminal";
     if (tcgetattr(STDIN_FILENO, &saved_modes_) != 0) return "the terminal's modes cannot be read";
+    if (!output_.open()) return "the terminal cannot be written to";
     terminal_signals::install();
     started_ = true;
     set_raw_input();
@@ -44,6 +45,9 @@ void LineModeFrontEnd::close() {
     if (!started_) return;
     started_ = false;
     if (!text_.at_line_start()) write_out("\r\n");
+    // What waits goes first, for as long as a signal's end allows.
+    output_.drain(terminal_io::kRestoreWait);
+    output_.close();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
 }
 
@@ -58,15 +62,10 @@ int LineModeFrontEnd::columns() const {
 }
 
 void LineModeFrontEnd::write_out(const std::string& text) {
-    // One write for the lot, so that a screen reader finds each piece whole; a terminal that
-    // takes it in parts gets the rest at once.
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // the terminal went away: the game ends at its next wait
-        done += static_cast<std::size_t>(written);
-    }
+    // Each piece in one write when the terminal takes it, so that a screen reader finds it
+    // whole; a terminal that does not read gets the newest lines later (TerminalOutput).
+    output_.queue_lines(text);
+    if (output_.lost()) terminal_signals::note_terminal_gone();
 }
 
 void LineModeFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -111,13 +110,20 @@ void LineModeFrontEnd::idle(int milliseconds) {
     // sequence has waited long enough for its rest. The game measures the time itself and
     // idles again for whatever is left. Input left from a flood cut short is read on at once.
     if (!input_left_) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, 1, reader_.wait_ms(milliseconds));
-        if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        // Also until the terminal takes what waits for it.
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {output_.descriptor(), POLLOUT, 0}};
+        const nfds_t count = output_.pending() ? 2 : 1;
+        const int ready = ::poll(watched, count, reader_.wait_ms(milliseconds));
+        if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();
             return;
         }
-        if (ready < 0 || (ready == 0 && !reader_.holds_anything())) return;
+        if (ready > 0 && count == 2 && watched[1].revents != 0) {
+            output_.flush();
+            if (output_.lost()) terminal_signals::note_terminal_gone();
+        }
+        const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
+        if (ready < 0 || (!readable && !reader_.holds_anything())) return;
     }
     read_terminal();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontends/terminal/line_mode_text.h"
+#include "frontends/terminal/terminal_output.h"
 #include "frontends/terminal/terminal_reader.h"
 #include "screen/front_end.h"
 
@@ -15,7 +16,9 @@ namespace screen {
 // LineModeText), for terminal screen readers and braille displays, in any terminal at least
 // 40 columns wide, over SSH too. No cell screen and no terminal description: the terminal is
 // only put into raw input (keys one by one, no echo, no flow control; decoded as in the cell
-// screen, by TerminalReader) and written to in plain lines, each piece in one write.
+// screen, by TerminalReader) and written to in plain lines, each piece in one write, never
+// waiting for a terminal that does not read: what it has not taken waits, the oldest lines
+// dropped past a bound (TerminalOutput::queue_lines).
 //
 // The game is the same one: every key goes to it as in the cell screen, Tab included. Tab at
 // the prompt, which the game's command reader ignores, also writes the time left.
@@ -60,6 +63,7 @@ class LineModeFrontEnd final : public FrontEnd {
     bool started_ = false;
     termios saved_modes_{};
     curses_io::TerminalReader reader_{STDIN_FILENO};
+    terminal_io::TerminalOutput output_;
     bool input_left_ = false;  // the last read stopped at its limit, not at the end of the input
 };
 

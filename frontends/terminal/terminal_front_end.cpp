@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "frontends/terminal/encoding_probe.h"
+#include "frontends/terminal/temporary_cursor_report_reader.h"
 #include "frontends/terminal/terminal_key_table.h"
 #include "frontends/terminal/terminal_signals.h"
 
@@ -73,7 +75,10 @@ std::string TerminalFrontEnd::start() {
     terminal_signals::install();  // before ncurses starts, which then leaves them alone
     std::string error = terminal_.start();
     if (!error.empty()) return error;
-    unicode_.keep_to_terminal_codeset();
+    unicode_.keep_to(curses_io::terminal_encoding::settle(
+        curses_io::terminal_encoding::write_within(STDOUT_FILENO),
+        curses_io::terminal_encoding::temporary_cursor_report_reader(
+            terminal_.input_descriptor())));
     wrap_resize_handler();
     return {};
 }

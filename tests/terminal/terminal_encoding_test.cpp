@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "frontends/terminal/encoding_probe.h"
 #include "kept_games.h"
 #include "pane_waits.h"
 #include "screen_checks.h"
@@ -19,6 +21,7 @@
 
 namespace {
 
+using curses_io::terminal_encoding::kProbe;
 using terminal_test::PaneText;
 using terminal_test::shell_quoted;
 using terminal_test::show;
@@ -27,30 +30,70 @@ using terminal_test::TmuxSession;
 // The pane as the game's own bytes: byte 166 is the "ª" the terminal showed.
 const std::string kTitleRow = "            \xa6  Deepvaults Of Morrowgrim  \xa6";
 
-struct AskedLocale {
+using curses_io::terminal_encoding::Glyphs;
+
+const Glyphs kUtf8{Glyphs::Kind::utf8, "UTF-8"};
+const Glyphs kAscii{};
+Glyphs single_bytes(const char* codeset) {
+    return {Glyphs::Kind::single_bytes, codeset};
+}
+
+struct ProbeCase {
+    std::optional<int> column;  // where the terminal said its cursor stood; nothing: no answer
     const char* asked;
     const char* loaded_codeset;
-    bool writes_utf8;
+    Glyphs glyphs;
 };
 
-TEST(TerminalEncoding, UnlessTheLocaleNamesAnotherCodesetTheTerminalGetsUtf8) {
-    const AskedLocale cases[] = {
-        {"", "ANSI_X3.4-1968", true},               // no locale at all
-        {"C", "ANSI_X3.4-1968", true},              // the C locale names no codeset
-        {"POSIX", "ANSI_X3.4-1968", true},          //
-        {"UTF-8", "", true},                        // macOS' name, unknown to Linux
-        {"en_GB.UTF-8", "", true},                  // a UTF-8 locale this system lacks
-        {"en_GB.utf8@euro", "", true},              //
-        {"C.UTF-8", "UTF-8", false},                // already UTF-8
-        {"de_DE.ISO-8859-1", "ISO-8859-1", false},  // Latin-1, loaded: its own codeset
-        {"de_DE.ISO-8859-1", "", false},            // Latin-1, lacking: ASCII stand-ins
-        {"de_DE@euro", "", true},                   // no codeset named
+TEST(TerminalEncoding, TheTerminalsAnswerDecidesTheLocaleOnlyWhereItSaysNothing) {
+    const ProbeCase cases[] = {
+        // The two bytes made one glyph: UTF-8, whatever the locale says.
+        {2, "", "ANSI_X3.4-1968", kUtf8},
+        {2, "C", "ANSI_X3.4-1968", kUtf8},
+        {2, "de_DE.ISO-8859-1", "ISO-8859-1", kUtf8},
+        {2, "UTF-8", "", kUtf8},
+        // A byte a cell: the locale's own single-byte codeset, Latin-1 where it names none.
+        {3, "", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
+        {3, "C", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
+        {3, "POSIX", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
+        {3, "de_DE.ISO-8859-1", "ISO-8859-1", single_bytes("ISO-8859-1")},
+        {3, "ru_RU.KOI8-R", "", single_bytes("KOI8-R")},  // lacking here: as it names it
+        {3, "de_DE@euro", "", single_bytes("ISO-8859-1")},
+        // ... but a UTF-8 locale is wrong about this terminal, whose codeset is then unknown.
+        {3, "C.UTF-8", "UTF-8", kAscii},
+        {3, "UTF-8", "", kAscii},  // macOS' name, unknown to Linux
+        {3, "en_GB.utf8@euro", "", kAscii},
+        // No answer: the codeset the locale names, ASCII where it names none.
+        {std::nullopt, "", "ANSI_X3.4-1968", kAscii},
+        {std::nullopt, "C", "ANSI_X3.4-1968", kAscii},
+        {std::nullopt, "C.UTF-8", "UTF-8", kUtf8},
+        {std::nullopt, "UTF-8", "", kUtf8},
+        {std::nullopt, "en_GB.UTF-8", "", kUtf8},
+        {std::nullopt, "de_DE.ISO-8859-1", "ISO-8859-1", single_bytes("ISO-8859-1")},
+        {std::nullopt, "de_DE.ISO-8859-1", "", single_bytes("ISO-8859-1")},
+        // An answer that makes no sense is no answer.
+        {1, "C", "ANSI_X3.4-1968", kAscii},
+        {4, "C.UTF-8", "UTF-8", kUtf8},
+        {0, "C", "ANSI_X3.4-1968", kAscii},
     };
-    for (const AskedLocale& c : cases) {
-        EXPECT_EQ(curses_io::terminal_encoding::writes_utf8_instead(c.asked, c.loaded_codeset),
-                  c.writes_utf8)
-            << "asked for \"" << c.asked << "\", loaded \"" << c.loaded_codeset << "\"";
+    for (const ProbeCase& c : cases) {
+        const Glyphs glyphs =
+            curses_io::terminal_encoding::glyphs_for(c.column, c.asked, c.loaded_codeset);
+        EXPECT_TRUE(glyphs == c.glyphs)
+            << "column " << (c.column ? std::to_string(*c.column) : "none") << ", asked for \""
+            << c.asked << "\", loaded \"" << c.loaded_codeset << "\": got kind "
+            << static_cast<int>(glyphs.kind) << " " << glyphs.codeset;
     }
+}
+
+TEST(TerminalEncoding, ASingleByteIsTheCodesetsOwnOrNone) {
+    using curses_io::terminal_encoding::single_byte;
+    EXPECT_EQ(single_byte(L'\u00aa', "ISO-8859-1"), std::optional<unsigned char>(0xaa));
+    EXPECT_EQ(single_byte(L'\u2591', "ISO-8859-1"), std::nullopt);  // a shade block
+    EXPECT_EQ(single_byte(L'\u2591', "KOI8-R"), std::optional<unsigned char>(0x90));
+    EXPECT_EQ(single_byte(L'\u00aa', "KOI8-R"), std::nullopt);
+    EXPECT_EQ(single_byte(L'\u00aa', "UTF-8"), std::nullopt);  // two bytes
+    EXPECT_EQ(single_byte(L'\u00aa', "NO-SUCH-CODESET"), std::nullopt);
 }
 
 TEST(TerminalEncoding, AStandInIsAsciiAndNeverABlank) {
@@ -87,8 +130,8 @@ const LocaleCase kLocales[] = {
     {"NoLocaleAtAll", "", kTitleRow},
     {"MacOsUtf8", "LC_CTYPE=UTF-8", kTitleRow},
     {"TheCLocale", "LANG=C", kTitleRow},
-    {"ALatin1LocaleThisSystemLacks", "LANG=de_DE.ISO-8859-1",
-     "            a  Deepvaults Of Morrowgrim  a"},
+    // tmux says it speaks UTF-8, whatever the locale.
+    {"ALatin1LocaleThisSystemLacks", "LANG=de_DE.ISO-8859-1", kTitleRow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalLocale, testing::ValuesIn(kLocales),
@@ -123,7 +166,10 @@ TEST(TerminalEncoding, ALatin1LocaleGetsTheLatin1Byte) {
     ASSERT_NE(written.find("Deepvaults Of Morrowgrim"), std::string::npos)
         << "the room was never drawn";
     EXPECT_NE(written.find("\xaa  Deepvaults Of Morrowgrim  \xaa"), std::string::npos);
-    EXPECT_EQ(written.find("\xc2\xaa"), std::string::npos) << "UTF-8 to a Latin-1 terminal";
+    // The probe's own "ª" is UTF-8; no glyph of the screen is.
+    EXPECT_EQ(written.find("\xc2\xaa", written.find(std::string(kProbe)) + kProbe.size()),
+              std::string::npos)
+        << "UTF-8 to a Latin-1 terminal";
 }
 
 }  // namespace

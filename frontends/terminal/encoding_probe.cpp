@@ -43,8 +43,9 @@ std::optional<int> probe_column(const TerminalWrite& write, const CursorReportWa
     return column;
 }
 
-TerminalWrite write_within(int fd) {
+TerminalWrite probe_writer(int fd) {
     return [fd](std::string_view bytes, milliseconds wait) {
+        if (::tcgetpgrp(fd) != ::getpgrp()) return false;
         const auto deadline = steady_clock::now() + wait;
         while (!bytes.empty()) {
             pollfd output{fd, POLLOUT, 0};

@@ -38,8 +38,10 @@ using CursorReportWait =
 // within kProbeWait (or the probe could not be written in that time).
 std::optional<int> probe_column(const TerminalWrite& write, const CursorReportWait& wait);
 
-// Writes to descriptor `fd` without blocking for longer than it is asked to wait.
-TerminalWrite write_within(int fd);
+// Writes the probe to terminal `fd` without blocking for longer than it is asked to wait. A job
+// in the terminal's background writes nothing: it cannot read the answer, which would reach
+// whoever reads the terminal instead (the shell).
+TerminalWrite probe_writer(int fd);
 
 // The glyphs this terminal gets, asked and decided (glyphs_for) and put in force (apply). Once
 // ncurses has started, before anything is drawn.

@@ -76,7 +76,7 @@ std::string TerminalFrontEnd::start() {
     std::string error = terminal_.start();
     if (!error.empty()) return error;
     unicode_.keep_to(curses_io::terminal_encoding::settle(
-        curses_io::terminal_encoding::write_within(STDOUT_FILENO),
+        curses_io::terminal_encoding::probe_writer(STDOUT_FILENO),
         curses_io::terminal_encoding::temporary_cursor_report_reader(
             terminal_.input_descriptor())));
     wrap_resize_handler();

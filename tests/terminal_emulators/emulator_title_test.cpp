@@ -1,0 +1,99 @@
+// The game in real terminal emulators on a private Xvfb, judged from screenshots: xterm and
+// rxvt-unicode in the C locale (one byte a cell), xterm in UTF-8, tmux inside a C-locale xterm.
+// On the title row each "ª" takes one cell, and the row lines up with the box above and below
+// it. The screenshots stay in the build folder for a person to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "emulator_window.h"
+#include "kept_games.h"
+#include "process.h"
+#include "screenshot_cells.h"
+#include "title_row.h"
+#include "xvfb_server.h"
+
+namespace {
+
+using emulator_test::EmulatorWindow;
+
+struct EmulatorCase {
+    const char* name;
+    std::vector<std::string> emulator;  // its command line up to the program it runs
+    std::vector<std::string> environment;
+    bool in_tmux;
+};
+
+void PrintTo(const EmulatorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RealTerminal : public testing::TestWithParam<EmulatorCase> {};
+
+const std::vector<std::string> kCLocale = {"LANG=C", "LC_ALL=C", "-LC_CTYPE"};
+
+TEST_P(RealTerminal, EachGlyphOfTheTitleBoxTakesOneCell) {
+    const EmulatorCase& c = GetParam();
+    for (const char* tool : {"import", "xdotool", c.emulator[0].c_str()})
+        if (!window_test::program_exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (c.in_tmux && !window_test::program_exists("tmux")) GTEST_SKIP() << "no tmux";
+    const test_support::StateFolder state;
+    state.keep(test_support::kept_game_text(3, 60));  // its room's screen at once, no key
+    std::string game = "env -i TERM=\"$TERM\" LANG=C " + state.environment() + " " +
+                       std::string(DEEPVAULTS_TERMINAL_PROGRAM);
+    const std::string tmux_socket = "deepvaults-emulator-" + std::to_string(::getpid());
+    if (c.in_tmux) {
+        // Without its status line, tmux's pane is the window's 80x30 cells.
+        const std::string configuration = state.path() + "/tmux.conf";
+        std::ofstream(configuration) << "set -g status off\n";
+        game = "tmux -L " + tmux_socket + " -f " + configuration + " new-session '" + game + "'";
+    }
+    EmulatorWindow window(window_test::XvfbServer::shared().display(), c.emulator, c.environment,
+                          "exec " + game);
+    const std::string shots = std::string(DEEPVAULTS_SCREENSHOT_FOLDER);
+    std::filesystem::create_directories(shots);
+    const std::string shot = shots + "/" + c.name + ".png";
+    const auto cells = window.wait_for_title_box(shot);
+    if (c.in_tmux)
+        window_test::run_command({"tmux", "-L", tmux_socket, "kill-server"},
+                                 std::chrono::seconds(10));
+    ASSERT_TRUE(cells) << "the title box never showed: " << shot << "\n" << window.last_cells();
+    std::cout << "screenshot: " << shot << "\n";
+    const auto& [top, title, bottom] = *cells;
+    using namespace emulator_test;
+    const std::string seen = "\n" + cells_text(top) + "\n" + cells_text(title) + "\n" +
+                             cells_text(bottom) + "\nin " + shot;
+    // The box as drawn: its corners where the game puts them.
+    EXPECT_TRUE(top[kBoxLeft] && top[kBoxRight] && !top[kBoxRight + 1]) << seen;
+    // Each side one glyph in one cell, two blanks within, nothing beyond.
+    EXPECT_TRUE(title[kBoxLeft] && !title[kBoxLeft + 1] && !title[kBoxLeft + 2] &&
+                title[kBoxLeft + 3])
+        << "the left side is not one cell:" << seen;
+    EXPECT_TRUE(title[kBoxRight] && !title[kBoxRight - 1] && !title[kBoxRight - 2] &&
+                title[kBoxRight - 3])
+        << "the right side is not one cell:" << seen;
+    for (int column = kBoxRight + 1; column < 80; ++column)
+        EXPECT_FALSE(title[column]) << "ink right of the box at column " << column << seen;
+    EXPECT_EQ(top, bottom) << seen;
+}
+
+const EmulatorCase kEmulators[] = {
+    {"XtermInTheCLocale", {"xterm", "-fn", "fixed"}, kCLocale, false},
+    {"RxvtUnicodeInTheCLocale", {"urxvt", "-fn", "fixed", "+sb"}, kCLocale, false},
+    {"XtermInUtf8",
+     {"xterm", "-u8", "-fa", "DejaVu Sans Mono", "-fs", "10"},
+     {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "-LC_CTYPE"},
+     false},
+    {"TmuxInACLocaleXterm", {"xterm", "-fn", "fixed"}, kCLocale, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminal, RealTerminal, testing::ValuesIn(kEmulators),
+                         [](const testing::TestParamInfo<EmulatorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

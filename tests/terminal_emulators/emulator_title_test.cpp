@@ -13,8 +13,6 @@
 #include "emulator_window.h"
 #include "kept_games.h"
 #include "process.h"
-#include "screenshot_cells.h"
-#include "title_row.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -63,22 +61,7 @@ TEST_P(RealTerminal, EachGlyphOfTheTitleBoxTakesOneCell) {
                                  std::chrono::seconds(10));
     ASSERT_TRUE(cells) << "the title box never showed: " << shot << "\n" << window.last_cells();
     std::cout << "screenshot: " << shot << "\n";
-    const auto& [top, title, bottom] = *cells;
-    using namespace emulator_test;
-    const std::string seen = "\n" + cells_text(top) + "\n" + cells_text(title) + "\n" +
-                             cells_text(bottom) + "\nin " + shot;
-    // The box as drawn: its corners where the game puts them.
-    EXPECT_TRUE(top[kBoxLeft] && top[kBoxRight] && !top[kBoxRight + 1]) << seen;
-    // Each side one glyph in one cell, two blanks within, nothing beyond.
-    EXPECT_TRUE(title[kBoxLeft] && !title[kBoxLeft + 1] && !title[kBoxLeft + 2] &&
-                title[kBoxLeft + 3])
-        << "the left side is not one cell:" << seen;
-    EXPECT_TRUE(title[kBoxRight] && !title[kBoxRight - 1] && !title[kBoxRight - 2] &&
-                title[kBoxRight - 3])
-        << "the right side is not one cell:" << seen;
-    for (int column = kBoxRight + 1; column < 80; ++column)
-        EXPECT_FALSE(title[column]) << "ink right of the box at column " << column << seen;
-    EXPECT_EQ(top, bottom) << seen;
+    EXPECT_EQ(emulator_test::title_box_faults(*cells), "") << "in " << shot;
 }
 
 const EmulatorCase kEmulators[] = {

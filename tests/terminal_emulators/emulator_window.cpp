@@ -19,6 +19,26 @@ constexpr int kRows = 30;
 
 }  // namespace
 
+std::string title_box_faults(const std::array<std::vector<bool>, 3>& rows) {
+    const auto& [top, title, bottom] = rows;
+    std::string faults;
+    if (!top[kBoxLeft] || !top[kBoxRight] || top[kBoxRight + 1])
+        faults += "the box's corners are not in columns 12 and 41; ";
+    if (!title[kBoxLeft] || title[kBoxLeft + 1] || title[kBoxLeft + 2] || !title[kBoxLeft + 3])
+        faults += "the left side is not one cell; ";
+    if (!title[kBoxRight] || title[kBoxRight - 1] || title[kBoxRight - 2] || !title[kBoxRight - 3])
+        faults += "the right side is not one cell; ";
+    for (int column = kBoxRight + 1; column < kColumns; ++column) {
+        if (title[column]) {
+            faults += "ink right of the box; ";
+            break;
+        }
+    }
+    if (top != bottom) faults += "the borders differ; ";
+    if (faults.empty()) return faults;
+    return faults + "\n" + cells_text(top) + "\n" + cells_text(title) + "\n" + cells_text(bottom);
+}
+
 EmulatorWindow::EmulatorWindow(const std::string& display, const std::vector<std::string>& emulator,
                                const std::vector<std::string>& environment,
                                const std::string& command)

@@ -11,6 +11,11 @@
 
 namespace emulator_test {
 
+// What is wrong with the title box's rows as a screenshot shows them: a corner out of place, a
+// side that is not one glyph in one cell with two blanks within, ink right of the box, borders
+// that differ. "" when nothing is; else what is, with the rows ("#" inked, "." blank).
+std::string title_box_faults(const std::array<std::vector<bool>, 3>& rows);
+
 class EmulatorWindow {
   public:
     // `emulator` is the emulator's command line up to the program it runs (xterm and urxvt

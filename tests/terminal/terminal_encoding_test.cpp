@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "frontends/terminal/encoding_probe.h"
+#include "frontends/terminal/temporary_cursor_report_reader.h"
 #include "kept_games.h"
 #include "pane_waits.h"
 #include "screen_checks.h"
@@ -94,6 +96,76 @@ TEST(TerminalEncoding, ASingleByteIsTheCodesetsOwnOrNone) {
     EXPECT_EQ(single_byte(L'\u00aa', "KOI8-R"), std::nullopt);
     EXPECT_EQ(single_byte(L'\u00aa', "UTF-8"), std::nullopt);  // two bytes
     EXPECT_EQ(single_byte(L'\u00aa', "NO-SUCH-CODESET"), std::nullopt);
+}
+
+// The probe's own steps, through a terminal of the test's: what it writes, what it waits for.
+struct ProbeTerminal {
+    std::string written;
+    bool writes = true;
+    std::optional<curses_io::terminal_encoding::CursorPosition> answer;
+    std::chrono::milliseconds waited{-1};
+
+    curses_io::terminal_encoding::TerminalWrite write() {
+        return [this](std::string_view bytes, std::chrono::milliseconds wait) {
+            EXPECT_LE(wait, curses_io::terminal_encoding::kProbeWait);
+            if (writes) written += bytes;
+            return writes;
+        };
+    }
+    curses_io::terminal_encoding::CursorReportWait wait() {
+        return [this](std::chrono::milliseconds wait) {
+            waited = wait;
+            return answer;
+        };
+    }
+};
+
+TEST(TerminalEncoding, TheProbeAsksOnceWaitsBoundedAndBlanksItsRowWhateverCameBack) {
+    using curses_io::terminal_encoding::kProbe;
+    using curses_io::terminal_encoding::kProbeErased;
+    using curses_io::terminal_encoding::probe_column;
+    ProbeTerminal answering;
+    answering.answer = curses_io::terminal_encoding::CursorPosition{2, 3};
+    EXPECT_EQ(probe_column(answering.write(), answering.wait()), 3);
+    EXPECT_EQ(answering.written, std::string(kProbe) + std::string(kProbeErased));
+    EXPECT_GE(answering.waited.count(), 0);
+    EXPECT_LE(answering.waited, curses_io::terminal_encoding::kProbeWait);
+
+    ProbeTerminal silent;
+    EXPECT_EQ(probe_column(silent.write(), silent.wait()), std::nullopt);
+    EXPECT_EQ(silent.written, std::string(kProbe) + std::string(kProbeErased));
+
+    // Nothing could be written (a job in the background): nothing is waited for.
+    ProbeTerminal unwritable;
+    unwritable.writes = false;
+    unwritable.answer = curses_io::terminal_encoding::CursorPosition{2, 2};
+    EXPECT_EQ(probe_column(unwritable.write(), unwritable.wait()), std::nullopt);
+    EXPECT_EQ(unwritable.waited.count(), -1);
+}
+
+// TEMPORARY, with the reader it tests (temporary_cursor_report_reader.h).
+TEST(TerminalEncoding, TheTemporaryReaderFindsTheReportAmongTypedBytes) {
+    struct Case {
+        std::string bytes;
+        std::optional<int> column;
+        std::size_t start;
+    };
+    const Case cases[] = {
+        {"\x1b[2;3R", 3, 0},
+        {"n\x1b[2;2R", 2, 1},            // typed before it came
+        {"\x1b[A\x1b[12;80R", 80, 3},    // a key's sequence first
+        {"\x1b[2;", std::nullopt, 0},    // not whole yet
+        {"\x1b[1;5A", std::nullopt, 0},  // a key only
+        {"\x1b[99999;3R", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t start = 0;
+        const auto report = curses_io::terminal_encoding::temporary_report_in(c.bytes, start);
+        EXPECT_EQ(report ? std::optional<int>(report->column) : std::nullopt, c.column) << c.bytes;
+        if (report) {
+            EXPECT_EQ(start, c.start) << c.bytes;
+        }
+    }
 }
 
 TEST(TerminalEncoding, AStandInIsAsciiAndNeverABlank) {

@@ -94,7 +94,7 @@ Glyphs apply(const Glyphs& wanted) {
             use_legacy_coding(2);
             return wanted;
         case Glyphs::Kind::ascii:
-            break;
+            return wanted;
     }
     return wanted;
 }
@@ -143,8 +143,11 @@ std::optional<unsigned char> single_byte(wchar_t character, const std::string& c
     std::size_t out_left = sizeof out;
     const std::size_t result = iconv(converter, &in, &in_left, &out_at, &out_left);
     iconv_close(converter);
-    if (result == static_cast<std::size_t>(-1) || out_at - out != 1) return std::nullopt;
-    return static_cast<unsigned char>(out[0]);
+    // A character beyond ASCII that became an ASCII byte would be a control or another letter.
+    const auto byte = static_cast<unsigned char>(out[0]);
+    if (result == static_cast<std::size_t>(-1) || out_at - out != 1 || byte < 128)
+        return std::nullopt;
+    return byte;
 }
 
 }  // namespace curses_io::terminal_encoding

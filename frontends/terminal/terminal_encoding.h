@@ -58,8 +58,8 @@ bool can_show(wchar_t character);
 // else "?".
 char ascii_stand_in(wchar_t character);
 
-// `character` as the one byte `codeset` has for it, or nothing where it has none (or needs
-// more than one byte).
+// `character` (beyond ASCII) as the one byte `codeset` has for it, or nothing where it has none,
+// needs more than one byte, or has an ASCII one.
 std::optional<unsigned char> single_byte(wchar_t character, const std::string& codeset);
 
 }  // namespace curses_io::terminal_encoding

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/encoding_probe.h"
 #include "frontends/terminal/temporary_cursor_report_reader.h"
 #include "kept_games.h"
@@ -165,6 +167,40 @@ TEST(TerminalEncoding, TheTemporaryReaderFindsTheReportAmongTypedBytes) {
         if (report) {
             EXPECT_EQ(start, c.start) << c.bytes;
         }
+    }
+}
+
+TEST(TerminalEncoding, EachCellByteGoesOutAsTheChosenGlyphsHaveIt) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    screen::Cp437ToUnicode utf8;
+    utf8.keep_to(kUtf8);
+    screen::Cp437ToUnicode latin1;
+    latin1.keep_to(single_bytes("ISO-8859-1"));
+    screen::Cp437ToUnicode koi8;
+    koi8.keep_to(single_bytes("KOI8-R"));
+    screen::Cp437ToUnicode ascii;
+    ascii.keep_to(kAscii);
+    std::setlocale(LC_CTYPE, before.c_str());
+    struct Byte {
+        unsigned char cell;
+        wchar_t utf8, latin1, koi8, ascii;
+    };
+    const Byte bytes[] = {
+        {166, L'\u00aa', 0xaa, L'a', L'a'},  // the title box's side
+        {176, L'\u2591', L'?', 0x90, L'?'},  // a shade block: KOI8-R has it
+        {130, L'\u00e9', 0xe9, L'e', L'e'},  // an accented letter
+        {'N', L'N', L'N', L'N', L'N'},       // ASCII stays itself
+    };
+    for (const Byte& b : bytes) {
+        EXPECT_EQ(utf8[b.cell], b.utf8) << int(b.cell);
+        EXPECT_EQ(latin1[b.cell], b.latin1) << int(b.cell);
+        EXPECT_EQ(koi8[b.cell], b.koi8) << int(b.cell);
+        EXPECT_EQ(ascii[b.cell], b.ascii) << int(b.cell);
+    }
+    for (int cell = 0; cell < 256; ++cell) {
+        EXPECT_LT(ascii[static_cast<unsigned char>(cell)], 128) << cell;
+        EXPECT_LT(latin1[static_cast<unsigned char>(cell)], 256) << cell;
     }
 }
 

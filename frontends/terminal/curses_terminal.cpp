@@ -1,10 +1,10 @@
 #include "frontends/terminal/curses_terminal.h"
 
 #include <curses.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "frontends/terminal/terminal_encoding.h"
@@ -23,77 +23,7 @@ constexpr int kBlack = 0;
 
 SCREEN* g_screen = nullptr;
 
-Input key(SpecialKey which, int value = 0) {
-    return {Input::Kind::Key, value, which};
-}
-
-struct CursesKey {
-    int code;
-    SpecialKey key;
-};
-
-// ncurses' own codes; the KEY_S* codes and the keypad's corners are the same keys with Shift
-// or without Num Lock.
-constexpr CursesKey kCursesKeys[] = {
-    {KEY_UP, SpecialKey::Up},
-    {KEY_SR, SpecialKey::Up},  // Shift+Up
-    {KEY_DOWN, SpecialKey::Down},
-    {KEY_SF, SpecialKey::Down},  // Shift+Down
-    {KEY_LEFT, SpecialKey::Left},
-    {KEY_SLEFT, SpecialKey::Left},
-    {KEY_RIGHT, SpecialKey::Right},
-    {KEY_SRIGHT, SpecialKey::Right},
-    {KEY_HOME, SpecialKey::Home},
-    {KEY_SHOME, SpecialKey::Home},
-    {KEY_A1, SpecialKey::Home},
-    {KEY_END, SpecialKey::End},
-    {KEY_SEND, SpecialKey::End},
-    {KEY_C1, SpecialKey::End},
-    {KEY_PPAGE, SpecialKey::PageUp},
-    {KEY_SPREVIOUS, SpecialKey::PageUp},
-    {KEY_A3, SpecialKey::PageUp},
-    {KEY_NPAGE, SpecialKey::PageDown},
-    {KEY_SNEXT, SpecialKey::PageDown},
-    {KEY_C3, SpecialKey::PageDown},
-    {KEY_IC, SpecialKey::Insert},
-    {KEY_SIC, SpecialKey::Insert},
-    {KEY_DC, SpecialKey::Delete},
-    {KEY_SDC, SpecialKey::Delete},
-    {KEY_BACKSPACE, SpecialKey::Backspace},
-    {KEY_ENTER, SpecialKey::Enter},
-    {KEY_BTAB, SpecialKey::BackTab},
-    {KEY_B2, SpecialKey::KeypadCenter},
-};
-
-// The codes this terminal's description gives the modified keys it lists under extended names
-// (Ctrl+Up as kUP5...), asked once the description is read.
-std::vector<std::pair<int, SpecialKey>> extended_key_codes() {
-    std::vector<std::pair<int, SpecialKey>> codes;
-    for (const std::string& name : modified_key_capability_names()) {
-        const char* sequence = tigetstr(name.c_str());
-        if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
-        const int code = key_defined(sequence);
-        if (code > 0) codes.emplace_back(code, *key_of_capability_name(name));
-    }
-    return codes;
-}
-
 }  // namespace
-
-Input input_of_curses_key(int code, const std::vector<std::pair<int, SpecialKey>>& extended) {
-    if (code >= KEY_F(1) && code <= KEY_F(60)) {
-        // F13 and up are F1 to F12 with Shift, Ctrl or Alt: the same keys to the game.
-        return key(SpecialKey::Function, (code - KEY_F(1)) % 12 + 1);
-    }
-    if (code == KEY_RESIZE) return {Input::Kind::Resize, 0, SpecialKey::Up};
-    for (const CursesKey& known : kCursesKeys) {
-        if (known.code == code) return key(known.key);
-    }
-    for (const auto& [extended_code, which] : extended) {
-        if (extended_code == code) return key(which);
-    }
-    return {Input::Kind::Ignored, code, SpecialKey::Up};
-}
 
 std::string CursesTerminal::start() {
     if (started_) return {};
@@ -118,10 +48,9 @@ std::string CursesTerminal::start() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(kEscapeDelayMs);
-    extended_keys_ = extended_key_codes();
+    // The keys are the game's to decode (TerminalReader): no keypad mode, whose switching on
+    // would also change what the cursor keys send.
+    keypad(stdscr, FALSE);
     termios modes{};
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
         modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
@@ -154,27 +83,10 @@ int CursesTerminal::columns() const {
     return getmaxx(stdscr);
 }
 
-Input CursesTerminal::read_input() {
-    return sequences_.next([this](int wait_ms) { return read_decoded(wait_ms); });
-}
-
-Input CursesTerminal::read_decoded(int wait_ms) {
-    if (wait_ms > 0) timeout(wait_ms);
-    wint_t code = 0;
-    errno = 0;
-    const int result = get_wch(&code);
-    // ncurses answers ERR both when nothing waits and when the read failed; only the error
-    // tells a terminal that is gone, which would otherwise look readable for ever.
-    if (result == ERR && errno == EIO) lost_ = true;
-    if (wait_ms > 0) nodelay(stdscr, TRUE);
-    switch (result) {
-        case OK:
-            return {Input::Kind::Character, static_cast<int>(code), SpecialKey::Up};
-        case KEY_CODE_YES:
-            return input_of_curses_key(static_cast<int>(code), extended_keys_);
-        default:
-            return {};
-    }
+void CursesTerminal::follow_size_change() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
 }
 
 short CursesTerminal::curses_colour(int index) const {

@@ -13,22 +13,6 @@
 
 namespace screen {
 
-namespace {
-
-// Enough for any burst of typing or a paste, while a flood still lets the game go on.
-constexpr int kMostInputsPerRead = 1024;
-
-// The length of the UTF-8 character that starts with `lead`, or 0 for a byte that starts none.
-std::size_t utf8_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
-}  // namespace
-
 LineModeFrontEnd::~LineModeFrontEnd() {
     close();
 }
@@ -123,73 +107,32 @@ void LineModeFrontEnd::idle(int milliseconds) {
     // Back from Ctrl+Z: the shell may have put the terminal's modes back.
     if (terminal_signals::take_continued()) set_raw_input();
     // One poll: it ends when the terminal sends something, when a signal comes (Ctrl+C, a
-    // hang-up, the return from Ctrl+Z) or when the time is up. The game measures the time
-    // itself and idles again for whatever is left. Input left from a flood cut short is read on
-    // at once: poll would not see what was taken from the terminal already.
+    // hang-up, the return from Ctrl+Z), when the time is up, or when a half-read escape
+    // sequence has waited long enough for its rest. The game measures the time itself and
+    // idles again for whatever is left. Input left from a flood cut short is read on at once.
     if (!input_left_) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, 1, std::max(milliseconds, 0));
+        const int ready = ::poll(&input, 1, reader_.wait_ms(milliseconds));
         if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();
             return;
         }
-        if (ready <= 0) return;
+        if (ready < 0 || (ready == 0 && !reader_.holds_anything())) return;
     }
     read_terminal();
 }
 
-curses_io::Input LineModeFrontEnd::read_character(int wait_ms) {
-    using curses_io::Input;
-    for (;;) {
-        if (!input_.empty()) {
-            const auto lead = static_cast<unsigned char>(input_[0]);
-            const std::size_t length = utf8_length(lead);
-            if (length == 0) {  // not UTF-8: a byte of no key
-                input_.erase(0, 1);
-                return {Input::Kind::Ignored, lead, curses_io::SpecialKey::Up};
-            }
-            if (input_.size() >= length) {
-                int code = length == 1 ? lead : lead & (0x7F >> length);
-                for (std::size_t at = 1; at < length; ++at)
-                    code = (code << 6) | (static_cast<unsigned char>(input_[at]) & 0x3F);
-                input_.erase(0, length);
-                return {Input::Kind::Character, code, curses_io::SpecialKey::Up};
-            }
-        }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&input, 1, std::max(wait_ms, 0)) <= 0 || (input.revents & POLLIN) == 0) {
-            if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-                terminal_signals::note_terminal_gone();
-            return {};
-        }
-        char bytes[256];
-        const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-        if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
-            terminal_signals::note_terminal_gone();
-            return {};
-        }
-        if (count > 0) input_.append(bytes, static_cast<std::size_t>(count));
-        wait_ms = 0;
-    }
-}
-
 void LineModeFrontEnd::read_terminal() {
-    input_left_ = true;
-    for (int count = 0; count < kMostInputsPerRead; ++count) {
-        const curses_io::Input input =
-            sequences_.next([this](int wait_ms) { return read_character(wait_ms); });
-        if (input.kind == curses_io::Input::Kind::Nothing) {
-            input_left_ = false;
-            break;
-        }
+    input_left_ = reader_.read_inputs([this](const curses_io::Input& input) {
         const KeyEvent press = translate_terminal_key(input);
-        if (press.code == 0 || keyboard_ == nullptr) continue;
+        if (press.code == 0 || keyboard_ == nullptr) return;
         // Tab at the prompt: the game ignores it, the player hears the time left.
         if (press.code == key_code::kTab) write_out(text_.time_on_demand());
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
         keyboard_->deliver(KeyEvent{press.code, false, {}});
-    }
+    });
+    if (reader_.lost()) terminal_signals::note_terminal_gone();
 }
 
 }  // namespace screen

@@ -17,14 +17,11 @@ namespace screen {
 
 namespace {
 
-// Enough for any burst of typing or a paste, while a flood still lets frames through.
-constexpr int kMostInputsPerRead = 1024;
-
 volatile std::sig_atomic_t g_resized = 0;
 
-// ncurses learns of a change of size from its own SIGWINCH handler and reports it as input the
-// next time it is read. A change that comes while the game is not waiting in poll would wait
-// for the next key, so the handler is wrapped: it notes the signal, then hands it on.
+// ncurses has a SIGWINCH handler of its own, but learns the new size only when it is read
+// from, which it never is: the handler is wrapped to note the signal, then hand it on, and the
+// next idle has ncurses take the new size and draws the screen again.
 struct sigaction g_curses_resize_action {};
 bool g_resize_wrapped = false;
 
@@ -112,20 +109,24 @@ void TerminalFrontEnd::idle(int milliseconds) {
         return;
     }
     // One poll: it ends when the terminal sends something, when a signal comes (a change of
-    // size, Ctrl+C) or when the time is up. The game measures the time itself and idles again
-    // for whatever is left. ncurses is asked only when there is something to read: asking costs
-    // system calls of its own.
+    // size, Ctrl+C), when the time is up, or when a half-read escape sequence has waited long
+    // enough for its rest. The game measures the time itself and idles again for whatever is
+    // left.
     if (!input_left_ && g_resized == 0) {
         pollfd input{terminal_.input_descriptor(), POLLIN, 0};
-        const int ready = ::poll(&input, 1, std::max(milliseconds, 0));
+        const int ready = ::poll(&input, 1, terminal_.input_wait_ms(milliseconds));
         if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
             return;
         }
-        if (ready == 0 || (ready < 0 && errno != EINTR) || close_requested() != CloseReason::none)
-            return;
+        if ((ready < 0 && errno != EINTR) || close_requested() != CloseReason::none) return;
+        if (ready == 0 && !terminal_.input_held()) return;
     }
-    g_resized = 0;
+    if (g_resized != 0) {
+        g_resized = 0;
+        terminal_.follow_size_change();
+        fit_to_terminal();
+    }
     read_terminal();
 }
 
@@ -136,26 +137,16 @@ void TerminalFrontEnd::close() {
 }
 
 void TerminalFrontEnd::read_terminal() {
-    input_left_ = true;
-    for (int count = 0; count < kMostInputsPerRead; ++count) {
-        const curses_io::Input input = terminal_.read_input();
-        if (input.kind == curses_io::Input::Kind::Nothing) {
-            input_left_ = false;
-            break;
-        }
-        if (input.kind == curses_io::Input::Kind::Resize) {
-            fit_to_terminal();
-            continue;
-        }
+    input_left_ = terminal_.read_inputs([this](const curses_io::Input& input) {
         const KeyEvent press = translate_terminal_key(input);
-        if (press.code == 0 || keyboard_ == nullptr) continue;
+        if (press.code == 0 || keyboard_ == nullptr) return;
         echo_log_.key_arrived();
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
         keyboard_->deliver(KeyEvent{press.code, false, {}});
-    }
-    // The terminal is gone (a read failed with EIO): the game ends as on a hang-up, and the
-    // poll that would find it readable again and again is never reached.
+    });
+    // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
+    // hang-up, and the poll that would find it readable again and again is never reached.
     if (terminal_.lost()) terminal_signals::note_terminal_gone();
 }
 

@@ -12,11 +12,11 @@
 namespace screen {
 
 // The terminal front end: the 80x30 cells drawn with ncurses on standard output, keys read
-// from standard input. One thread: `idle` polls the terminal once, and ends as soon as a key or
-// a change of size comes; a frame is drawn as soon as the game pushes it. Only the rows the frame
-// says changed are put, and ncurses sends only the cells of them that changed. The terminal's own
-// cursor sits where the frame says (after the typed text while a command is typed), so screen
-// readers and braille displays follow the game.
+// from standard input and decoded by the game itself (TerminalReader). One thread: `idle` polls the
+// terminal once, and ends as soon as a key or a change of size comes; a frame is drawn as soon as
+// the game pushes it. Only the rows the frame says changed are put, and ncurses sends only the
+// cells of them that changed. The terminal's own cursor sits where the frame says (after the typed
+// text while a command is typed), so screen readers and braille displays follow the game.
 //
 // Smaller than 80x30, the terminal shows one centred line with the size needed and the size it
 // has, while the game goes on underneath; larger, the screen sits at the top left. A game
@@ -59,7 +59,8 @@ class TerminalFrontEnd final : public FrontEnd {
     void close() override;
 
   private:
-    // Reads everything the terminal sent (up to kMostInputsPerRead things) into the game's keys.
+    // Reads what the terminal sent (up to TerminalReader::kMostInputsPerRead things) into the
+    // game's keys.
     void read_terminal();
     void fit_to_terminal();
     void show_size_line();

@@ -1,0 +1,72 @@
+#include "frontends/terminal/terminal_reader.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace curses_io {
+
+Input TerminalReader::next() {
+    if (decoded_.empty()) read_chunk();
+    if (decoded_.empty()) return {};
+    const Input input = decoded_.front();
+    decoded_.pop_front();
+    return input;
+}
+
+bool TerminalReader::read_inputs(const std::function<void(const Input&)>& take) {
+    for (int count = 0; count < kMostInputsPerRead; ++count) {
+        const Input input = next();
+        if (input.kind == Input::Kind::Nothing) return false;
+        take(input);
+    }
+    return true;
+}
+
+void TerminalReader::read_chunk() {
+    pollfd input{descriptor_, POLLIN, 0};
+    char bytes[kChunkBytes];
+    ssize_t count = -1;
+    // Polled first: the descriptor stays blocking, as the shell that shares it expects.
+    if (::poll(&input, 1, 0) > 0) {
+        if ((input.revents & POLLIN) != 0) {
+            count = ::read(descriptor_, bytes, sizeof bytes);
+            if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) lost_ = true;
+        } else if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            lost_ = true;
+        }
+    }
+    scratch_.clear();
+    if (count > 0) {
+        const Clock::time_point now = Clock::now();
+        last_bytes_ = now;
+        // Fed byte by byte only to see where a sequence begins: its wait counts from there.
+        for (ssize_t at = 0; at < count; ++at) {
+            const bool was_pending = decoder_.pending();
+            decoder_.feed({bytes + at, 1}, scratch_);
+            if (!was_pending && decoder_.pending()) pending_since_ = now;
+        }
+    } else if (decoder_.pending() && Clock::now() >= deadline()) {
+        decoder_.time_out(scratch_);
+    }
+    decoded_.insert(decoded_.end(), scratch_.begin(), scratch_.end());
+}
+
+TerminalReader::Clock::time_point TerminalReader::deadline() const {
+    return (decoder_.pending_no_key() ? last_bytes_ : pending_since_) +
+           std::chrono::milliseconds(kEscapeDelayMs);
+}
+
+int TerminalReader::wait_ms(int most_ms) const {
+    most_ms = std::max(most_ms, 0);
+    if (!decoded_.empty()) return 0;
+    if (!decoder_.pending()) return most_ms;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline() - Clock::now());
+    // One millisecond more, so that the wait ends after the time is up, not just before.
+    return std::clamp(static_cast<int>(left.count()) + 1, 0, most_ms);
+}
+
+}  // namespace curses_io

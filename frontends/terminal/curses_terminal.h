@@ -3,7 +3,9 @@
 // The terminal as ncurses drives it, behind a plain interface: curses.h declares a global
 // `struct screen`, which clashes with the service's namespace, so only curses_terminal.cpp
 // includes it.
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "frontends/terminal/terminal_input.h"
@@ -44,6 +46,11 @@ class CursesTerminal {
     // a half-read sequence is given up when its time is up.
     int input_wait_ms(int most_ms) const { return reader_.wait_ms(most_ms); }
     bool input_held() const { return reader_.holds_anything(); }
+    // The terminal's answer to "where is the cursor", waited for at most `wait`; other input
+    // that comes meanwhile is kept (TerminalReader::wait_for_cursor_report).
+    std::optional<Input> wait_for_cursor_report(std::chrono::milliseconds wait) {
+        return reader_.wait_for_cursor_report(wait);
+    }
     // After SIGWINCH: ncurses takes the terminal's new size.
     void follow_size_change();
 

@@ -9,7 +9,6 @@
 #include <csignal>
 
 #include "frontends/terminal/encoding_probe.h"
-#include "frontends/terminal/temporary_cursor_report_reader.h"
 #include "frontends/terminal/terminal_key_table.h"
 #include "frontends/terminal/terminal_signals.h"
 
@@ -74,8 +73,12 @@ std::string TerminalFrontEnd::start() {
     if (!error.empty()) return error;
     unicode_.keep_to(curses_io::terminal_encoding::settle(
         curses_io::terminal_encoding::probe_writer(STDOUT_FILENO),
-        curses_io::terminal_encoding::temporary_cursor_report_reader(
-            terminal_.input_descriptor())));
+        [this](std::chrono::milliseconds wait) {
+            const auto report = terminal_.wait_for_cursor_report(wait);
+            return report ? std::optional(curses_io::terminal_encoding::CursorPosition{
+                                report->row, report->column})
+                          : std::nullopt;
+        }));
     wrap_resize_handler();
     return {};
 }

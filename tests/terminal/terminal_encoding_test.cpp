@@ -14,10 +14,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/encoding_probe.h"
-#include "frontends/terminal/temporary_cursor_report_reader.h"
+#include "frontends/terminal/terminal_reader.h"
 #include "kept_games.h"
 #include "pane_waits.h"
 #include "screen_checks.h"
@@ -145,29 +146,60 @@ TEST(TerminalEncoding, TheProbeAsksOnceWaitsBoundedAndBlanksItsRowWhateverCameBa
     EXPECT_EQ(unwritable.waited.count(), -1);
 }
 
-// TEMPORARY, with the reader it tests (temporary_cursor_report_reader.h).
-TEST(TerminalEncoding, TheTemporaryReaderFindsTheReportAmongTypedBytes) {
-    struct Case {
-        std::string bytes;
-        std::optional<int> column;
-        std::size_t start;
-    };
-    const Case cases[] = {
-        {"\x1b[2;3R", 3, 0},
-        {"n\x1b[2;2R", 2, 1},            // typed before it came
-        {"\x1b[A\x1b[12;80R", 80, 3},    // a key's sequence first
-        {"\x1b[2;", std::nullopt, 0},    // not whole yet
-        {"\x1b[1;5A", std::nullopt, 0},  // a key only
-        {"\x1b[99999;3R", std::nullopt, 0},
-    };
-    for (const Case& c : cases) {
-        std::size_t start = 0;
-        const auto report = curses_io::terminal_encoding::temporary_report_in(c.bytes, start);
-        EXPECT_EQ(report ? std::optional<int>(report->column) : std::nullopt, c.column) << c.bytes;
-        if (report) {
-            EXPECT_EQ(start, c.start) << c.bytes;
-        }
+// The answer read through the terminal's own reader, off a pipe the test writes to.
+class ReportPipe : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(::pipe(fds_), 0); }
+    void TearDown() override {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
     }
+    void send(const std::string& bytes) {
+        ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(ReportPipe, TheReportIsTakenAndKeysTypedMeanwhileStayForTheGame) {
+    curses_io::TerminalReader reader(fds_[0]);
+    // "\x1b[1;5R" would be Ctrl+F3 were no report awaited.
+    send("n\x1b[1;5Rx");
+    const auto report = reader.wait_for_cursor_report(std::chrono::milliseconds(500));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->row, 1);
+    EXPECT_EQ(report->column, 5);
+    EXPECT_EQ(reader.next().value, 'n');
+    EXPECT_EQ(reader.next().value, 'x');
+    EXPECT_EQ(reader.next().kind, curses_io::Input::Kind::Nothing);
+    send("\x1b[1;5R");  // no longer awaited: the key
+    const curses_io::Input key = reader.next();
+    EXPECT_EQ(key.kind, curses_io::Input::Kind::Key);
+    EXPECT_EQ(key.value, 3);
+}
+
+TEST_F(ReportPipe, AReportSplitOnTheWayIsWaitedForAndNoneIsNothingInTime) {
+    curses_io::TerminalReader reader(fds_[0]);
+    send("\x1b[2;");
+    std::thread rest([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a slow connection
+        send("3R");
+    });
+    const auto report = reader.wait_for_cursor_report(std::chrono::milliseconds(500));
+    rest.join();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->column, 3);
+
+    send("q");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.wait_for_cursor_report(std::chrono::milliseconds(200)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(reader.next().value, 'q');
+}
+
+TEST_F(ReportPipe, AFloodOfKeysEndsTheWaitWithoutAnAnswer) {
+    curses_io::TerminalReader reader(fds_[0]);
+    send(std::string(3 * curses_io::TerminalReader::kMostInputsPerRead, 'k') + "\x1b[2;2R");
+    EXPECT_FALSE(reader.wait_for_cursor_report(std::chrono::milliseconds(500)));
 }
 
 TEST(TerminalEncoding, EachCellByteGoesOutAsTheChosenGlyphsHaveIt) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // Asking the terminal how it shows UTF-8, as terminal programs do: at the start of a row the
-// two bytes of a UTF-8 "ª" and a request for the cursor's position (ESC [ 6 n). The answer
-// (ESC [ row ; column R) says column 2 where the two bytes made one glyph and 3 where they made
-// two; then the row is blanked again. The probe's row is the second: a late answer on row 1
-// ("ESC [ 1 ; 3 R") would read as Alt+F3.
+// UTF-8 bytes of "¢" (narrow everywhere) and "ª" (of ambiguous width: two cells in a terminal
+// set to the CJK convention), then a request for the cursor's position (ESC [ 6 n). The answer
+// (ESC [ row ; column R) says column 3 where they made a glyph a cell each, 4 where "ª" took
+// two cells, and 5 where each byte took a cell; then the row is blanked again. The probe's row
+// is the second: a late answer on row 1 ("ESC [ 1 ; 5 R") would read as Ctrl+F3.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace curses_io::terminal_encoding {
 
-inline constexpr std::string_view kProbe = "\x1b[2;1H\xc2\xaa\x1b[6n";
+inline constexpr std::string_view kProbe = "\x1b[2;1H\xc2\xa2\xc2\xaa\x1b[6n";
 inline constexpr std::string_view kProbeErased = "\x1b[2;1H\x1b[K";
 
 // How long the game's start waits for the answer at most: a terminal answers at once, so this

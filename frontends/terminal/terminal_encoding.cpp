@@ -66,8 +66,9 @@ Glyphs glyphs_for(std::optional<int> column_after_probe, const std::string& aske
     const bool names_none = codeset.empty() || names_ascii(codeset);
     const Glyphs utf8{Glyphs::Kind::utf8, "UTF-8"};
     const Glyphs ascii{};
-    if (column_after_probe == 2) return utf8;
-    if (column_after_probe == 3) {
+    if (column_after_probe == 3) return utf8;
+    if (column_after_probe == 4) return ascii;
+    if (column_after_probe == 5) {
         if (names_utf8(codeset)) return ascii;
         return names_none ? single_bytes_in("ISO-8859-1") : single_bytes_in(codeset);
     }

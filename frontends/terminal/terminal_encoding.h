@@ -5,9 +5,10 @@
 // sends LC_CTYPE=UTF-8, which Linux does not know, and a host's own default (C.UTF-8) says
 // nothing of the terminal that logged in. A terminal that shows one byte a cell (xterm,
 // rxvt-unicode or GNU screen in the C locale) draws each UTF-8 "ª" as two glyphs and pushes
-// the rest of its row one column on. So the game asks the terminal itself (see
-// encoding_probe.h) where a UTF-8 "ª" left the cursor, and writes each glyph so that it takes
-// one cell: UTF-8, single bytes of the terminal's codeset, or an ASCII stand-in.
+// the rest of its row one column on; one that follows the CJK convention draws it two cells
+// wide. So the game asks the terminal itself (see encoding_probe.h) where UTF-8 left the
+// cursor, and writes each glyph so that it takes one cell: UTF-8, single bytes of the
+// terminal's codeset, or an ASCII stand-in.
 #include <optional>
 #include <string>
 
@@ -30,11 +31,13 @@ struct Glyphs {
 std::string locale_asked_for();
 
 // The glyphs for a terminal whose cursor stood at `column_after_probe` (1-based) after the
-// two bytes of a UTF-8 "ª" written from column 1, or that did not say (nothing), with the
-// locale `asked` loaded as `loaded_codeset` (nl_langinfo(CODESET); "" when it could not be
-// loaded):
-// - column 2, the bytes made one glyph: UTF-8, whatever the locale says;
-// - column 3, a byte a cell: the locale's codeset where it names a single-byte one; Latin-1
+// UTF-8 bytes of "¢ª" written from column 1 (encoding_probe.h), or that did not say (nothing),
+// with the locale `asked` loaded as `loaded_codeset` (nl_langinfo(CODESET); "" when it could
+// not be loaded):
+// - column 3, a glyph a cell: UTF-8, whatever the locale says;
+// - column 4, UTF-8 with the characters of ambiguous width (nearly all of code page 437's
+//   beyond ASCII) two cells wide: ASCII;
+// - column 5, a byte a cell: the locale's codeset where it names a single-byte one; Latin-1
 //   where it names none (the C locale: xterm, rxvt-unicode and screen show Latin-1 then);
 //   ASCII where it names UTF-8, which this terminal is not, so its codeset is unknown;
 // - no answer (or a column that makes no sense): the codeset the locale names, ASCII where it

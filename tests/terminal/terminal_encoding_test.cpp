@@ -52,22 +52,25 @@ struct ProbeCase {
 
 TEST(TerminalEncoding, TheTerminalsAnswerDecidesTheLocaleOnlyWhereItSaysNothing) {
     const ProbeCase cases[] = {
-        // The two bytes made one glyph: UTF-8, whatever the locale says.
-        {2, "", "ANSI_X3.4-1968", kUtf8},
-        {2, "C", "ANSI_X3.4-1968", kUtf8},
-        {2, "de_DE.ISO-8859-1", "ISO-8859-1", kUtf8},
-        {2, "UTF-8", "", kUtf8},
+        // A glyph a cell: UTF-8, whatever the locale says.
+        {3, "", "ANSI_X3.4-1968", kUtf8},
+        {3, "C", "ANSI_X3.4-1968", kUtf8},
+        {3, "de_DE.ISO-8859-1", "ISO-8859-1", kUtf8},
+        {3, "UTF-8", "", kUtf8},
+        // UTF-8, but "ª" two cells wide (the CJK convention): ASCII, whatever the locale says.
+        {4, "C", "ANSI_X3.4-1968", kAscii},
+        {4, "ja_JP.UTF-8", "UTF-8", kAscii},
         // A byte a cell: the locale's own single-byte codeset, Latin-1 where it names none.
-        {3, "", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
-        {3, "C", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
-        {3, "POSIX", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
-        {3, "de_DE.ISO-8859-1", "ISO-8859-1", single_bytes("ISO-8859-1")},
-        {3, "ru_RU.KOI8-R", "", single_bytes("KOI8-R")},  // lacking here: as it names it
-        {3, "de_DE@euro", "", single_bytes("ISO-8859-1")},
+        {5, "", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
+        {5, "C", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
+        {5, "POSIX", "ANSI_X3.4-1968", single_bytes("ISO-8859-1")},
+        {5, "de_DE.ISO-8859-1", "ISO-8859-1", single_bytes("ISO-8859-1")},
+        {5, "ru_RU.KOI8-R", "", single_bytes("KOI8-R")},  // lacking here: as it names it
+        {5, "de_DE@euro", "", single_bytes("ISO-8859-1")},
         // ... but a UTF-8 locale is wrong about this terminal, whose codeset is then unknown.
-        {3, "C.UTF-8", "UTF-8", kAscii},
-        {3, "UTF-8", "", kAscii},  // macOS' name, unknown to Linux
-        {3, "en_GB.utf8@euro", "", kAscii},
+        {5, "C.UTF-8", "UTF-8", kAscii},
+        {5, "UTF-8", "", kAscii},  // macOS' name, unknown to Linux
+        {5, "en_GB.utf8@euro", "", kAscii},
         // No answer: the codeset the locale names, ASCII where it names none.
         {std::nullopt, "", "ANSI_X3.4-1968", kAscii},
         {std::nullopt, "C", "ANSI_X3.4-1968", kAscii},
@@ -77,8 +80,8 @@ TEST(TerminalEncoding, TheTerminalsAnswerDecidesTheLocaleOnlyWhereItSaysNothing)
         {std::nullopt, "de_DE.ISO-8859-1", "ISO-8859-1", single_bytes("ISO-8859-1")},
         {std::nullopt, "de_DE.ISO-8859-1", "", single_bytes("ISO-8859-1")},
         // An answer that makes no sense is no answer.
-        {1, "C", "ANSI_X3.4-1968", kAscii},
-        {4, "C.UTF-8", "UTF-8", kUtf8},
+        {2, "C", "ANSI_X3.4-1968", kAscii},
+        {6, "C.UTF-8", "UTF-8", kUtf8},
         {0, "C", "ANSI_X3.4-1968", kAscii},
     };
     for (const ProbeCase& c : cases) {
@@ -128,8 +131,8 @@ TEST(TerminalEncoding, TheProbeAsksOnceWaitsBoundedAndBlanksItsRowWhateverCameBa
     using curses_io::terminal_encoding::kProbeErased;
     using curses_io::terminal_encoding::probe_column;
     ProbeTerminal answering;
-    answering.answer = curses_io::terminal_encoding::CursorPosition{2, 3};
-    EXPECT_EQ(probe_column(answering.write(), answering.wait()), 3);
+    answering.answer = curses_io::terminal_encoding::CursorPosition{2, 5};
+    EXPECT_EQ(probe_column(answering.write(), answering.wait()), 5);
     EXPECT_EQ(answering.written, std::string(kProbe) + std::string(kProbeErased));
     EXPECT_GE(answering.waited.count(), 0);
     EXPECT_LE(answering.waited, curses_io::terminal_encoding::kProbeWait);

@@ -1,5 +1,6 @@
 // The game in real terminal emulators on a private Xvfb, judged from screenshots: xterm and
-// rxvt-unicode in the C locale (one byte a cell), xterm in UTF-8, tmux inside a C-locale xterm.
+// rxvt-unicode in the C locale (one byte a cell), xterm in UTF-8 (also with the CJK convention of
+// widths), tmux inside a C-locale xterm.
 // On the title row each "ª" takes one cell, and the row lines up with the box above and below
 // it. The screenshots stay in the build folder for a person to look at.
 #include <gtest/gtest.h>
@@ -72,6 +73,11 @@ const EmulatorCase kEmulators[] = {
      {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "-LC_CTYPE"},
      false},
     {"TmuxInACLocaleXterm", {"xterm", "-fn", "fixed"}, kCLocale, true},
+    // Characters of ambiguous width (as "ª" is) two cells wide, as in a CJK terminal.
+    {"XtermInUtf8WithCjkWidths",
+     {"xterm", "-u8", "-cjk_width", "-fa", "DejaVu Sans Mono", "-fs", "10"},
+     {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "-LC_CTYPE"},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminal, RealTerminal, testing::ValuesIn(kEmulators),

@@ -1,6 +1,8 @@
-// The title box's "ª" whatever locale the connection brings: none at all (as many SSH hosts
-// pass), one Linux does not know (macOS' LC_CTYPE=UTF-8), the C locale, a Latin-1 locale the
-// system has, and one it lacks.
+// The title box's "ª" whatever the terminal says of UTF-8 and whatever locale the connection
+// brings: the choice from the terminal's answer and the locale, the probe's steps and its
+// answer read through the terminal's own reader, each cell byte as the choice has it; and in
+// tmux and on a pseudo-terminal, none at all (as many SSH hosts pass), one Linux does not know
+// (macOS' LC_CTYPE=UTF-8), the C locale, a Latin-1 locale the system has, and one it lacks.
 #include "frontends/terminal/terminal_encoding.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Feeds the terminal decoder arbitrary bytes, as a hostile terminal or a paste could send them.
-// The first byte says whether a cursor report is awaited and how the rest is cut into reads;
+// The first byte says whether a cursor report is awaited, whether the terminal speaks an 8-bit
+// codeset, and how the rest is cut into reads;
 // the inputs must be the same however it is cut, what the decoder keeps stays within its bound,
 // and every input it makes is one the front ends can take.
 #include <cstddef>
@@ -46,9 +47,11 @@ void check(const Input& input) {
     }
 }
 
-std::vector<Input> decode(std::string_view bytes, bool awaited, std::size_t piece) {
+std::vector<Input> decode(std::string_view bytes, bool awaited, bool single_bytes,
+                          std::size_t piece) {
     TerminalDecoder decoder;
     decoder.await_cursor_report(awaited);
+    decoder.read_single_bytes(single_bytes);
     std::vector<Input> inputs;
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
         decoder.feed(bytes.substr(at, piece), inputs);
@@ -65,11 +68,13 @@ std::vector<Input> decode(std::string_view bytes, bool awaited, std::size_t piec
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const bool awaited = (data[0] & 0x80) != 0;
-    const std::size_t piece = (data[0] & 0x7F) + 1;
+    const bool single_bytes = (data[0] & 0x40) != 0;
+    const std::size_t piece = (data[0] & 0x3F) + 1;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::vector<Input> whole = decode(bytes, awaited, bytes.size() + 1);
+    const std::vector<Input> whole = decode(bytes, awaited, single_bytes, bytes.size() + 1);
     for (const Input& input : whole) check(input);
-    if (decode(bytes, awaited, piece) != whole) fail("cut into reads, the bytes decode otherwise");
+    if (decode(bytes, awaited, single_bytes, piece) != whole)
+        fail("cut into reads, the bytes decode otherwise");
     if (whole.size() > bytes.size() + 1) fail("more inputs than bytes");
     return 0;
 }

@@ -29,7 +29,9 @@ std::string CursesTerminal::start() {
     if (started_) return {};
     // Characters in the terminal's own encoding (UTF-8 unless the locale names another);
     // numbers and the rest stay as the game has them.
-    terminal_encoding::choose();
+    const std::string codeset = terminal_encoding::choose();
+    // The keys come in the same encoding: an 8-bit codeset's characters are single bytes.
+    reader_.read_single_bytes(MB_CUR_MAX == 1 && codeset != "ANSI_X3.4-1968");
     g_screen = newterm(nullptr, stdout, stdin);
     if (g_screen == nullptr) {
         const char* type = std::getenv("TERM");

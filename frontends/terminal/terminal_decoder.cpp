@@ -215,6 +215,10 @@ void TerminalDecoder::ground(unsigned char byte, std::vector<Input>& inputs) {
         inputs.push_back(character(byte));
         return;
     }
+    if (single_bytes_) {
+        inputs.push_back(byte >= 0xA0 ? character(byte) : ignored());
+        return;
+    }
     // The first byte of a UTF-8 character says its length and narrows its second byte, so that
     // no overlong form, surrogate or code point past U+10FFFF gets through.
     lowest_ = 0x80;

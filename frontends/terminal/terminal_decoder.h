@@ -12,6 +12,10 @@
 // included. So 8-bit C1 controls (0x9B CSI, 0x9C ST...) are never controls: no terminal sends
 // them to a program in a UTF-8 locale, where they are bytes of characters.
 //
+// A terminal of an 8-bit codeset (ISO-8859-1 and the like, `read_single_bytes`) sends each
+// character above ASCII as one byte: from 0xA0 each is a Character with the byte in `value`
+// (the code point for ISO-8859-1; the reader maps it through the locale), 0x80-0x9F Ignored.
+//
 // Bounded: a sequence keeps at most kLongestSequence bytes (a longer one is still read to its
 // final byte, then ignored), a string is read for at most kLongestString bytes (then it is given
 // up and what follows is read afresh), and each byte costs constant time.
@@ -58,6 +62,9 @@ class TerminalDecoder {
     // looks like F3 with modifiers ("\x1b[1;5R" is xterm's Ctrl+F3). Off unless set.
     void await_cursor_report(bool awaited) { cursor_report_awaited_ = awaited; }
 
+    // Bytes above ASCII as characters of an 8-bit codeset, not UTF-8. Off unless set.
+    void read_single_bytes(bool single) { single_bytes_ = single; }
+
   private:
     enum class State {
         ground,
@@ -92,6 +99,7 @@ class TerminalDecoder {
     unsigned char lowest_ = 0x80;
     unsigned char highest_ = 0xBF;
     bool cursor_report_awaited_ = false;
+    bool single_bytes_ = false;
 };
 
 }  // namespace curses_io

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cwchar>
 
 namespace curses_io {
 
@@ -79,7 +80,22 @@ void TerminalReader::read_chunk() {
     } else if (decoder_.pending() && Clock::now() >= deadline()) {
         decoder_.time_out(scratch_);
     }
-    decoded_.insert(decoded_.end(), scratch_.begin(), scratch_.end());
+    for (Input& input : scratch_) {
+        if (single_bytes_ && input.kind == Input::Kind::Character && input.value >= 0x80) {
+            const std::wint_t wide = std::btowc(input.value);
+            if (wide == WEOF) {
+                input = {Input::Kind::Ignored, 0, SpecialKey::Up};
+            } else {
+                input.value = static_cast<int>(wide);
+            }
+        }
+        decoded_.push_back(input);
+    }
+}
+
+void TerminalReader::read_single_bytes(bool single) {
+    single_bytes_ = single;
+    decoder_.read_single_bytes(single);
 }
 
 TerminalReader::Clock::time_point TerminalReader::deadline() const {

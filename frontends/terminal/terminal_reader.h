@@ -55,6 +55,10 @@ class TerminalReader {
     // if no answer came, or more than kMostInputsPerRead other inputs came first.
     std::optional<Input> wait_for_cursor_report(std::chrono::milliseconds wait);
 
+    // The terminal speaks the locale's 8-bit codeset, not UTF-8: its characters above ASCII
+    // are single bytes, turned into Unicode through the locale.
+    void read_single_bytes(bool single);
+
     static constexpr int kChunkBytes = 4096;
 
   private:
@@ -72,6 +76,7 @@ class TerminalReader {
     Clock::time_point pending_since_{};
     Clock::time_point last_bytes_{};
     bool lost_ = false;
+    bool single_bytes_ = false;
 };
 
 }  // namespace curses_io

@@ -166,6 +166,29 @@ TEST(TerminalDecoder, KeysOfXtermScreenTmuxRxvtAndTheLinuxConsole) {
     for (const Case& c : cases) check(c);
 }
 
+// Every modifier xterm numbers (2 Shift, 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Shift+Ctrl, 7 Alt+Ctrl,
+// 8 all three) on every cursor and editing key: the key itself, as the descriptions' kUP5,
+// kDC3, kHOM2... name them.
+TEST(TerminalDecoder, EachModifierOnEachCursorAndEditingKeyIsTheKeyItself) {
+    using K = SpecialKey;
+    const struct {
+        std::string before;
+        std::string after;
+        SpecialKey key;
+    } keys[] = {
+        {"1", "A", K::Up},     {"1", "B", K::Down},     {"1", "D", K::Left},
+        {"1", "C", K::Right},  {"1", "H", K::Home},     {"1", "F", K::End},
+        {"5", "~", K::PageUp}, {"6", "~", K::PageDown}, {"2", "~", K::Insert},
+        {"3", "~", K::Delete},
+    };
+    for (const auto& k : keys) {
+        for (char modifier = '2'; modifier <= '8'; ++modifier) {
+            const std::string bytes = "\x1b[" + k.before + ";" + modifier + k.after;
+            check({bytes.c_str(), bytes, {key(k.key)}});
+        }
+    }
+}
+
 TEST(TerminalDecoder, WhatIsNoKeyIsReadWholeAndTypesNothing) {
     const Case cases[] = {
         {"cursor up five", "\x1b[5A", {ignored()}},
@@ -258,6 +281,19 @@ TEST(TerminalDecoder, Utf8WithEachBrokenByteCostingOnlyItself) {
          {ignored(), ch('A')}},
     };
     for (const Case& c : cases) check(c);
+}
+
+TEST(TerminalDecoder, InAnEightBitCodesetEachByteAboveAsciiIsACharacter) {
+    TerminalDecoder decoder;
+    decoder.read_single_bytes(true);
+    Inputs inputs;
+    decoder.feed(
+        "\xe9\xaa\x9b"
+        "A\x1b[A\xc3",
+        inputs);
+    EXPECT_EQ(describe(inputs),
+              describe({ch(0xE9), ch(0xAA), ignored(), ch('A'), key(SpecialKey::Up), ch(0xC3)}));
+    EXPECT_FALSE(decoder.pending());
 }
 
 TEST(TerminalDecoder, ACursorReportIsOneUnlessItLooksLikeF3WhenNoneIsAwaited) {

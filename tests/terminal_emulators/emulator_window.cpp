@@ -44,8 +44,8 @@ EmulatorWindow::EmulatorWindow(const std::string& display, const std::vector<std
                                const std::string& command)
     : display_(display), title_("deepvaults-emulator-" + std::to_string(::getpid())) {
     std::vector<std::string> argv = emulator;
-    argv.insert(argv.end(),
-                {"-geometry", "80x30+0+0", "-b", "0", "-title", title_, "-e", "sh", "-c", command});
+    argv.insert(argv.end(), {"-geometry", "80x30+0+0", "-b", "0", "-title", title_, "-name", title_,
+                             "-fg", "white", "-bg", "black", "-e", "sh", "-c", command});
     std::vector<std::string> changes = environment;
     changes.push_back("DISPLAY=" + display_);
     emulator_.start(argv, changes);
@@ -55,10 +55,10 @@ std::optional<EmulatorWindow::BoxRows> EmulatorWindow::wait_for_title_box(const 
     const std::vector<std::string> on_display = {"DISPLAY=" + display_};
     if (window_id_.empty()) {
         const auto found = window_test::run_command(
-            {"xdotool", "search", "--sync", "--name", "^" + title_ + "$"}, 15s, on_display);
+            {"xdotool", "search", "--sync", "--classname", "^" + title_ + "$"}, 15s, on_display);
         window_id_ = found.output.substr(0, found.output.find('\n'));
         if (found.timed_out || window_id_.empty()) {
-            last_cells_ = "no window named " + title_;
+            last_cells_ = "no window of the resource name " + title_;
             return std::nullopt;
         }
     }

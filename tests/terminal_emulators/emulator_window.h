@@ -1,7 +1,9 @@
 #pragma once
 
 // A terminal emulator's window on an X display of the test's, 80x30 cells without a border or
-// a scroll bar, running a command, and what its screenshots show of the title box.
+// a scroll bar, white on black as the game draws (so that cells a multiplexer leaves in the
+// terminal's own colours look the same), running a command, and what its screenshots show of
+// the title box.
 #include <array>
 #include <optional>
 #include <string>

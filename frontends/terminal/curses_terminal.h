@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "frontends/terminal/terminal_input.h"
@@ -82,6 +83,11 @@ class CursesTerminal {
     // a half-read sequence is given up when its time is up.
     int input_wait_ms(int most_ms) const { return reader_.wait_ms(most_ms); }
     bool input_held() const { return reader_.holds_anything(); }
+    // The terminal's answer to "where is the cursor", waited for at most `wait`; other input
+    // that comes meanwhile is kept (TerminalReader::wait_for_cursor_report).
+    std::optional<Input> wait_for_cursor_report(std::chrono::milliseconds wait) {
+        return reader_.wait_for_cursor_report(wait);
+    }
 
     // Draws `count` characters from the 0-based cell (row, column) on, each one cell wide, in
     // palette colours (0-15) as the game draws them. Shown at the next `update`.

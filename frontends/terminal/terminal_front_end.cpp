@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "frontends/terminal/encoding_probe.h"
 #include "frontends/terminal/terminal_key_table.h"
 #include "frontends/terminal/terminal_signals.h"
 
@@ -98,7 +99,14 @@ std::string TerminalFrontEnd::start() {
                     ? "ssh -t HOST screen-reader"
                     : "deepvaults-terminal --screen-reader");
     }
-    unicode_.keep_to_terminal_codeset();
+    unicode_.keep_to(curses_io::terminal_encoding::settle(
+        curses_io::terminal_encoding::probe_writer(STDOUT_FILENO),
+        [this](std::chrono::milliseconds wait) {
+            const auto report = terminal_.wait_for_cursor_report(wait);
+            return report ? std::optional(curses_io::terminal_encoding::CursorPosition{
+                                report->row, report->column})
+                          : std::nullopt;
+        }));
     return {};
 }
 

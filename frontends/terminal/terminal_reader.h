@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "frontends/terminal/terminal_decoder.h"
@@ -48,6 +49,11 @@ class TerminalReader {
     bool lost() const { return lost_; }
 
     TerminalDecoder& decoder() { return decoder_; }
+
+    // Waits at most `wait` for the answer to "where is the cursor" (a CursorReport), read as
+    // any input is; whatever else comes meanwhile stays queued for `next`, in order. Nothing
+    // if no answer came, or more than kMostInputsPerRead other inputs came first.
+    std::optional<Input> wait_for_cursor_report(std::chrono::milliseconds wait);
 
     // The terminal speaks the locale's 8-bit codeset, not UTF-8: its characters above ASCII
     // are single bytes, turned into Unicode through the locale.

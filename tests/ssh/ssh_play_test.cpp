@@ -365,8 +365,9 @@ TEST_P(SshLocale, TheTitleBoxKeepsItsGlyphs) {
 const SentLocale kSentLocales[] = {
     {"NoneAccepted", "", "            \xa6  Deepvaults Of Morrowgrim  \xa6"},
     {"MacOsUtf8", "LC_CTYPE=UTF-8", "            \xa6  Deepvaults Of Morrowgrim  \xa6"},
+    // tmux says it speaks UTF-8, whatever the locale sent.
     {"ALatin1LocaleTheHostLacks", "LANG=de_DE.ISO-8859-1",
-     "            a  Deepvaults Of Morrowgrim  a"},
+     "            \xa6  Deepvaults Of Morrowgrim  \xa6"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ssh, SshLocale, testing::ValuesIn(kSentLocales),

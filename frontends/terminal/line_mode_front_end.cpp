@@ -128,7 +128,7 @@ void LineModeFrontEnd::idle(int milliseconds) {
     // at once: poll would not see what was taken from the terminal already.
     if (!input_left_) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, 1, std::max(milliseconds, 0));
+        const int ready = ::poll(&input, 1, milliseconds);  // a negative time: no limit
         if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();
             return;

@@ -112,7 +112,7 @@ void TerminalFrontEnd::idle(int milliseconds) {
     // system calls of its own.
     if (!input_left_ && g_resized == 0) {
         pollfd input{terminal_.input_descriptor(), POLLIN, 0};
-        const int ready = ::poll(&input, 1, std::max(milliseconds, 0));
+        const int ready = ::poll(&input, 1, milliseconds);  // a negative time: no limit
         if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
             return;

@@ -36,9 +36,9 @@ class WindowMailbox {
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
-    // Lets `milliseconds` pass, or less when the window thread hands over a key meanwhile (or
-    // handed one over since the last idle) or a pause begins or ends: one wait. Then holds
-    // while the player has paused the game.
+    // Lets `milliseconds` pass (no limit when negative), or less when the window thread hands
+    // over a key meanwhile (or handed one over since the last idle), a pause begins or ends or
+    // the wall clock is set: one wait. Then holds while the player has paused the game.
     void idle(int milliseconds);
 
     // --- any thread ---

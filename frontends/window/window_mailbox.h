@@ -75,6 +75,9 @@ class WindowMailbox {
     void report_paused(bool paused);
     // A key went into the game's queues: ends the game thread's idle.
     void report_key();
+    // The wall clock was set (or the machine resumed): ends the game thread's idle, so that the
+    // countdown is read again.
+    void report_clock_set() { wake_game(); }
 
   private:
     void wake();

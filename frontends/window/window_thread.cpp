@@ -110,7 +110,8 @@ void WindowThread::create_window() {
     glutWindowStatusFunc(on_window_status);
 
     native_.attach(kMinimumWidth, kMinimumHeight,
-                   {[this] { end_with_session(); }, [this] { take_requests(); }});
+                   {[this] { end_with_session(); }, [this] { take_requests(); },
+                    [this] { mailbox_.report_clock_set(); }});
     painter_.create_texture();
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.

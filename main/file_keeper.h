@@ -9,7 +9,13 @@
 //   lock                 held (flock; LockFileEx on Windows) by the one program that keeps games
 //                        here, whose pid it holds as its text once it is held
 //   game.new-XXXXXX      a game being written; renamed to "game" once it is whole on disk
-//   game.damaged-<time>  a kept game that could not be read, moved out of the way, never deleted
+//   game.damaged-<time>  a kept game that could not be read, or something other than a file in
+//                        its place (a FIFO, a folder, a symbolic link), moved out of the way,
+//                        never deleted
+// The keeper opens only regular files there, never through a symbolic link and never waiting
+// on a FIFO or a device; a lock that is not a regular file is refused, never moved. The folder
+// itself may be a symbolic link (a user's own), but where it leads must be a folder of this
+// user's that nobody else may write in.
 //
 // The game tells its keeper its state at every turn. A writer thread beside the game puts it in
 // the file, so that the latest turn outlives SIGKILL, a crash or a power cut; the game never
@@ -21,9 +27,12 @@
 //
 // A keeper told to take over that finds the folder held (a reconnect while sshd still holds the
 // old connection) asks the holder to hang up (SIGUSR1), which keeps its game as on a hang-up and
-// lets go of the lock, and waits a few seconds for it. Otherwise, or when the holder does not
-// let go in time, the newcomer plays without keeping, said in one line. Windows has no takeover:
-// a second program there always plays without keeping.
+// lets go of the lock, and waits a few seconds for it. A holder that has ended or is ending (a
+// kill) is waited for the same way, without asking, and so is one not yet named; each time the
+// lock is tried again the holder is looked at again, since racing starts take it in turn.
+// Otherwise, or when the holder does not let go in time, the newcomer plays without keeping,
+// said in one line that gives the true reason. Windows has no takeover: a second program there
+// plays without keeping unless the holder has ended, whose lock it waits for.
 //
 // What differs between systems (the calls on files, the lock, the folder's default) is in
 // main/state_files.h.
@@ -75,10 +84,11 @@ inline constexpr std::chrono::milliseconds kTakeoverWait{3000};
 inline constexpr std::string_view kLockFileName = "lock";
 
 #ifndef _WIN32
-// The program that holds `folder`'s lock, as its record names it: a pid that is not this
-// program's, of a live process of this user whose executable's name begins with
-// `program_prefix`. None for a missing, stale or garbled record, or any other process, so that
-// no wrong process is ever signalled.
+// The program that holds `folder`'s lock, as the system's table of locks names it, or else the
+// lock's record (a disk with no room left may hold none): a pid that is not this program's, of
+// a live process of this user whose executable's name begins with `program_prefix`. None for a
+// missing, stale or garbled record, or any other process, so that no wrong process is ever
+// signalled.
 std::optional<pid_t> lock_holder(const std::string& folder,
                                  std::string_view program_prefix = "deepvaults");
 #endif
@@ -139,9 +149,15 @@ class FileKeeper final : public GameKeeper {
     void finish();
 
   private:
-    // With the mutex held.
+    // Takes the folder's lock, waiting for a holder that lets go (see above); says why not.
+    bool take_lock(bool take_over);
+    // Renames the file in the game's place to game.damaged-<time>: `what` is in it, `what_was`
+    // (when it says otherwise) once it is moved. Says either way; true when it is moved.
+    bool put_aside(const std::string& what, const std::string& what_was = {});
+    // With the mutex held: put_aside, and no keeping when it cannot be moved.
     void stop_keeping();
-    void move_aside();
+    void move_aside(const std::string& what, const std::string& what_was = {});
+    void set_aside_damaged();
     // The writer thread's loop.
     void write_on();
 

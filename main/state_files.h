@@ -23,10 +23,16 @@ using Error = int;
 enum class WriteStep { create, set_mode, write, sync, close, rename, sync_folder };
 using BeforeStep = std::function<void(WriteStep step)>;
 
+// What a file the keeper opens turned out to be when it is not a regular file (a FIFO, a
+// folder, a device, a symbolic link): outside every system's own error numbers.
+inline constexpr Error kNotAFile = -1;
+
 // The error as the player reads it ("No such file or directory").
 std::string describe(Error error);
 // Whether the error says the file or a folder on its way is not there.
 bool missing(Error error);
+// Whether the error says this user may not read or write the file.
+bool denied(Error error);
 // An error of this system that says something else holds what was asked for.
 Error held_elsewhere();
 
@@ -47,8 +53,15 @@ void sync_folder(const std::string& folder);
 // The names of the files in `folder` that begin with `prefix`.
 std::vector<std::string> names_starting(const std::string& folder, std::string_view prefix);
 bool exists(const std::string& path);
+// What is at a path, a symbolic link itself rather than what it leads to.
+enum class Kind { none, file, link, folder, fifo, device, socket, other };
+Kind kind_of(const std::string& path);
+// Empty when `folder` is one that only this user can change; else why not, in a few words
+// ("it belongs to another user"). Windows leaves it to the folder's access list: always empty.
+std::string unsafe_folder(const std::string& folder);
 Error remove_file(const std::string& path);
-// Reads at most `longest` + 1 bytes of `path` into `text`.
+// Reads at most `longest` + 1 bytes of `path` into `text`: a regular file only, never through a
+// symbolic link, never waiting on a FIFO or a device (kNotAFile).
 Error read_file(const std::string& path, std::string& text, std::size_t longest);
 // Writes `text` into `path` whole or not at all: a new file `temporary_prefix`XXXXXX beside it
 // in `folder`, on disk, then renamed over it, and the rename on disk too. `before` is told each
@@ -71,7 +84,7 @@ class FolderLock {
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // Opens (or makes) the lock file at `path`.
+    // Opens (or makes) the lock file at `path`: a regular file only, as read_file.
     Error open(const std::string& path);
     // Takes the lock, trying for up to `wait`; held_elsewhere() when another program holds it.
     Error take(std::chrono::milliseconds wait);
@@ -89,10 +102,24 @@ class FolderLock {
 #endif
 };
 
-// Asks the program that holds `folder`'s lock to let go of it, keeping its game; true when it
-// was asked. POSIX: SIGUSR1 to the holder its record names (see lock_holder in file_keeper.h).
-// Windows has no takeover: false.
-bool ask_holder_to_let_go(const std::string& folder);
+// Who holds `folder`'s lock, as far as a program that could not take it can tell.
+struct LockHolder {
+    enum class State {
+        unnamed,   // neither the lock's record nor the system names it (yet)
+        ended,     // it names a program that has ended or is ending: its lock is about to go
+        game,      // a live game of this user
+        stranger,  // a live process that is no game of this user: never signalled
+    };
+    State state = State::unnamed;
+    long id = 0;           // its process id, for all but unnamed
+    bool askable = false;  // a game that ask_to_let_go may ask (never this program itself)
+};
+// POSIX: the system's own table of locks names the holder (/proc/locks, which needs no room on
+// the disk), else the lock's record; see lock_holder in file_keeper.h. Windows: the record.
+LockHolder holder_of(const std::string& folder);
+// Asks the game `id` to let go of the folder, keeping its game; true when it was asked. POSIX:
+// SIGUSR1. Windows has no takeover: false.
+bool ask_to_let_go(long id);
 
 // Starts `body` on a thread that takes no signal where there are signals: each stays for the
 // game's own threads, whose waits some of them cut short.

@@ -5,10 +5,12 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -47,12 +49,131 @@ void sync_folder_through(const DurableWriteCalls& calls, const std::string& fold
 
 }  // namespace
 
+// The keeper's opens, and who holds its lock.
+namespace {
+
+// Opens `path` only if it is a regular file: never through a symbolic link (O_NOFOLLOW), never
+// waiting on a FIFO or a device that nobody writes to (O_NONBLOCK, then fstat). One found by
+// its name is not opened at all, so that no device is ever opened; fstat has the last word, on
+// what was opened. The descriptor, or -1 with the error in `error` (kNotAFile).
+int open_file(const std::string& path, int flags, Error& error) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        error = kNotAFile;
+        return -1;
+    }
+    const int fd =
+        ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        error = errno;
+        // Put in the file's place since the look above.
+        if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) error = kNotAFile;
+        return -1;
+    }
+    if (::fstat(fd, &status) != 0) error = errno;
+    if (error == 0 && !S_ISREG(status.st_mode)) error = kNotAFile;
+    if (error != 0) {
+        ::close(fd);
+        return -1;
+    }
+    // A regular file's reads and writes wait as they should.
+    const int file_flags = ::fcntl(fd, F_GETFL);
+    if (file_flags >= 0) ::fcntl(fd, F_SETFL, file_flags & ~O_NONBLOCK);
+    error = 0;
+    return fd;
+}
+
+// The process id of the flock held on the file `device`:`inode`, as the system's table of
+// locks gives it; 0 when it gives none (no such lock, no /proc, or an owner out of sight of
+// this pid namespace, which it shows as 0).
+long flock_owner(dev_t device, ino_t inode) {
+    std::FILE* table = std::fopen("/proc/locks", "re");
+    if (table == nullptr) return 0;
+    long owner = 0;
+    char line[256];
+    // A line per lock, as "1: FLOCK  ADVISORY  WRITE 12345 fe:00:10953724 0 EOF"; one waiting
+    // has "->" after the number, read as its kind and so passed over. A bounded table: the
+    // system's, but of every program's locks.
+    for (int lines = 0; lines < 100'000 && std::fgets(line, sizeof line, table) != nullptr;
+         ++lines) {
+        char kind[16] = {};
+        long pid = 0;
+        unsigned major_number = 0;
+        unsigned minor_number = 0;
+        unsigned long long inode_number = 0;
+        if (std::sscanf(line, "%*d: %15s %*15s %*15s %ld %x:%x:%llu", kind, &pid, &major_number,
+                        &minor_number, &inode_number) != 5)
+            continue;
+        if (std::strcmp(kind, "FLOCK") == 0 && major_number == major(device) &&
+            minor_number == minor(device) && inode_number == inode) {
+            owner = pid;
+            break;
+        }
+    }
+    std::fclose(table);
+    return owner;
+}
+
+// The process id the lock's record holds: digits and a line break, nothing else, a number of a
+// sane size; 0 for none.
+long recorded_pid(const std::string& lock) {
+    std::string text;
+    if (read_file(lock, text, 64) != 0) return 0;
+    if (text.empty() || text.back() != '\n' || text.size() > 12) return 0;
+    text.pop_back();
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text[0] == '0')
+        return 0;
+    const long number = std::strtol(text.c_str(), nullptr, 10);
+    if (number <= 1 || number > 1L << 22) return 0;
+    return number;
+}
+
+// What the live process `pid` is to this program: a game of this user's whose executable's
+// name begins with `program_prefix`, one ended or ending, or a stranger.
+LockHolder classify(long pid, std::string_view program_prefix) {
+    using State = LockHolder::State;
+    if (pid == ::getpid()) return {State::game, pid, false};
+    const std::string process = "/proc/" + std::to_string(pid);
+    struct stat status {};
+    if (::stat(process.c_str(), &status) != 0) return {State::ended, pid, false};
+    if (status.st_uid != ::getuid()) return {State::stranger, pid, false};
+    char exe[4096];
+    const ssize_t length = ::readlink((process + "/exe").c_str(), exe, sizeof exe - 1);
+    // A process being killed has let go of its memory, and with it its executable, before it
+    // lets go of its files: that lock is about to go.
+    if (length <= 0) return {errno == ENOENT ? State::ended : State::stranger, pid, false};
+    const std::string_view path(exe, static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.substr(0, program_prefix.size()) != program_prefix)
+        return {State::stranger, pid, false};
+    return {State::game, pid, true};
+}
+
+LockHolder holder_named(const std::string& folder, std::string_view program_prefix) {
+    const std::string lock = join(folder, kLockFileName);
+    struct stat status {};
+    long pid = 0;
+    if (::lstat(lock.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        pid = flock_owner(status.st_dev, status.st_ino);
+    if (pid <= 0) pid = recorded_pid(lock);
+    if (pid <= 0) return {};
+    return classify(pid, program_prefix);
+}
+
+}  // namespace
+
 std::string describe(Error error) {
+    if (error == kNotAFile) return "not a regular file";
     return std::strerror(error);
 }
 
 bool missing(Error error) {
     return error == ENOENT;
+}
+
+bool denied(Error error) {
+    return error == EACCES || error == EPERM;
 }
 
 Error held_elsewhere() {
@@ -124,13 +245,38 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+Kind kind_of(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Kind::none : Kind::other;
+    if (S_ISREG(status.st_mode)) return Kind::file;
+    if (S_ISLNK(status.st_mode)) return Kind::link;
+    if (S_ISDIR(status.st_mode)) return Kind::folder;
+    if (S_ISFIFO(status.st_mode)) return Kind::fifo;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return Kind::device;
+    if (S_ISSOCK(status.st_mode)) return Kind::socket;
+    return Kind::other;
+}
+
+std::string unsafe_folder(const std::string& folder) {
+    // Through a symbolic link, as the system goes: the user may have put the folder elsewhere.
+    // Where it leads must be this user's alone, or another could put a game or a lock there.
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return describe(errno);
+    if (!S_ISDIR(status.st_mode)) return describe(ENOTDIR);
+    if (status.st_uid != ::geteuid()) return "it belongs to another user";
+    if ((status.st_mode & S_IWOTH) != 0) return "anyone may write in it";
+    return {};
+}
+
 Error remove_file(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
 Error read_file(const std::string& path, std::string& text, std::size_t longest) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno;
+    Error opened = 0;
+    const int fd = open_file(path, O_RDONLY, opened);
+    if (fd < 0) return opened;
     char buffer[4096];
     int error = 0;
     while (text.size() <= longest) {
@@ -238,8 +384,9 @@ std::string utc_stamp() {
 
 Error FolderLock::open(const std::string& path) {
     release();
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    return fd_ >= 0 ? 0 : errno;
+    Error error = 0;
+    fd_ = open_file(path, O_RDWR | O_CREAT, error);
+    return error;
 }
 
 Error FolderLock::take(std::chrono::milliseconds wait) {
@@ -253,9 +400,14 @@ Error FolderLock::take(std::chrono::milliseconds wait) {
 }
 
 void FolderLock::name_holder() {
+    // Written over the earlier record before the file is cut to its length: a disk with no room
+    // left still takes a record no longer than the one the file holds. One it does not take is
+    // no record rather than another program's; the system's table of locks names the holder
+    // either way.
     const std::string record = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd_, 0) != 0) return;
-    (void)::pwrite(fd_, record.data(), record.size(), 0);
+    const ssize_t written = ::pwrite(fd_, record.data(), record.size(), 0);
+    const auto length = written == static_cast<ssize_t>(record.size()) ? written : 0;
+    (void)::ftruncate(fd_, length);
 }
 
 void FolderLock::release() {
@@ -267,12 +419,13 @@ bool FolderLock::is_open() const {
     return fd_ >= 0;
 }
 
-bool ask_holder_to_let_go(const std::string& folder) {
-    const auto holder = lock_holder(folder);
-    if (!holder) return false;
+LockHolder holder_of(const std::string& folder) {
+    return holder_named(folder, "deepvaults");
+}
+
+bool ask_to_let_go(long id) {
     // It keeps its game as on a hang-up and lets go; its game is then this one's.
-    ::kill(*holder, SIGUSR1);
-    return true;
+    return ::kill(static_cast<pid_t>(id), SIGUSR1) == 0;
 }
 
 std::thread thread_without_signals(std::function<void()> body) {
@@ -293,29 +446,10 @@ std::thread thread_without_signals(std::function<void()> body) {
 }  // namespace state_files
 
 std::optional<pid_t> lock_holder(const std::string& folder, std::string_view program_prefix) {
-    std::string text;
-    if (state_files::read_file(state_files::join(folder, "lock"), text, 64) != 0)
+    const state_files::LockHolder holder = state_files::holder_named(folder, program_prefix);
+    if (holder.state != state_files::LockHolder::State::game || !holder.askable)
         return std::nullopt;
-    // Digits and a line break, nothing else: a number of a sane size.
-    if (text.empty() || text.back() != '\n' || text.size() > 12) return std::nullopt;
-    text.pop_back();
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text[0] == '0')
-        return std::nullopt;
-    const long number = std::strtol(text.c_str(), nullptr, 10);
-    if (number <= 1 || number > 1L << 22) return std::nullopt;
-    const auto pid = static_cast<pid_t>(number);
-    if (pid == ::getpid()) return std::nullopt;
-    const std::string process = "/proc/" + text;
-    struct stat status {};
-    if (::stat(process.c_str(), &status) != 0 || status.st_uid != ::getuid()) return std::nullopt;
-    char exe[4096];
-    const ssize_t length = ::readlink((process + "/exe").c_str(), exe, sizeof exe - 1);
-    if (length <= 0) return std::nullopt;
-    const std::string_view path(exe, static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (name.substr(0, program_prefix.size()) != program_prefix) return std::nullopt;
-    return pid;
+    return static_cast<pid_t>(holder.id);
 }
 
 }  // namespace deepvaults

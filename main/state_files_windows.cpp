@@ -13,6 +13,7 @@
 #include <random>
 
 #include "main/durable_write_calls.h"
+#include "main/file_keeper.h"
 #include "main/state_files.h"
 #include "main/windows_text.h"
 
@@ -101,7 +102,50 @@ constexpr DWORD kLockedByteHigh = 1;  // at 4 GiB
 
 }  // namespace
 
+// The keeper's opens, and who holds its lock.
+namespace {
+
+constexpr DWORD kNotFileAttributes =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+// Opens `path` only if it is a regular file: never through a link (a symbolic link or a
+// junction, opened as itself with FILE_FLAG_OPEN_REPARSE_POINT), never a folder or a device.
+// Shared, so that the next program can open the lock to try it and read its record. The handle,
+// or INVALID_HANDLE_VALUE with the error in `error` (kNotAFile).
+HANDLE open_file(const std::string& path, DWORD access, DWORD disposition, Error& error) {
+    const std::wstring name = wide(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotFileAttributes) != 0) {
+        error = kNotAFile;
+        return INVALID_HANDLE_VALUE;
+    }
+    // Not inherited, so that a program the game starts does not keep the lock alive.
+    const HANDLE file = ::CreateFileW(
+        name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = static_cast<Error>(::GetLastError());
+        // Put in the file's place since the look above.
+        const Kind kind = kind_of(path);
+        if (kind != Kind::none && kind != Kind::file) error = kNotAFile;
+        return file;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(file) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes & kNotFileAttributes) != 0) {
+        ::CloseHandle(file);
+        error = kNotAFile;
+        return INVALID_HANDLE_VALUE;
+    }
+    error = 0;
+    return file;
+}
+
+}  // namespace
+
 std::string describe(Error error) {
+    if (error == kNotAFile) return "not a regular file";
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -119,6 +163,10 @@ std::string describe(Error error) {
 
 bool missing(Error error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool denied(Error error) {
+    return error == ERROR_ACCESS_DENIED;
 }
 
 Error held_elsewhere() {
@@ -185,15 +233,29 @@ bool exists(const std::string& path) {
     return ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+Kind kind_of(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return missing(static_cast<Error>(::GetLastError())) ? Kind::none : Kind::other;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return Kind::link;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Kind::folder;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return Kind::device;
+    return Kind::file;
+}
+
+std::string unsafe_folder(const std::string& /*folder*/) {
+    // The folder's access list says who may change it; %LOCALAPPDATA%'s is its user's alone.
+    return {};
+}
+
 Error remove_file(const std::string& path) {
     return ::DeleteFileW(wide(path).c_str()) ? 0 : static_cast<Error>(::GetLastError());
 }
 
 Error read_file(const std::string& path, std::string& text, std::size_t longest) {
-    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return static_cast<Error>(::GetLastError());
+    Error opened = 0;
+    const HANDLE file = open_file(path, GENERIC_READ, OPEN_EXISTING, opened);
+    if (file == INVALID_HANDLE_VALUE) return opened;
     char buffer[4096];
     Error error = 0;
     while (text.size() <= longest) {
@@ -293,12 +355,9 @@ std::string utc_stamp() {
 
 Error FolderLock::open(const std::string& path) {
     release();
-    // Shared, so that the next program can open it to try the lock and read its record; not
-    // inherited, so that a program the game starts does not keep the lock alive.
-    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return static_cast<Error>(::GetLastError());
+    Error error = 0;
+    const HANDLE file = open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, error);
+    if (file == INVALID_HANDLE_VALUE) return error;
     handle_ = file;
     return 0;
 }
@@ -338,7 +397,31 @@ bool FolderLock::is_open() const {
     return handle_ != nullptr;
 }
 
-bool ask_holder_to_let_go(const std::string& /*folder*/) {
+LockHolder holder_of(const std::string& folder) {
+    using State = LockHolder::State;
+    // The record: digits and a line break, nothing else, a number of a sane size.
+    std::string text;
+    if (read_file(join(folder, kLockFileName), text, 64) != 0) return {};
+    if (text.size() < 2 || text.size() > 12 || text.back() != '\n' || text[0] == '0') return {};
+    text.pop_back();
+    if (text.find_first_not_of("0123456789") != std::string::npos) return {};
+    const long long number = std::stoll(text);
+    if (number > 0xFFFFFFFFLL) return {};
+    const auto id = static_cast<DWORD>(number);
+    if (id == ::GetCurrentProcessId()) return {State::game, static_cast<long>(id), false};
+    // Ended (or no such process): Windows may let go of a killed holder's lock only a moment
+    // after its process has ended.
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) {
+        const bool gone = ::GetLastError() == ERROR_INVALID_PARAMETER;
+        return {gone ? State::ended : State::game, static_cast<long>(id), false};
+    }
+    const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return {ended ? State::ended : State::game, static_cast<long>(id), false};
+}
+
+bool ask_to_let_go(long /*id*/) {
     // No takeover on Windows: a second start plays without keeping and says so.
     return false;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "world/game_state.h"
@@ -36,12 +37,6 @@ std::uint32_t crc32_of(std::string_view text) {
         for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
-}
-
-std::string check_line_of(std::string_view text) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%08x", static_cast<unsigned>(crc32_of(text)));
-    return std::string(kCheckName) + line + '\n';
 }
 
 // The fields' lines of a text: after the version line and, in version 2, before a check line
@@ -154,10 +149,22 @@ void restore_game_state(const SavedGame& saved, GameState& state) {
     state.command_text.clear();
 }
 
+std::string check_line_of(std::string_view text) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%08x", static_cast<unsigned>(crc32_of(text)));
+    return std::string(kCheckName) + line + '\n';
+}
+
 std::string to_text(const SavedGame& saved) {
-    char deadline[64];
+    char deadline[400];  // room for any double in fixed form
     // Seventeen digits bring back the very same double.
     std::snprintf(deadline, sizeof deadline, "%.17g", saved.deadline);
+    // Under 1e-4 that has an exponent, which the reader refuses: the shortest fixed form then.
+    if (std::strchr(deadline, 'e') != nullptr) {
+        const auto written = std::to_chars(deadline, deadline + sizeof deadline - 1, saved.deadline,
+                                           std::chars_format::fixed);
+        if (written.ec == std::errc{}) *written.ptr = '\0';
+    }
     std::string text(kSavedGameVersionLine);
     text += "\nstage ";
     text += kStageLocation;

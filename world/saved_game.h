@@ -52,6 +52,9 @@ SavedGame saved_game_of(const GameState& state);
 // The state as it was when the game was saved (the last command is not kept).
 void restore_game_state(const SavedGame& saved, GameState& state);
 
+// The check line that follows `text` in the newest version (with its line break).
+std::string check_line_of(std::string_view text);
+
 // One line per field, in a fixed order, after the version line, then the check line; ends with
 // a line break. Always of the newest version.
 std::string to_text(const SavedGame& saved);

@@ -13,22 +13,6 @@
 
 namespace screen {
 
-namespace {
-
-// Enough for any burst of typing or a paste, while a flood still lets the game go on.
-constexpr int kMostInputsPerRead = 1024;
-
-// The length of the UTF-8 character that starts with `lead`, or 0 for a byte that starts none.
-std::size_t utf8_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
-}  // namespace
-
 LineModeFrontEnd::~LineModeFrontEnd() {
     close();
 }
@@ -37,6 +21,7 @@ std::string LineModeFrontEnd::start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return "standard input and output must be a terminal";
     if (tcgetattr(STDIN_FILENO, &saved_modes_) != 0) return "the terminal's modes cannot be read";
+    if (!output_.open()) return "the terminal cannot be written to";
     terminal_signals::install();
     started_ = true;
     set_raw_input();
@@ -60,6 +45,9 @@ void LineModeFrontEnd::close() {
     if (!started_) return;
     started_ = false;
     if (!text_.at_line_start()) write_out("\r\n");
+    // What waits goes first, for as long as a signal's end allows.
+    output_.drain(terminal_io::kRestoreWait);
+    output_.close();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
 }
 
@@ -74,15 +62,10 @@ int LineModeFrontEnd::columns() const {
 }
 
 void LineModeFrontEnd::write_out(const std::string& text) {
-    // One write for the lot, so that a screen reader finds each piece whole; a terminal that
-    // takes it in parts gets the rest at once.
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // the terminal went away: the game ends at its next wait
-        done += static_cast<std::size_t>(written);
-    }
+    // Each piece in one write when the terminal takes it, so that a screen reader finds it
+    // whole; a terminal that does not read gets the newest lines later (TerminalOutput).
+    output_.queue_lines(text);
+    if (output_.lost()) terminal_signals::note_terminal_gone();
 }
 
 void LineModeFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -122,74 +105,47 @@ void LineModeFrontEnd::idle(int milliseconds) {
     }
     // Back from Ctrl+Z: the shell may have put the terminal's modes back.
     if (terminal_signals::take_continued()) set_raw_input();
-    // One poll: it ends when the terminal sends something, when a signal comes (Ctrl+C, a
-    // hang-up, the return from Ctrl+Z) or when the time is up. The game measures the time
-    // itself and idles again for whatever is left. Input left from a flood cut short is read on
-    // at once: poll would not see what was taken from the terminal already.
+    // One poll for the whole time (none without a limit): it ends when the terminal sends
+    // something, when a signal comes (Ctrl+C, a hang-up, the return from Ctrl+Z), when the wall
+    // clock is set or the machine resumes, when the time is up, or when a half-read escape
+    // sequence has waited long enough for its rest. The game measures the time itself and
+    // idles again for whatever is left. Input left from a flood cut short is read on at once.
     if (!input_left_) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, 1, milliseconds);  // a negative time: no limit
-        if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        // Also until the terminal takes what waits for it.
+        pollfd watched[4] = {{STDIN_FILENO, POLLIN, 0},
+                             {clock_watch_.descriptor(), POLLIN, 0},
+                             {terminal_signals::signal_descriptor(), POLLIN, 0},
+                             {output_.descriptor(), POLLOUT, 0}};
+        const nfds_t count = output_.pending() ? 4 : 3;
+        const int ready = ::poll(watched, count, reader_.wait_ms(milliseconds));
+        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
+        if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();
             return;
         }
-        if (ready <= 0) return;
+        if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
+        if (ready > 0 && count == 4 && watched[3].revents != 0) {
+            output_.flush();
+            if (output_.lost()) terminal_signals::note_terminal_gone();
+        }
+        const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
+        if (ready < 0 || (!readable && !reader_.holds_anything())) return;
     }
     read_terminal();
 }
 
-curses_io::Input LineModeFrontEnd::read_character(int wait_ms) {
-    using curses_io::Input;
-    for (;;) {
-        if (!input_.empty()) {
-            const auto lead = static_cast<unsigned char>(input_[0]);
-            const std::size_t length = utf8_length(lead);
-            if (length == 0) {  // not UTF-8: a byte of no key
-                input_.erase(0, 1);
-                return {Input::Kind::Ignored, lead, curses_io::SpecialKey::Up};
-            }
-            if (input_.size() >= length) {
-                int code = length == 1 ? lead : lead & (0x7F >> length);
-                for (std::size_t at = 1; at < length; ++at)
-                    code = (code << 6) | (static_cast<unsigned char>(input_[at]) & 0x3F);
-                input_.erase(0, length);
-                return {Input::Kind::Character, code, curses_io::SpecialKey::Up};
-            }
-        }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&input, 1, std::max(wait_ms, 0)) <= 0 || (input.revents & POLLIN) == 0) {
-            if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-                terminal_signals::note_terminal_gone();
-            return {};
-        }
-        char bytes[256];
-        const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-        if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
-            terminal_signals::note_terminal_gone();
-            return {};
-        }
-        if (count > 0) input_.append(bytes, static_cast<std::size_t>(count));
-        wait_ms = 0;
-    }
-}
-
 void LineModeFrontEnd::read_terminal() {
-    input_left_ = true;
-    for (int count = 0; count < kMostInputsPerRead; ++count) {
-        const curses_io::Input input =
-            sequences_.next([this](int wait_ms) { return read_character(wait_ms); });
-        if (input.kind == curses_io::Input::Kind::Nothing) {
-            input_left_ = false;
-            break;
-        }
-        const KeyEvent press = translate_terminal_key(input);
-        if (press.code == 0 || keyboard_ == nullptr) continue;
+    input_left_ = reader_.read_inputs([this](const curses_io::Input& input) {
+        KeyEvent press = translate_terminal_key(input);
+        if (press.code == 0 || keyboard_ == nullptr) return;
+        press.arrived_ms = keyboard_->now_ms();
         // Tab at the prompt: the game ignores it, the player hears the time left.
         if (press.code == key_code::kTab) write_out(text_.time_on_demand());
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
-        keyboard_->deliver(KeyEvent{press.code, false, {}});
-    }
+        keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});
+    });
+    if (reader_.lost()) terminal_signals::note_terminal_gone();
 }
 
 }  // namespace screen

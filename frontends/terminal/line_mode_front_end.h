@@ -1,12 +1,14 @@
 #pragma once
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <string>
 
-#include "frontends/terminal/curses_terminal.h"
-#include "frontends/terminal/key_sequences.h"
+#include "frontends/platform/wall_clock_watch.h"
 #include "frontends/terminal/line_mode_text.h"
+#include "frontends/terminal/terminal_output.h"
+#include "frontends/terminal/terminal_reader.h"
 #include "screen/front_end.h"
 
 namespace screen {
@@ -14,8 +16,10 @@ namespace screen {
 // The terminal's line mode (`--screen-reader`): the game as plain lines of text (see
 // LineModeText), for terminal screen readers and braille displays, in any terminal at least
 // 40 columns wide, over SSH too. No cell screen and no terminal description: the terminal is
-// only put into raw input (keys one by one, no echo, no flow control) and written to in plain
-// lines, each piece in one write.
+// only put into raw input (keys one by one, no echo, no flow control; decoded as in the cell
+// screen, by TerminalReader) and written to in plain lines, each piece in one write, never
+// waiting for a terminal that does not read: what it has not taken waits, the oldest lines
+// dropped past a bound (TerminalOutput::queue_lines).
 //
 // The game is the same one: every key goes to it as in the cell screen, Tab included. Tab at
 // the prompt, which the game's command reader ignores, also writes the time left.
@@ -54,16 +58,15 @@ class LineModeFrontEnd final : public FrontEnd {
     void write_out(const std::string& text);
     // Reads what the terminal sent (up to a limit) and gives the game its keys.
     void read_terminal();
-    // One character of the terminal's input, waiting at most `wait_ms` for it.
-    curses_io::Input read_character(int wait_ms);
 
     LineModeText text_;
     KeyboardInput* keyboard_ = nullptr;
     bool started_ = false;
     termios saved_modes_{};
-    std::string input_;        // bytes read and not yet decoded
+    curses_io::TerminalReader reader_{STDIN_FILENO};
+    WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
+    terminal_io::TerminalOutput output_;
     bool input_left_ = false;  // the last read stopped at its limit, not at the end of the input
-    curses_io::EscapeSequenceReader sequences_{curses_io::kEscapeDelayMs};
 };
 
 }  // namespace screen

@@ -1,8 +1,9 @@
 // Kept games in the terminal: a game stopped from outside (its terminal closed, SIGHUP,
 // SIGTERM, a read that fails, SIGKILL a second after a move) is kept and comes back at the
-// next start; a game the player ends is not; a damaged state is moved aside; a second game
-// taking the first one over, or with --no-takeover playing without keeping, and --new. Prints
-// how soon the game was gone after a hang-up and the CPU time it spent meanwhile.
+// next start; a game the player ends is not; a damaged state, or a FIFO in its place, is moved
+// aside; a second game taking the first one over, or with --no-takeover playing without
+// keeping, and --new. Prints how soon the game was gone after a hang-up and the CPU time it
+// spent meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -401,6 +403,30 @@ std::vector<DamagedState> damaged_states() {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, DamagedKeptGame, testing::ValuesIn(damaged_states()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalKeeping, AFifoInTheKeptGamesPlaceIsSetAsideAndANewGameBeginsAtOnce) {
+    StateFolder state;
+    std::filesystem::create_directories(state.game_folder());
+    ASSERT_EQ(::mkfifo(state.game_file().c_str(), 0600), 0);
+    const std::string error_file = state.path() + "/stderr";
+    TmuxSession session(80, 30,
+                        game_with_error_file(game_command({state.environment()}), error_file));
+    PaneText pane;
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return play::shows_prologue(game_area(now)); }, pane,
+        15s))
+        << "the start waits on the FIFO" << show(pane);
+    session.send_keys({"C-c"});
+    const std::string line = said(error_file);
+    const auto aside = state.files_starting("game.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    struct stat status {};
+    ASSERT_EQ(::lstat((state.game_folder() + "/" + aside[0]).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "not the FIFO that was moved";
+    EXPECT_EQ(line, "deepvaults-terminal: " + state.game_file() +
+                        " is a FIFO, not a kept game: moved to " + state.game_folder() + "/" +
+                        aside[0] + "; a new game begins.\n");
+}
 
 // --- two games at once, and --new ---
 

@@ -207,8 +207,10 @@ class Child {
 // What a child does, by its first argument:
 //   hold FOLDER          keeps kLaterGame in FOLDER, says "held" and waits to be killed
 //   kill-at STEP FOLDER  keeps kLaterGame over kGame in FOLDER and kills itself before STEP
+//   end                  ends at once
 int run_child(int argc, wchar_t** argv) {
     const std::string what = argc > 2 ? utf8(argv[2]) : "";
+    if (what == "end") return 0;
     if (what == "hold" && argc == 4) {
         FileKeeper keeper(utf8(argv[3]), false, [](const std::string&) {});
         if (!keeper.keeping()) return 2;
@@ -341,6 +343,64 @@ TEST_F(WindowsKeeperTest, TheLockOfAProgramKilledIsFreeAndItsGameGoesOn) {
     EXPECT_TRUE(next.said.empty());
     EXPECT_EQ(next.keeper.load(), kLaterGame);
     EXPECT_EQ(read(folder + "\\lock"), std::to_string(::GetCurrentProcessId()) + "\n");
+}
+
+TEST_F(WindowsKeeperTest, AStartRightAfterACrashWaitsForTheDeadHoldersLock) {
+    // What Windows may leave a moment after a holder is killed: its process ended, its lock not
+    // yet let go. Here the lock is the test's own, on a handle of its own, let go 300 ms on.
+    Child ended({"end"});
+    ASSERT_EQ(ended.wait(), 0u);
+    ASSERT_TRUE(::CreateDirectoryW(wide(folder).c_str(), nullptr));
+    const HANDLE lock = ::CreateFileW(wide(folder + "\\lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const std::string record = std::to_string(ended.id()) + "\n";
+    DWORD written = 0;
+    ASSERT_TRUE(
+        ::WriteFile(lock, record.data(), static_cast<DWORD>(record.size()), &written, nullptr));
+    OVERLAPPED at{};
+    at.OffsetHigh = 1;  // the keeper's byte
+    ASSERT_TRUE(
+        ::LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+    std::thread letting_go([lock] {
+        ::Sleep(300);
+        ::CloseHandle(lock);
+    });
+    Keeper next(folder);
+    letting_go.join();
+    EXPECT_TRUE(next.keeper.keeping()) << (next.said.empty() ? "" : next.said[0]);
+    EXPECT_TRUE(next.said.empty());
+    EXPECT_EQ(read(folder + "\\lock"), std::to_string(::GetCurrentProcessId()) + "\n");
+}
+
+TEST_F(WindowsKeeperTest, AFolderWhereTheGameBelongsIsSetAsideAndOneWhereTheLockBelongsRefused) {
+    ASSERT_TRUE(::CreateDirectoryW(wide(folder).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(wide(game).c_str(), nullptr));
+    write(game + "\\something", "x");
+    {
+        Keeper keeper(folder);
+        ASSERT_TRUE(keeper.keeper.keeping());
+        EXPECT_EQ(keeper.keeper.load(), "");
+        const auto aside = names_starting(folder, "game.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(read(folder + "\\" + aside[0] + "\\something"), "x") << "not moved whole";
+        EXPECT_EQ(keeper.said,
+                  (std::vector<std::string>{game + " is a folder, not a kept game: " + "moved to " +
+                                            folder + "\\" + aside[0] + "; a new game begins"}));
+        keeper.keeper.keep(kGame);
+        EXPECT_TRUE(keeper.keeper.write_kept());
+        EXPECT_EQ(state.kept_text(), kGame);
+    }
+    const std::string lock = folder + "\\lock";
+    ASSERT_TRUE(::DeleteFileW(wide(lock).c_str()));
+    ASSERT_TRUE(::CreateDirectoryW(wide(lock).c_str(), nullptr));
+    Keeper refused(folder);
+    EXPECT_FALSE(refused.keeper.keeping());
+    EXPECT_EQ(refused.said,
+              (std::vector<std::string>{"cannot keep games in " + folder + ": " + lock +
+                                        " is a folder, not a lock file: this game is not kept"}));
+    EXPECT_EQ(state.kept_text(), kGame);
 }
 
 TEST_F(WindowsKeeperTest, TheLockGoesWithItsKeeper) {

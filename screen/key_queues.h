@@ -24,6 +24,10 @@ class KeyHitRing {
     std::uint32_t size() const;
     // When the oldest waiting event arrived (KeyEvent::arrived_ms); none when nothing waits.
     std::optional<std::int64_t> oldest_arrival() const;
+    // Events put in and taken out (or pushed out) so far, counted on, wrapping round: an event
+    // put in as number n is gone once `taken` has passed n.
+    std::uint32_t put_count() const { return write_.load(std::memory_order_acquire); }
+    std::uint32_t taken_count() const { return read_.load(std::memory_order_acquire); }
 
   private:
     std::array<std::atomic<int>, kSlots> slots_{};

@@ -79,11 +79,25 @@ void LineModeFrontEnd::screen_text(const std::string& words) {
 }
 
 void LineModeFrontEnd::reading_command(bool reading) {
+    tell_time_for_tabs_taken();
+    tabs_not_taken_.clear();  // typed after Enter: the next prompt throws them away
+    reading_ = reading;
     write_out(text_.reading_command(reading));
 }
 
 void LineModeFrontEnd::typed_line(const std::string& line) {
+    tell_time_for_tabs_taken();
     write_out(text_.typed_line(line));
+}
+
+void LineModeFrontEnd::tell_time_for_tabs_taken() {
+    if (keyboard_ == nullptr) return;
+    const std::uint32_t taken = keyboard_->hits().taken_count();
+    while (!tabs_not_taken_.empty() &&
+           static_cast<std::int32_t>(taken - tabs_not_taken_.front()) > 0) {
+        tabs_not_taken_.pop_front();
+        write_out(text_.time_on_demand());
+    }
 }
 
 void LineModeFrontEnd::time_left(int seconds) {
@@ -103,6 +117,7 @@ void LineModeFrontEnd::idle(int milliseconds) {
         ::usleep(static_cast<useconds_t>(std::max(milliseconds, 0)) * 1000);
         return;
     }
+    tell_time_for_tabs_taken();  // the pass before took a Tab
     // Back from Ctrl+Z: the shell may have put the terminal's modes back.
     if (terminal_signals::take_continued()) set_raw_input();
     // One poll for the whole time (none without a limit): it ends when the terminal sends
@@ -139,8 +154,15 @@ void LineModeFrontEnd::read_terminal() {
         KeyEvent press = translate_terminal_key(input);
         if (press.code == 0 || keyboard_ == nullptr) return;
         press.arrived_ms = keyboard_->now_ms();
-        // Tab at the prompt: the game ignores it, the player hears the time left.
-        if (press.code == key_code::kTab) write_out(text_.time_on_demand());
+        // Tab at the prompt: the game ignores it, the player hears the time left, once the game
+        // has taken every key typed before it (their echo comes first).
+        if (press.code == key_code::kTab) {
+            if (reading_) {
+                tabs_not_taken_.push_back(keyboard_->hits().put_count());
+            } else {
+                write_out(text_.time_on_demand());
+            }
+        }
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
         keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});

@@ -40,7 +40,8 @@ inline constexpr int kAutomaticFramePeriodMs = 32;
 // last frame (at most one frame per kAutomaticFramePeriodMs). Either way a frame goes out only
 // when it differs from the last one pushed (or the game waits until it is on screen), marked
 // with the rows that changed. This is the one comparison of frames: no front end keeps a copy of
-// its own to drop repeats (the command reader presents 30 frames a second that mostly repeat).
+// its own to drop repeats (the command reader, woken for every pass, presents 30 frames a second
+// that mostly repeat).
 // A front end's own thread may only deliver keys.
 class CharScreen final {
   public:

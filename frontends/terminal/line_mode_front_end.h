@@ -3,8 +3,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <deque>
 #include <string>
 
+#include "frontends/platform/wall_clock_watch.h"
 #include "frontends/terminal/line_mode_text.h"
 #include "frontends/terminal/terminal_output.h"
 #include "frontends/terminal/terminal_reader.h"
@@ -21,7 +24,8 @@ namespace screen {
 // dropped past a bound (TerminalOutput::queue_lines).
 //
 // The game is the same one: every key goes to it as in the cell screen, Tab included. Tab at
-// the prompt, which the game's command reader ignores, also writes the time left.
+// the prompt, which the game's command reader ignores, also writes the time left, when the game
+// takes it: after the echo of every key typed before it.
 class LineModeFrontEnd final : public FrontEnd {
   public:
     LineModeFrontEnd() = default;
@@ -52,6 +56,8 @@ class LineModeFrontEnd final : public FrontEnd {
     void close() override;
 
   private:
+    // Says the time left for each Tab at the prompt the game has taken since.
+    void tell_time_for_tabs_taken();
     void set_raw_input();
     int columns() const;
     void write_out(const std::string& text);
@@ -63,6 +69,11 @@ class LineModeFrontEnd final : public FrontEnd {
     bool started_ = false;
     termios saved_modes_{};
     curses_io::TerminalReader reader_{STDIN_FILENO};
+    WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
+    // Tab presses at the prompt the game has not taken yet, by their number in the key-hit
+    // queue: each says the time left once the game takes it, after the echo of the keys before.
+    std::deque<std::uint32_t> tabs_not_taken_;
+    bool reading_ = false;
     terminal_io::TerminalOutput output_;
     bool input_left_ = false;  // the last read stopped at its limit, not at the end of the input
 };

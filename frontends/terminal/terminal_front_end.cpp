@@ -24,10 +24,12 @@ volatile std::sig_atomic_t g_suspend_asked = 0;
 // terminal back on Ctrl+Z through writes that would wait for the terminal.
 extern "C" void note_resize(int /*signal_number*/) {
     g_resized = 1;
+    terminal_signals::wake_from_handler();
 }
 
 extern "C" void note_suspend(int /*signal_number*/) {
     g_suspend_asked = 1;
+    terminal_signals::wake_from_handler();
 }
 
 struct sigaction g_resize_before {};
@@ -138,20 +140,25 @@ void TerminalFrontEnd::idle(int milliseconds) {
         ::usleep(static_cast<useconds_t>(std::max(milliseconds, 0)) * 1000);
         return;
     }
-    // One poll: it ends when the terminal sends something or takes what waits for it, when a
-    // signal comes (a change of size, Ctrl+C), when the time is up, or when a half-read escape
-    // sequence has waited long enough for its rest. The game measures the time itself and
-    // idles again for whatever is left.
+    // One poll for the whole time (none without a limit): it ends when the terminal sends
+    // something or takes what waits for it, when a signal comes (a change of size, Ctrl+C), when
+    // the wall clock is set or the machine resumes, when the time is up, or when a half-read
+    // escape sequence has waited long enough for its rest. The game measures the time itself
+    // and idles again for whatever is left.
     if (!input_left_ && !signal_to_answer()) {
-        pollfd watched[2] = {{terminal_.input_descriptor(), POLLIN, 0},
+        pollfd watched[4] = {{terminal_.input_descriptor(), POLLIN, 0},
+                             {clock_watch_.descriptor(), POLLIN, 0},
+                             {terminal_signals::signal_descriptor(), POLLIN, 0},
                              {terminal_.output_descriptor(), POLLOUT, 0}};
-        const nfds_t count = terminal_.output_pending() ? 2 : 1;
+        const nfds_t count = terminal_.output_pending() ? 4 : 3;
         const int ready = ::poll(watched, count, terminal_.input_wait_ms(milliseconds));
+        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
         if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
             return;
         }
-        if (ready > 0 && count == 2 && watched[1].revents != 0) send_output();
+        if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
+        if (ready > 0 && count == 4 && watched[3].revents != 0) send_output();
         const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
         if ((!readable && !terminal_.input_held()) || close_requested() != CloseReason::none) {
             answer_signals();
@@ -200,12 +207,13 @@ void TerminalFrontEnd::close() {
 
 void TerminalFrontEnd::read_terminal() {
     input_left_ = terminal_.read_inputs([this](const curses_io::Input& input) {
-        const KeyEvent press = translate_terminal_key(input);
+        KeyEvent press = translate_terminal_key(input);
         if (press.code == 0 || keyboard_ == nullptr) return;
+        press.arrived_ms = keyboard_->now_ms();
         echo_log_.key_arrived();
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
-        keyboard_->deliver(KeyEvent{press.code, false, {}});
+        keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});
     });
     // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
     // hang-up, and the poll that would find it readable again and again is never reached.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "frontends/platform/wall_clock_watch.h"
 #include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/curses_terminal.h"
 #include "frontends/terminal/echo_timing_log.h"
@@ -84,6 +85,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
     SmallTerminalHint hint_;
     curses_io::CursesTerminal terminal_;
+    WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
     Cp437ToUnicode unicode_;
     EchoTimingLog echo_log_;
     KeyboardInput* keyboard_ = nullptr;

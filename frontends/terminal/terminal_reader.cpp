@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
+#include <limits>
 
 namespace curses_io {
 
@@ -104,13 +105,13 @@ TerminalReader::Clock::time_point TerminalReader::deadline() const {
 }
 
 int TerminalReader::wait_ms(int most_ms) const {
-    most_ms = std::max(most_ms, 0);
     if (!decoded_.empty()) return 0;
-    if (!decoder_.pending()) return most_ms;
+    if (!decoder_.pending()) return most_ms < 0 ? -1 : most_ms;  // -1: poll's no limit
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline() - Clock::now());
     // One millisecond more, so that the wait ends after the time is up, not just before.
-    return std::clamp(static_cast<int>(left.count()) + 1, 0, most_ms);
+    const int most = most_ms < 0 ? std::numeric_limits<int>::max() : most_ms;
+    return std::clamp(static_cast<int>(left.count()) + 1, 0, most);
 }
 
 }  // namespace curses_io

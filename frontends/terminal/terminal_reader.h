@@ -37,8 +37,8 @@ class TerminalReader {
     // not see what was taken from the terminal already).
     bool read_inputs(const std::function<void(const Input&)>& take);
 
-    // How long a poll for more input may wait, at most `most_ms`: while a sequence is half
-    // read, no longer than until its time is up.
+    // How long a poll for more input may wait, at most `most_ms` (no limit, -1, when negative):
+    // while a sequence is half read, no longer than until its time is up.
     int wait_ms(int most_ms) const;
 
     // Whether a sequence is half read or inputs are decoded and not yet taken: the front end

@@ -198,7 +198,9 @@ void CharScreen::limit_rate(double passes_per_second, const PassChanges& pass_ch
     // The pass this call idled for, and the clocks as they were then: the passes whose moments
     // came during the idle are judged by those, as the loop that ran them would have seen them
     // (a clock set meanwhile shows from the first pass after it).
-    std::optional<std::int64_t> planned;
+    // (An optional here makes GCC 12 see an unset value that is never read.)
+    bool is_planned = false;
+    std::int64_t planned = 0;
     std::int64_t planned_at = 0;
     Clock::LocalTime local_when_planned{};
     for (;;) {
@@ -215,7 +217,7 @@ void CharScreen::limit_rate(double passes_per_second, const PassChanges& pass_ch
         // clock set meanwhile shows from the first pass after it).
         for (std::int64_t at = pass_grid_.next_pass_ms(period); at <= now;
              at = pass_grid_.next_pass_ms(period)) {
-            const bool due = !planned || at >= *planned;
+            const bool due = !is_planned || at >= planned;
             const std::optional<std::int64_t> oldest_key = keyboard_.hits().oldest_arrival();
             bool changes = false;
             if (due) {
@@ -231,7 +233,7 @@ void CharScreen::limit_rate(double passes_per_second, const PassChanges& pass_ch
             }
             pass_grid_.pass_runs(now, period);
             if (changes) return;
-            planned.reset();
+            is_planned = false;
         }
         // Sleep until the next pass that may change something. Where a key does not end the
         // idle, only until the next pass, which then looks for keys.
@@ -245,6 +247,7 @@ void CharScreen::limit_rate(double passes_per_second, const PassChanges& pass_ch
                 wake_at = ahead.next_pass_ms(period);
             }
         }
+        is_planned = true;
         planned = wake_at;
         planned_at = now;
         local_when_planned = local_now;

@@ -70,25 +70,31 @@ class Script {
     }
     // The Pause key holds the game for `length_ms`, the key that ends it the window's own.
     Script& pause(std::int64_t length_ms) {
-        acts_.push_back({.kind = Act::Kind::pause, .at = now_, .until = now_ + length_ms});
+        acts_.push_back(
+            {.kind = Act::Kind::pause, .at = now_, .key = {}, .until = now_ + length_ms});
         add_key(now_ + std::min<std::int64_t>(length_ms - 1, 80), screen::key_code::kPause, false,
                 {});
         now_ += length_ms;
         return *this;
     }
     Script& set_clock(std::int64_t time_of_day_ms) {
-        acts_.push_back({.kind = Act::Kind::clock_set, .at = now_, .time_of_day = time_of_day_ms});
+        acts_.push_back({.kind = Act::Kind::clock_set,
+                         .at = now_,
+                         .key = {},
+                         .until = 0,
+                         .time_of_day = time_of_day_ms});
         return *this;
     }
     // The whole process stands still (Ctrl+Z, SIGSTOP, a starved CPU) for `length_ms`.
     Script& stall(std::int64_t length_ms) {
-        acts_.push_back({.kind = Act::Kind::stall, .at = now_, .until = now_ + length_ms});
+        acts_.push_back(
+            {.kind = Act::Kind::stall, .at = now_, .key = {}, .until = now_ + length_ms});
         return *this;
     }
     // The script ends: the game is closed from outside.
     std::vector<Act> closed_after(std::int64_t milliseconds) {
         wait(milliseconds);
-        acts_.push_back({.kind = Act::Kind::close, .at = now_});
+        acts_.push_back({.kind = Act::Kind::close, .at = now_, .key = {}});
         std::vector<Act> acts = acts_;
         std::stable_sort(acts.begin(), acts.end(),
                          [](const Act& a, const Act& b) { return a.at < b.at; });

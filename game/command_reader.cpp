@@ -18,6 +18,8 @@ constexpr double kPassesPerSecond = 30;
 constexpr int kCountdownRow = 2;
 constexpr int kCountdownColumn = 32;
 
+ReaderWakes g_reader_wakes = ReaderWakes::for_changes;
+
 void empty_both_queues(screen::CharScreen& screen) {
     for (;;) {
         const int event = screen.next_key_hit();
@@ -60,10 +62,23 @@ void tell_changes(screen::CharScreen& screen, ReaderLine& line, double remaining
 
 }  // namespace
 
+void set_reader_wakes(ReaderWakes wakes) {
+    g_reader_wakes = wakes;
+}
+
+bool reader_pass_changes(const GameState& state, const ReaderLine& line,
+                         const screen::Clock::LocalTime& at) {
+    if (!line.told_anything || line.typed != line.typed_drawn) return true;
+    const double remaining = remaining_seconds_at(state, at);
+    return remaining <= 0 || countdown_whole_seconds(remaining) != line.countdown_drawn ||
+           whole_seconds_left(remaining) != line.seconds_told;
+}
+
 int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLine& line) {
     screen.copy_page(1, 0);
     screen.locate(line.saved_row, line.saved_column);
     screen.print_text(line.typed);
+    line.typed_drawn = line.typed;
     screen.pin_input_cursor();  // a terminal's cursor follows the typing
     screen.new_line();
     const int code = screen.next_key_hit();
@@ -71,6 +86,7 @@ int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLi
 
     const double remaining = remaining_seconds(state, screen);
     const std::string countdown = countdown_text(remaining);
+    line.countdown_drawn = countdown_whole_seconds(remaining);
     screen.locate(kCountdownRow, kCountdownColumn);
     screen.print_line(countdown);
     tell_changes(screen, line, remaining);
@@ -91,8 +107,17 @@ std::string read_command(const GameState& state, screen::CharScreen& screen) {
     empty_both_queues(screen);
     screen.say_reading_command(true);
 
+    // Between the passes that can change something the player sees or hears, the passes would
+    // only repeat the last: they are not woken for.
+    const auto pass_changes = [&](const screen::Clock::LocalTime& at) {
+        return reader_pass_changes(state, line, at);
+    };
     for (;;) {
-        screen.limit_rate(kPassesPerSecond);
+        if (g_reader_wakes == ReaderWakes::every_pass) {
+            screen.limit_rate(kPassesPerSecond);
+        } else {
+            screen.limit_rate(kPassesPerSecond, pass_changes);
+        }
         if (run_reader_pass(state, screen, line) == screen::key_code::kEnter) {
             screen.unpin_input_cursor();
             screen.say_reading_command(false);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "screen/clock.h"
+
 namespace screen {
 class CharScreen;
 }
@@ -23,10 +25,25 @@ struct ReaderLine {
     std::string typed_told;
     int seconds_told = 0;
     bool told_anything = false;
+    // What the last pass drew: the typed text as it was before its key, and the countdown.
+    std::string typed_drawn;
+    long long countdown_drawn = 0;
 };
 
 // One pass of the reader without its pacing: redraw from the saved page, take one key event,
 // draw the countdown and present the frame. Returns the key code it took.
 int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLine& line);
+
+// Whether a pass when the local time is `at` may show or say anything the last pass did not,
+// if no key event waits for it: the text typed since, a countdown that shows another second,
+// the time running out. Until then every pass would repeat the last one.
+bool reader_pass_changes(const GameState& state, const ReaderLine& line,
+                         const screen::Clock::LocalTime& at);
+
+// How the reader's loop is woken. The game's: only for the passes that can change what the
+// player sees or hears, at the moments the passes would have come. Every pass: the loop as
+// first built, which the tests hold the game's to, frame for frame.
+enum class ReaderWakes { for_changes, every_pass };
+void set_reader_wakes(ReaderWakes wakes);
 
 }  // namespace deepvaults

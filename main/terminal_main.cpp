@@ -1,5 +1,6 @@
 // The game in a terminal: the cell screen with ncurses on standard input and output, or, for a
 // screen reader or a braille display, the line mode; over SSH too.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "frontends/terminal/line_mode_front_end.h"
 #include "frontends/terminal/terminal_front_end.h"
+#include "frontends/terminal/terminal_output.h"
 #include "frontends/terminal/terminal_signals.h"
 #include "game/play.h"
 #include "main/file_keeper.h"
@@ -49,12 +51,31 @@ constexpr deepvaults::ProgramDescription kProgram = {
     "deepvaults-terminal", "Deepvaults Of Morrowgrim, a real-time text adventure, in a terminal.",
     kOptions};
 
+// A terminal that reads at all takes a line or two in this time; the game's end waits for one
+// that does not no longer than for the screen's own restoring (curses_io::kRestoreWait).
+constexpr std::chrono::milliseconds kMessageWait{250};
+
+// Says `lines` on standard error, each as "deepvaults-terminal: LINE.": on a terminal without
+// ever waiting long for it (one that does not read would hold the program's end for good).
+void say(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += "deepvaults-terminal: " + line + ".\n";
+    terminal_io::TerminalOutput terminal;
+    if (!terminal.open(2)) {
+        std::fputs(text.c_str(), stderr);
+        return;
+    }
+    // The terminal's modes are back: a line break is a new line again.
+    terminal.send(text);
+    terminal.drain(kMessageWait);
+}
+
 // Plays one game on `terminal`, once it has taken the terminal over, with the game kept in
 // the state folder when it is stopped from outside. Returns the exit status.
 template <typename Terminal>
 int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     if (const std::string problem = terminal.start(); !problem.empty()) {
-        std::fprintf(stderr, "deepvaults-terminal: %s.\n", problem.c_str());
+        say({problem});
         return 1;
     }
     // Standard error is the terminal the game is drawn on: what the keeper has to say waits
@@ -91,11 +112,9 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     }
     // The game's screen has given the terminal back already.
     terminal.close();
-    for (const std::string& line : said)
-        std::fprintf(stderr, "deepvaults-terminal: %s.\n", line.c_str());
     if (ending == deepvaults::GameEnding::taken_over)
-        std::fputs("deepvaults-terminal: this game was taken over by a newer connection.\n",
-                   stderr);
+        said.push_back("this game was taken over by a newer connection");
+    say(said);
     return deepvaults::exit_status_after(ending, screen::terminal_signals::ending_signal());
 }
 

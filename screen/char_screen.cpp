@@ -12,7 +12,15 @@ constexpr int kEndPromptRow = 30;
 constexpr int kEndPromptPollMs = 100;
 constexpr std::string_view kEndPrompt = "Press any key to continue";
 [[maybe_unused]] constexpr double kLongestPeriodMs = 60000.0;
-constexpr double kPacingSlackMs = 32.0;
+
+double period_of(double passes_per_second) {
+    assert(passes_per_second > 0 && 1000.0 / passes_per_second <= kLongestPeriodMs);
+    return 1000.0 / passes_per_second;
+}
+
+int idle_length(std::int64_t from, std::int64_t to) {
+    return static_cast<int>(std::max<std::int64_t>(1, to - from));
+}
 
 }  // namespace
 
@@ -120,12 +128,13 @@ void CharScreen::push_frame(FrameWait wait) {
 
 int CharScreen::push_automatic_frame(int milliseconds) {
     // Only a page drawn on since the last frame, or a moved cursor, can make a new frame; the
-    // key waits idle thousands of times without drawing, and cost nothing here.
+    // key waits idle without drawing, and cost nothing here.
     const bool may_differ = !pushed_any_ || page_drawn_ || frame_.cursor != frame_cursor();
     if (!may_differ) return milliseconds;
     const std::int64_t since = clock_.uptime_ms() - pushed_at_ms_;
     if (pushed_any_ && since >= 0 && since < kAutomaticFramePeriodMs) {
-        return std::clamp(static_cast<int>(kAutomaticFramePeriodMs - since), 1, milliseconds);
+        const int until_next = static_cast<int>(kAutomaticFramePeriodMs - since);
+        return milliseconds < 0 ? until_next : std::clamp(until_next, 1, milliseconds);
     }
     push_frame(FrameWait::none);
     return milliseconds;
@@ -160,7 +169,7 @@ void CharScreen::idle(int milliseconds) {
 }
 
 void CharScreen::idle_for_key(int poll_ms) {
-    idle(front_end_.idle_ends_at_key() ? kLongestKeyIdleMs : poll_ms);
+    idle(front_end_.idle_ends_at_key() ? kIdleUntilWoken : poll_ms);
 }
 
 void CharScreen::wait_key() {
@@ -169,26 +178,80 @@ void CharScreen::wait_key() {
 }
 
 void CharScreen::limit_rate(double passes_per_second) {
-    assert(passes_per_second > 0 && 1000.0 / passes_per_second <= kLongestPeriodMs);
-    const double period = 1000.0 / passes_per_second;
-    double now = static_cast<double>(clock_.uptime_ms());
-    if (!pacing_started_ || pacing_reference_ms_ > now) {
-        pacing_started_ = true;
-        pacing_reference_ms_ = now;
+    const double period = period_of(passes_per_second);
+    std::int64_t now = clock_.uptime_ms();
+    if (pass_grid_.starts_afresh(now)) {
+        pass_grid_.start(now);
         return;
     }
-    double late = now - pacing_reference_ms_;
     // The whole missing time in one idle: one wake-up a pass. A key (or the end of a pause)
     // may end the idle sooner; then the time is measured again and the rest waited out.
-    while (late < period) {
-        idle(std::max(1, static_cast<int>(std::ceil(period - late))));
-        now = static_cast<double>(clock_.uptime_ms());
-        late = now - pacing_reference_ms_;
+    while (now < pass_grid_.next_pass_ms(period)) {
+        idle(idle_length(now, pass_grid_.next_pass_ms(period)));
+        now = clock_.uptime_ms();
     }
-    if (late - period <= kPacingSlackMs) {
-        pacing_reference_ms_ += period;
-    } else {
-        pacing_reference_ms_ = now;  // fell far behind: start afresh rather than race to catch up
+    pass_grid_.pass_runs(now, period);
+}
+
+void CharScreen::limit_rate(double passes_per_second, const PassChanges& pass_changes) {
+    const double period = period_of(passes_per_second);
+    // The pass this call idled for, and the clocks as they were then: the passes whose moments
+    // came during the idle are judged by those, as the loop that ran them would have seen them
+    // (a clock set meanwhile shows from the first pass after it).
+    // (An optional here makes GCC 12 see an unset value that is never read.)
+    bool is_planned = false;
+    std::int64_t planned = 0;
+    std::int64_t planned_at = 0;
+    Clock::LocalTime local_when_planned{};
+    for (;;) {
+        const std::int64_t now = clock_.uptime_ms();
+        const Clock::LocalTime local_now = clock_.local_time();
+        if (pass_grid_.starts_afresh(now)) {
+            pass_grid_.start(now);
+            return;
+        }
+        // The passes whose moments have come. The planned one (or, unplanned, the first) runs
+        // now, late or not, as it would have after a pause or a stall. Those before it kept time
+        // unless a key event had arrived by then (a pause held the game past them), as they
+        // would have shown when they came: by the clocks as they were when the idle began (a
+        // clock set meanwhile shows from the first pass after it).
+        for (std::int64_t at = pass_grid_.next_pass_ms(period); at <= now;
+             at = pass_grid_.next_pass_ms(period)) {
+            const bool due = !is_planned || at >= planned;
+            const std::optional<std::int64_t> oldest_key = keyboard_.hits().oldest_arrival();
+            bool changes = false;
+            if (due) {
+                changes = oldest_key || pass_changes(local_now);
+            } else {
+                const Clock::LocalTime then =
+                    at == now ? local_now : later_by(local_when_planned, at - planned_at);
+                changes = (oldest_key && *oldest_key <= at) || pass_changes(then);
+            }
+            if (!changes && !due) {
+                pass_grid_.pass_kept_time(period);
+                continue;
+            }
+            pass_grid_.pass_runs(now, period);
+            if (changes) return;
+            is_planned = false;
+        }
+        // Sleep until the next pass that may change something. Where a key does not end the
+        // idle, only until the next pass, which then looks for keys.
+        std::int64_t wake_at = pass_grid_.next_pass_ms(period);
+        if (front_end_.idle_ends_at_key() && !keyboard_.hits().oldest_arrival()) {
+            PassGrid ahead = pass_grid_;
+            for (int passes = 0; passes < kMostPassesSleptThrough &&
+                                 !pass_changes(later_by(local_now, wake_at - now));
+                 ++passes) {
+                ahead.pass_kept_time(period);
+                wake_at = ahead.next_pass_ms(period);
+            }
+        }
+        is_planned = true;
+        planned = wake_at;
+        planned_at = now;
+        local_when_planned = local_now;
+        idle(idle_length(now, wake_at));
     }
 }
 
@@ -197,11 +260,15 @@ double CharScreen::clock_seconds(double precision) {
 }
 
 CharScreen::DateAndSeconds CharScreen::date_and_clock_seconds(double precision) {
+    return date_and_clock_seconds_at(clock_.local_time(), precision);
+}
+
+CharScreen::DateAndSeconds CharScreen::date_and_clock_seconds_at(const Clock::LocalTime& at,
+                                                                 double precision) {
     assert(precision > 0);
-    const Clock::LocalTime now = clock_.local_time();
-    const double milliseconds = static_cast<double>(now.ms_of_day);
+    const double milliseconds = static_cast<double>(at.ms_of_day);
     // nearbyint rounds a half to the even neighbour in the default rounding mode.
-    return {now.day, std::nearbyint(milliseconds / (precision * 1000.0)) * precision};
+    return {at.day, std::nearbyint(milliseconds / (precision * 1000.0)) * precision};
 }
 
 void CharScreen::end_with_prompt() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,15 +11,18 @@
 #include "screen/front_end.h"
 #include "screen/key_queues.h"
 #include "screen/number_format.h"  // format_number_field belongs to the service too
+#include "screen/pacing.h"
 #include "screen/page_model.h"
 
 namespace screen {
 
-// How often the game's key waits look at the typed-key queue: a key still shows within a frame.
+// How often the game's key waits look at the typed-key queue on a front end whose idle a key does
+// not end: a key still shows within a frame. Where a key ends the idle, a key wait idles without
+// a limit (kIdleUntilWoken): nothing but the key, a close or a signal wakes it.
 inline constexpr int kKeyPollMs = 10;
-// A key wait's idle on a front end whose idle ends when a key arrives: the key ends it, so it
-// may be long; the wait looks again this often all the same.
-inline constexpr int kLongestKeyIdleMs = 1000;
+// The most passes a quiet loop sleeps through at once (a minute at 30 a second), should nothing
+// it is told of ever change.
+inline constexpr int kMostPassesSleptThrough = 1800;
 
 // Thrown to end the program: by `end_with_prompt`, or when the front end closed the game while
 // it waited. Every ending is a normal one: the entry point catches it.
@@ -36,7 +40,8 @@ inline constexpr int kAutomaticFramePeriodMs = 32;
 // last frame (at most one frame per kAutomaticFramePeriodMs). Either way a frame goes out only
 // when it differs from the last one pushed (or the game waits until it is on screen), marked
 // with the rows that changed. This is the one comparison of frames: no front end keeps a copy of
-// its own to drop repeats (the command reader presents 30 frames a second that mostly repeat).
+// its own to drop repeats (the command reader, woken for every pass, presents 30 frames a second
+// that mostly repeat).
 // A front end's own thread may only deliver keys.
 class CharScreen final {
   public:
@@ -67,7 +72,17 @@ class CharScreen final {
     std::string read_key() { return keyboard_.read_key(); }
     void discard_typed_keys() { keyboard_.discard_typed_keys(); }
     void wait_key();
+    // Every pass of the loop is woken for.
     void limit_rate(double passes_per_second);
+    // Whether a pass that runs when the local time is `at` may show or say anything the pass
+    // before it did not, while no key event waits; the loop's own knowledge.
+    using PassChanges = std::function<bool(const Clock::LocalTime& at)>;
+    // The same passes at the same moments as `limit_rate(passes_per_second)`, but a pass that
+    // can change nothing is not woken for: it returns at the moment of the first pass that a key
+    // event waits for or that `pass_changes` says may change something, on the same grid. The
+    // passes slept through count as passes that kept time. A key taken is taken by the pass the
+    // other would have taken it in, by its moment of arrival, also after a pause.
+    void limit_rate(double passes_per_second, const PassChanges& pass_changes);
     double clock_seconds(double precision);
     // The local date (days since 1970-01-01) with clock_seconds of the same moment.
     struct DateAndSeconds {
@@ -75,13 +90,16 @@ class CharScreen final {
         double seconds;
     };
     DateAndSeconds date_and_clock_seconds(double precision);
+    // What date_and_clock_seconds gives when the local time is `at`.
+    static DateAndSeconds date_and_clock_seconds_at(const Clock::LocalTime& at, double precision);
     [[noreturn]] void end_with_prompt();
 
-    // Lets about this much time pass: every wait of the game goes through here, and so through
-    // the front end. Ends the program if the player closed the game meanwhile.
+    // Lets about this much time pass (kIdleUntilWoken: no limit, on a front end whose idle a
+    // key ends): every wait of the game goes through here, and so through the front end. Ends
+    // the program if the player closed the game meanwhile.
     void idle(int milliseconds);
     // One idle of a loop that waits for a key: until the key arrives, where the front end's idle
-    // ends at one (at most kLongestKeyIdleMs), else `poll_ms`.
+    // ends at one (no limit then), else `poll_ms`.
     void idle_for_key(int poll_ms = kKeyPollMs);
     KeyboardInput& keyboard() { return keyboard_; }
     bool automatic_presentation() const { return automatic_; }
@@ -124,7 +142,7 @@ class CharScreen final {
 
     FrontEnd& front_end_;
     Clock& clock_;
-    KeyboardInput keyboard_;
+    KeyboardInput keyboard_{&clock_};
     PageModel model_;
     std::string title_;
     Frame frame_;  // the last frame pushed: what the front end shows
@@ -135,8 +153,7 @@ class CharScreen final {
     std::optional<CellPosition> pinned_cursor_;
     std::uint64_t scrolls_when_pinned_ = 0;
     bool automatic_ = true;
-    bool pacing_started_ = false;
-    double pacing_reference_ms_ = 0;
+    PassGrid pass_grid_;
     std::optional<int> time_left_said_;
 };
 

@@ -15,10 +15,19 @@ class Clock {
         std::int64_t ms_of_day = 0;  // milliseconds since local midnight: 0 to 86,399,999
     };
     virtual LocalTime local_time() = 0;
-    // Milliseconds since the program started; never goes back.
+    // Milliseconds since the program started; never goes back. Any thread (a front end's own
+    // stamps its keys with it).
     virtual std::int64_t uptime_ms() = 0;
 };
 
 inline constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+
+// The local time `milliseconds` after `time`, the clock going on as it goes (no jump between).
+constexpr Clock::LocalTime later_by(Clock::LocalTime time, std::int64_t milliseconds) {
+    const std::int64_t ms = time.ms_of_day + milliseconds;
+    std::int64_t days = ms / kMillisecondsPerDay;
+    if (ms % kMillisecondsPerDay < 0) --days;
+    return {time.day + days, ms - days * kMillisecondsPerDay};
+}
 
 }  // namespace screen

@@ -8,6 +8,9 @@
 
 namespace screen {
 
+// An idle without a time limit: a key, a close, a signal or the end of a pause ends it.
+inline constexpr int kIdleUntilWoken = -1;
+
 // Why a front end ended the game from outside its own screens. `none` while it has not.
 enum class CloseReason {
     none,
@@ -66,8 +69,10 @@ class FrontEnd {
     virtual void waiting_for_key(bool /*screen_asks*/) {}
 
     // Lets about `milliseconds` pass: a thread that sleeps, a yield to the browser, a poll of
-    // the terminal. It may return sooner (a key arrived); the game measures time itself. While
-    // the player holds the game with the Pause key, it returns only when the pause ends.
+    // the terminal, each one wait for the whole time. It may return sooner (a key arrived, the
+    // wall clock was set or the machine resumed from a suspend); the game measures time itself.
+    // While the player holds the game with the Pause key, it returns only when the pause ends.
+    // kIdleUntilWoken (asked only where `idle_ends_at_key`): no time limit at all.
     virtual void idle(int milliseconds) = 0;
 
     // Why the game is to end now (the window closed, a signal, the terminal gone), or
@@ -75,7 +80,8 @@ class FrontEnd {
     virtual CloseReason close_requested() const = 0;
 
     // True when `idle` ends as soon as a key arrives (and when the game is closed or a pause
-    // ends), so that the key waits need not look for keys every few milliseconds.
+    // ends), so that the key waits idle without a limit and the command reader sleeps through
+    // the passes that change nothing.
     virtual bool idle_ends_at_key() const { return false; }
 
     // Stops showing frames and delivering keys; called before the screen service goes away.

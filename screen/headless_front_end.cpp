@@ -78,6 +78,7 @@ std::vector<int> HeadlessFrontEnd::numbers_said(Said::Call call) const {
 void HeadlessFrontEnd::idle(int milliseconds) {
     ++idle_count_;
     last_idle_asked_ms_ = milliseconds;
+    if (milliseconds < 0) milliseconds = kIdleUntilWokenLastsMs;
     if (next_idle_cut_ms_ >= 0) {
         milliseconds = std::min(milliseconds, next_idle_cut_ms_);
         next_idle_cut_ms_ = -1;

@@ -59,6 +59,9 @@ class HeadlessFrontEnd final : public FrontEnd {
     // Makes the front end one whose idle a key ends early, as the desktop's and the terminal's
     // are (off by default: every idle lasts as long as the game asked).
     void set_idle_ends_at_key(bool ends) { idle_ends_at_key_ = ends; }
+    // How long an idle without a limit (kIdleUntilWoken) lasts here, unless cut shorter: a test
+    // acts on the game in `on_idle` after it.
+    static constexpr int kIdleUntilWokenLastsMs = 1000;
     // The next idle lasts only this long, however long the game asked for: a key arrived, or
     // the player ended a pause (a test typing the key in `on_idle` makes it so).
     void end_next_idle_after(int milliseconds) { next_idle_cut_ms_ = milliseconds; }

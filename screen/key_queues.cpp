@@ -2,7 +2,7 @@
 
 namespace screen {
 
-void KeyHitRing::push(int code) {
+void KeyHitRing::push(int code, std::int64_t arrived_ms) {
     const std::uint32_t write = write_.load(std::memory_order_relaxed);
     std::uint32_t read = read_.load(std::memory_order_acquire);
     if (write - read >= kCapacity) {
@@ -11,6 +11,7 @@ void KeyHitRing::push(int code) {
         read_.compare_exchange_strong(read, read + 1, std::memory_order_acq_rel);
     }
     slots_[write % kSlots].store(code, std::memory_order_relaxed);
+    arrivals_[write % kSlots].store(arrived_ms, std::memory_order_relaxed);
     write_.store(write + 1, std::memory_order_release);
 }
 
@@ -26,6 +27,12 @@ int KeyHitRing::pop() {
 
 std::uint32_t KeyHitRing::size() const {
     return write_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire);
+}
+
+std::optional<std::int64_t> KeyHitRing::oldest_arrival() const {
+    const std::uint32_t read = read_.load(std::memory_order_acquire);
+    if (read == write_.load(std::memory_order_acquire)) return std::nullopt;
+    return arrivals_[read % kSlots].load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -71,11 +78,12 @@ std::uint32_t TypedKeyQueue::size() const {
 
 void KeyboardInput::deliver(const KeyEvent& key) {
     if (key.code == 0) return;
+    const std::int64_t arrived = key.arrived_ms == KeyEvent::kUnstamped ? now_ms() : key.arrived_ms;
     if (!key.pressed) {
-        hits_.push(-key.code);
+        hits_.push(-key.code, arrived);
         return;
     }
-    hits_.push(key.code);
+    hits_.push(key.code, arrived);
     typed_.push(key.typed);
     press_count_.fetch_add(1, std::memory_order_acq_rel);
 }

@@ -3,8 +3,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "screen/clock.h"
 #include "screen/key_event.h"
 
 namespace screen {
@@ -17,12 +19,19 @@ class KeyHitRing {
     static constexpr std::uint32_t kSlots = 8192;
     static constexpr std::uint32_t kCapacity = kSlots - 1;
 
-    void push(int code);
+    void push(int code, std::int64_t arrived_ms = 0);
     int pop();  // 0 when empty
     std::uint32_t size() const;
+    // When the oldest waiting event arrived (KeyEvent::arrived_ms); none when nothing waits.
+    std::optional<std::int64_t> oldest_arrival() const;
+    // Events put in and taken out (or pushed out) so far, counted on, wrapping round: an event
+    // put in as number n is gone once `taken` has passed n.
+    std::uint32_t put_count() const { return write_.load(std::memory_order_acquire); }
+    std::uint32_t taken_count() const { return read_.load(std::memory_order_acquire); }
 
   private:
     std::array<std::atomic<int>, kSlots> slots_{};
+    std::array<std::atomic<std::int64_t>, kSlots> arrivals_{};
     std::atomic<std::uint32_t> read_{0};
     std::atomic<std::uint32_t> write_{0};
 };
@@ -46,8 +55,14 @@ class TypedKeyQueue {
 // Both queues with the producer side that feeds them from a front end's key events.
 class KeyboardInput {
   public:
+    // Keys are stamped on `clock`'s pacing clock; without one (a keyboard of its own in a test)
+    // every key arrives at 0.
+    explicit KeyboardInput(Clock* clock = nullptr) : clock_(clock) {}
+
+    // Any thread: the moment to stamp a key with that reaches the front end now.
+    std::int64_t now_ms() const { return clock_ != nullptr ? clock_->uptime_ms() : 0; }
     // The front end's thread: a press puts its code and its typed entry, a release the code
-    // negated. Code 0 is no key and is ignored.
+    // negated, each with the moment it arrived. Code 0 is no key and is ignored.
     void deliver(const KeyEvent& key);
     // The game thread: throws away every key typed so far.
     void discard_typed_keys();
@@ -62,6 +77,7 @@ class KeyboardInput {
     const TypedKeyQueue& typed() const { return typed_; }
 
   private:
+    Clock* clock_;
     KeyHitRing hits_;
     TypedKeyQueue typed_;
     std::atomic<std::uint64_t> press_count_{0};

@@ -271,8 +271,9 @@ TEST(EndWithPrompt, ClosingTheWindowEndsTheWait) {
 }
 
 // Each key wait, on a front end that must be asked every few milliseconds and on one whose idle
-// a key ends: it ends at the idle in which the key came, and asks for idles that long.
-TEST(KeyWaits, IdleLongWhereAKeyEndsTheIdle) {
+// a key ends: it ends at the idle in which the key came, and asks for idles that long, or, where
+// a key ends the idle, for idles without a limit: nothing but the key wakes the game.
+TEST(KeyWaits, IdleUntilTheKeyWhereAKeyEndsTheIdle) {
     struct Case {
         const char* what;
         std::function<void(screen::CharScreen&)> wait;
@@ -289,11 +290,11 @@ TEST(KeyWaits, IdleLongWhereAKeyEndsTheIdle) {
         {"wait_key, polled", [](screen::CharScreen& screen) { screen.wait_key(); }, false,
          screen::kKeyPollMs},
         {"wait_key", [](screen::CharScreen& screen) { screen.wait_key(); }, true,
-         screen::kLongestKeyIdleMs},
+         screen::kIdleUntilWoken},
         {"flush_and_wait_key, polled", flush_and_wait_key, false, screen::kKeyPollMs},
-        {"flush_and_wait_key", flush_and_wait_key, true, screen::kLongestKeyIdleMs},
+        {"flush_and_wait_key", flush_and_wait_key, true, screen::kIdleUntilWoken},
         {"end_with_prompt, polled", end_with_prompt, false, 100},
-        {"end_with_prompt", end_with_prompt, true, screen::kLongestKeyIdleMs},
+        {"end_with_prompt", end_with_prompt, true, screen::kIdleUntilWoken},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,7 +330,7 @@ TEST(KeyWaits, APageDrawnBeforeALongKeyWaitShowsWithinAFramePeriod) {
     });
     deepvaults::flush_and_wait_key(s.screen, deepvaults::KeyAsked::by_the_screen);
     EXPECT_EQ(asked,
-              (std::vector<int>{screen::kAutomaticFramePeriodMs - 10, screen::kLongestKeyIdleMs}));
+              (std::vector<int>{screen::kAutomaticFramePeriodMs - 10, screen::kIdleUntilWoken}));
     EXPECT_EQ(frames, (std::vector<std::uint64_t>{1, 2}));
     EXPECT_EQ(s.frame_text()[0].substr(0, 5), "drawn");
 }

@@ -23,16 +23,20 @@ const LayerRule kRules[] = {
     {"screen", {"world/", "game/", "main/", "tests/", "frontends/"}, {}},
     {"world", {"screen/", "game/", "main/", "tests/", "frontends/"}, {}},
     {"game", {"main/", "tests/", "frontends/"}, {}},
-    // The shared cell renderer is the one thing front ends may take from beside them.
+    // The shared cell renderer and the native platform's helpers are the things front ends may
+    // take from beside them.
     {"frontends/render",
      {"world/", "game/", "main/", "tests/", "frontends/"},
      {"frontends/render/"}},
+    {"frontends/platform",
+     {"screen/", "world/", "game/", "main/", "tests/", "frontends/"},
+     {"frontends/platform/"}},
     {"frontends/window",
      {"world/", "game/", "main/", "tests/", "frontends/"},
-     {"frontends/window/", "frontends/render/"}},
+     {"frontends/window/", "frontends/render/", "frontends/platform/"}},
     {"frontends/terminal",
      {"world/", "game/", "main/", "tests/", "frontends/"},
-     {"frontends/terminal/", "frontends/render/"}},
+     {"frontends/terminal/", "frontends/render/", "frontends/platform/"}},
     {"frontends/web",
      {"world/", "game/", "main/", "tests/", "frontends/"},
      {"frontends/web/", "frontends/render/"}},

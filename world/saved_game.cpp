@@ -159,11 +159,13 @@ std::string to_text(const SavedGame& saved) {
     char deadline[400];  // room for any double in fixed form
     // Seventeen digits bring back the very same double.
     std::snprintf(deadline, sizeof deadline, "%.17g", saved.deadline);
-    // Under 1e-4 that has an exponent, which the reader refuses: the shortest fixed form then.
+    // Under 1e-4 that has an exponent, which the reader refuses: the shortest fixed form that
+    // brings the same double back then (printf's, as not every library has to_chars for it).
     if (std::strchr(deadline, 'e') != nullptr) {
-        const auto written = std::to_chars(deadline, deadline + sizeof deadline - 1, saved.deadline,
-                                           std::chars_format::fixed);
-        if (written.ec == std::errc{}) *written.ptr = '\0';
+        for (int digits = 1; digits < 390; ++digits) {
+            std::snprintf(deadline, sizeof deadline, "%.*f", digits, saved.deadline);
+            if (std::strtod(deadline, nullptr) == saved.deadline) break;
+        }
     }
     std::string text(kSavedGameVersionLine);
     text += "\nstage ";

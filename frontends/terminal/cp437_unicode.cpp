@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "frontends/terminal/terminal_encoding.h"
@@ -39,11 +40,15 @@ Cp437ToUnicode::Cp437ToUnicode() {
     iconv_close(converter);
 }
 
-void Cp437ToUnicode::keep_to_terminal_codeset() {
+void Cp437ToUnicode::keep_to(const curses_io::terminal_encoding::Glyphs& glyphs) {
+    namespace encoding = curses_io::terminal_encoding;
     for (wchar_t& character : table_) {
-        if (!curses_io::terminal_encoding::can_show(character))
-            character =
-                static_cast<unsigned char>(curses_io::terminal_encoding::ascii_stand_in(character));
+        if (character < 128) continue;
+        std::optional<unsigned char> byte;
+        if (glyphs.kind == encoding::Glyphs::Kind::utf8 && encoding::can_show(character)) continue;
+        if (glyphs.kind == encoding::Glyphs::Kind::single_bytes)
+            byte = encoding::single_byte(character, glyphs.codeset);
+        character = static_cast<unsigned char>(byte ? *byte : encoding::ascii_stand_in(character));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "frontends/terminal/terminal_encoding.h"
+
 namespace screen {
 
 // Each byte of a cell as its code page 437 character in Unicode (byte 166 is U+00AA), as
@@ -11,8 +13,10 @@ class Cp437ToUnicode {
   public:
     Cp437ToUnicode();
     wchar_t operator[](unsigned char byte) const { return table_[byte]; }
-    // Where the terminal's codeset cannot carry a character, its ASCII stand-in instead.
-    void keep_to_terminal_codeset();
+    // Each character as the terminal is to get it: as it is in UTF-8 (where the codeset in
+    // force carries it), as its byte of a single-byte codeset (which ncurses then writes as it
+    // is), else as its ASCII stand-in. Never more than one cell.
+    void keep_to(const curses_io::terminal_encoding::Glyphs& glyphs);
 
   private:
     std::array<wchar_t, 256> table_{};

@@ -2,12 +2,18 @@
 
 #include <curses.h>
 #include <sys/ioctl.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "frontends/terminal/terminal_encoding.h"
+#include "frontends/terminal/terminal_type.h"
 
 namespace curses_io {
 
@@ -23,29 +29,91 @@ constexpr int kBlack = 0;
 
 SCREEN* g_screen = nullptr;
 
+// An environment variable set for a while, then as it was.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* before = std::getenv(name)) before_ = before;
+        had_ = std::getenv(name) != nullptr;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (had_) {
+            setenv(name_, before_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::string before_;
+    bool had_ = false;
+};
+
 }  // namespace
 
-std::string CursesTerminal::start() {
+std::string CursesTerminal::start(int most_rows, int most_columns) {
     if (started_) return {};
+    most_rows_ = most_rows;
+    most_columns_ = most_columns;
     // Characters in the terminal's own encoding (UTF-8 unless the locale names another);
     // numbers and the rest stay as the game has them.
     const std::string codeset = terminal_encoding::choose();
     // The keys come in the same encoding: an 8-bit codeset's characters are single bytes.
     reader_.read_single_bytes(MB_CUR_MAX == 1 && codeset != "ANSI_X3.4-1968");
-    g_screen = newterm(nullptr, stdout, stdin);
-    if (g_screen == nullptr) {
-        const char* type = std::getenv("TERM");
-        if (type == nullptr || *type == '\0') return "the terminal type is not set (TERM)";
-        return std::string("the terminal type \"") + type + "\" is not known";
+    if (!output_.open()) return "the terminal cannot be written to";
+#ifdef __linux__
+    written_descriptor_ = memfd_create("deepvaults-terminal", MFD_CLOEXEC);
+    written_ = written_descriptor_ < 0 ? nullptr : fdopen(written_descriptor_, "w");
+#else
+    written_ = std::tmpfile();
+    written_descriptor_ = written_ == nullptr ? -1 : fileno(written_);
+#endif
+    if (written_ == nullptr) {
+        if (written_descriptor_ >= 0) ::close(written_descriptor_);
+        written_descriptor_ = -1;
+        output_.close();
+        return "no memory for the screen";
     }
+    ask_claimed_size();
+    // ncurses' output is no terminal, so it takes its size from LINES and COLUMNS: the area
+    // it draws in, whatever the environment said.
+    {
+        const ScopedVariable lines_told("LINES", std::to_string(rows()));
+        const ScopedVariable columns_told("COLUMNS", std::to_string(columns()));
+        use_env(TRUE);
+        if (terminal_type_known(written_descriptor_)) g_screen = newterm(nullptr, written_, stdin);
+    }
+    const char* type_set = std::getenv("TERM");
+    const std::string type = printable_terminal_type(type_set == nullptr ? "" : type_set);
+    if (g_screen == nullptr) {
+        release_written();
+        if (type.empty()) return "the terminal type is not set (TERM)";
+        return "the terminal type \"" + type + "\" is not known";
+    }
+    // A terminal that cannot place its cursor (TERM=dumb, a printing terminal) would get rows
+    // of blanks for a screen.
+    const char* place = tigetstr("cup");
+    if (place == nullptr || place == reinterpret_cast<char*>(-1)) {
+        delscreen(g_screen);
+        g_screen = nullptr;
+        release_written();
+        return "the terminal type \"" + type +
+               "\" cannot place its cursor, which the game's screen needs";
+    }
+    modes_saved_ = tcgetattr(STDIN_FILENO, &saved_modes_) == 0;
+    set_game_modes();
     started_ = true;
     // Until the screen has been suspended once, ncurses takes itself for a low-level program
-    // and sends every cursor move to the terminal on its own, apart from the characters that
-    // follow it. A screen reader looks between the pieces, sees the cursor jump and reads the
-    // row it landed on. Suspended and resumed before anything is drawn, ncurses keeps a whole
-    // update in its buffer and sends it in one write.
+    // and sends every cursor move on its own. Suspended and resumed before anything is drawn,
+    // ncurses keeps a whole update in its buffer and writes it in one piece.
     endwin();
     doupdate();
+    // An update is never cut short by keys waiting: the terminal gets it whole.
+    typeahead(-1);
     cbreak();
     noecho();
     nonl();
@@ -53,12 +121,6 @@ std::string CursesTerminal::start() {
     // The keys are the game's to decode (TerminalReader): no keypad mode, whose switching on
     // would also change what the cursor keys send.
     keypad(stdscr, FALSE);
-    termios modes{};
-    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-        def_prog_mode();  // so that coming back from Ctrl+Z restores it too
-    }
     if (has_colors() && start_color() == OK) {
         colours_ = true;
         colour_count_ = COLORS;
@@ -66,29 +128,107 @@ std::string CursesTerminal::start() {
         // cells then need no colour changes at all, and anything blank is black too.
         assume_default_colors(curses_colour(kWhite), curses_colour(kBlack));
     }
+    send_written();
     return {};
+}
+
+void CursesTerminal::set_game_modes() {
+    if (!modes_saved_) return;
+    // As ncurses would set them: keys one by one, no echo, Enter as itself, no flow control
+    // (Ctrl+S and Ctrl+Q are keys), signals kept, output as written, no flush at Ctrl+C.
+    termios modes = saved_modes_;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    modes.c_lflag |= ISIG | NOFLSH;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+void CursesTerminal::send_written() {
+    std::fflush(written_);
+    const off_t size = ::lseek(written_descriptor_, 0, SEEK_CUR);
+    if (size <= 0) return;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::pread(written_descriptor_, bytes.data(), bytes.size(), 0);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (::ftruncate(written_descriptor_, 0) != 0) return;
+    ::lseek(written_descriptor_, 0, SEEK_SET);
+    output_.send(bytes);
+}
+
+void CursesTerminal::give_back(std::chrono::milliseconds most) {
+    const auto give_up = std::chrono::steady_clock::now() + most;
+    const auto left = [&] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(
+                            give_up - std::chrono::steady_clock::now()));
+    };
+    // What the terminal still had to take comes first: an escape sequence is never cut.
+    output_.drain(left());
+    // ncurses limited scrolling to the rows it drew in; a taller terminal gets all its rows
+    // back before the screen the shell had comes back.
+    const char* region = tigetstr("csr");
+    if (claimed_rows_ > rows() && region != nullptr && region != reinterpret_cast<char*>(-1))
+        putp(tiparm(region, 0, claimed_rows_ - 1));
+    endwin();
+    send_written();
+    output_.drain(left());
+    if (modes_saved_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
+}
+
+void CursesTerminal::release_written() {
+    if (written_ != nullptr) std::fclose(written_);
+    written_ = nullptr;
+    written_descriptor_ = -1;
+    output_.close();
 }
 
 void CursesTerminal::stop() {
     if (!started_) return;
     started_ = false;
-    endwin();
+    if (!suspended_) give_back(terminal_io::kRestoreWait);
+    suspended_ = false;
     delscreen(g_screen);
     g_screen = nullptr;
+    release_written();
+}
+
+void CursesTerminal::suspend() {
+    if (!started_ || suspended_) return;
+    suspended_ = true;
+    give_back(terminal_io::kRestoreWait);
+}
+
+void CursesTerminal::resume() {
+    if (!started_) return;
+    suspended_ = false;
+    set_game_modes();
+    // The next update draws every cell again, back in the game's screen.
+    clearok(curscr, TRUE);
+}
+
+void CursesTerminal::ask_claimed_size() {
+    winsize size{};
+    if (::ioctl(output_.descriptor(), TIOCGWINSZ, &size) != 0) size = {};
+    claimed_rows_ = size.ws_row;
+    claimed_columns_ = size.ws_col;
+}
+
+void CursesTerminal::fit_to_claimed_size() {
+    ask_claimed_size();
+    if (started_ && (rows() != LINES || columns() != COLS)) resize_term(rows(), columns());
 }
 
 int CursesTerminal::rows() const {
-    return getmaxy(stdscr);
+    if (claimed_rows_ == 0 || claimed_columns_ == 0) return most_rows_;
+    return std::min(claimed_rows_, most_rows_);
 }
 
 int CursesTerminal::columns() const {
-    return getmaxx(stdscr);
-}
-
-void CursesTerminal::follow_size_change() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
+    if (claimed_rows_ == 0 || claimed_columns_ == 0) return most_columns_;
+    return std::min(claimed_columns_, most_columns_);
 }
 
 short CursesTerminal::curses_colour(int index) const {
@@ -132,7 +272,9 @@ void CursesTerminal::place_cursor(int row, int column) {
 }
 
 void CursesTerminal::update() {
+    if (!started_ || suspended_ || output_.pending()) return;
     refresh();
+    send_written();
 }
 
 }  // namespace curses_io

@@ -3,9 +3,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <deque>
 #include <string>
 
+#include "frontends/platform/wall_clock_watch.h"
 #include "frontends/terminal/line_mode_text.h"
+#include "frontends/terminal/terminal_output.h"
 #include "frontends/terminal/terminal_reader.h"
 #include "screen/front_end.h"
 
@@ -15,10 +19,13 @@ namespace screen {
 // LineModeText), for terminal screen readers and braille displays, in any terminal at least
 // 40 columns wide, over SSH too. No cell screen and no terminal description: the terminal is
 // only put into raw input (keys one by one, no echo, no flow control; decoded as in the cell
-// screen, by TerminalReader) and written to in plain lines, each piece in one write.
+// screen, by TerminalReader) and written to in plain lines, each piece in one write, never
+// waiting for a terminal that does not read: what it has not taken waits, the oldest lines
+// dropped past a bound (TerminalOutput::queue_lines).
 //
 // The game is the same one: every key goes to it as in the cell screen, Tab included. Tab at
-// the prompt, which the game's command reader ignores, also writes the time left.
+// the prompt, which the game's command reader ignores, also writes the time left, when the game
+// takes it: after the echo of every key typed before it.
 class LineModeFrontEnd final : public FrontEnd {
   public:
     LineModeFrontEnd() = default;
@@ -49,6 +56,8 @@ class LineModeFrontEnd final : public FrontEnd {
     void close() override;
 
   private:
+    // Says the time left for each Tab at the prompt the game has taken since.
+    void tell_time_for_tabs_taken();
     void set_raw_input();
     int columns() const;
     void write_out(const std::string& text);
@@ -60,6 +69,12 @@ class LineModeFrontEnd final : public FrontEnd {
     bool started_ = false;
     termios saved_modes_{};
     curses_io::TerminalReader reader_{STDIN_FILENO};
+    WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
+    // Tab presses at the prompt the game has not taken yet, by their number in the key-hit
+    // queue: each says the time left once the game takes it, after the echo of the keys before.
+    std::deque<std::uint32_t> tabs_not_taken_;
+    bool reading_ = false;
+    terminal_io::TerminalOutput output_;
     bool input_left_ = false;  // the last read stopped at its limit, not at the end of the input
 };
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "frontends/terminal/encoding_probe.h"
 #include "frontends/terminal/terminal_key_table.h"
 #include "frontends/terminal/terminal_signals.h"
 
@@ -16,43 +17,65 @@ namespace screen {
 namespace {
 
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_suspend_asked = 0;
 
-// ncurses has a SIGWINCH handler of its own, but learns the new size only when it is read
-// from, which it never is: the handler is wrapped to note the signal, then hand it on, and the
-// next idle has ncurses take the new size and draws the screen again.
-struct sigaction g_curses_resize_action {};
-bool g_resize_wrapped = false;
-
-extern "C" void note_resize(int signal_number, siginfo_t* info, void* context) {
+// The front end's own SIGWINCH and SIGTSTP handlers, in place before ncurses starts, so that
+// ncurses sets none: its own would resize to whatever size the terminal claims, and give the
+// terminal back on Ctrl+Z through writes that would wait for the terminal.
+extern "C" void note_resize(int /*signal_number*/) {
     g_resized = 1;
-    const struct sigaction& curses = g_curses_resize_action;
-    if ((curses.sa_flags & SA_SIGINFO) != 0) {
-        if (curses.sa_sigaction != nullptr) curses.sa_sigaction(signal_number, info, context);
-    } else if (curses.sa_handler != SIG_DFL && curses.sa_handler != SIG_IGN) {
-        curses.sa_handler(signal_number);
-    }
+    terminal_signals::wake_from_handler();
 }
 
-void wrap_resize_handler() {
-    if (g_resize_wrapped || sigaction(SIGWINCH, nullptr, &g_curses_resize_action) != 0) return;
-    struct sigaction action = g_curses_resize_action;
-    action.sa_flags |= SA_SIGINFO;
-    action.sa_sigaction = note_resize;
-    g_resize_wrapped = sigaction(SIGWINCH, &action, nullptr) == 0;
+extern "C" void note_suspend(int /*signal_number*/) {
+    g_suspend_asked = 1;
+    terminal_signals::wake_from_handler();
 }
 
-void unwrap_resize_handler() {
-    if (!g_resize_wrapped) return;
-    sigaction(SIGWINCH, &g_curses_resize_action, nullptr);
-    g_resize_wrapped = false;
+struct sigaction g_resize_before {};
+struct sigaction g_suspend_before {};
+bool g_handlers_set = false;
+
+void set_handler(int signal_number, void (*handler)(int), struct sigaction& before) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, &before);
 }
 
-std::string size_line(int columns, int rows) {
-    const std::string has = std::to_string(columns) + "x" + std::to_string(rows);
+void set_handlers() {
+    if (g_handlers_set) return;
+    set_handler(SIGWINCH, note_resize, g_resize_before);
+    set_handler(SIGTSTP, note_suspend, g_suspend_before);
+    // A game started with Ctrl+Z ignored (no job control) keeps it ignored.
+    if (g_suspend_before.sa_handler == SIG_IGN) sigaction(SIGTSTP, &g_suspend_before, nullptr);
+    g_handlers_set = true;
+}
+
+void restore_handlers() {
+    if (!g_handlers_set) return;
+    sigaction(SIGWINCH, &g_resize_before, nullptr);
+    sigaction(SIGTSTP, &g_suspend_before, nullptr);
+    g_handlers_set = false;
+}
+
+// Stops the program as Ctrl+Z asks, until SIGCONT.
+void stop_here() {
+    struct sigaction mine {};
+    sigaction(SIGTSTP, &g_suspend_before, &mine);
+    std::raise(SIGTSTP);
+    sigaction(SIGTSTP, &mine, nullptr);
+}
+
+// The line for a terminal that claims `claimed_columns` x `claimed_rows` (any size), cut to
+// the `room` columns it is drawn in.
+std::string size_line(int claimed_columns, int claimed_rows, int room) {
+    const std::string has = std::to_string(claimed_columns) + "x" + std::to_string(claimed_rows);
     const std::string needs = std::to_string(kColumns) + "x" + std::to_string(kRows);
+    const auto fits = static_cast<std::size_t>(std::max(room, 0));
     std::string line = "This game needs a terminal of at least " + needs + "; this one is " + has;
-    if (static_cast<int>(line.size()) > columns) line = "need " + needs + ", have " + has;
-    if (static_cast<int>(line.size()) > columns) line.resize(static_cast<std::size_t>(columns));
+    if (line.size() > fits) line = "need " + needs + ", have " + has;
+    if (line.size() > fits) line.resize(fits);
     return line;
 }
 
@@ -68,10 +91,24 @@ std::string TerminalFrontEnd::start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return "standard input and output must be a terminal";
     terminal_signals::install();  // before ncurses starts, which then leaves them alone
-    std::string error = terminal_.start();
-    if (!error.empty()) return error;
-    unicode_.keep_to_terminal_codeset();
-    wrap_resize_handler();
+    set_handlers();
+    std::string error = terminal_.start(kRows, kColumns);
+    if (!error.empty()) {
+        restore_handlers();
+        // The line mode needs no terminal description and no cursor moves.
+        return error + "; play in the line mode instead: " +
+               (hint_ == SmallTerminalHint::reconnect_with_screen_reader
+                    ? "ssh -t HOST screen-reader"
+                    : "deepvaults-terminal --screen-reader");
+    }
+    unicode_.keep_to(curses_io::terminal_encoding::settle(
+        curses_io::terminal_encoding::probe_writer(STDOUT_FILENO),
+        [this](std::chrono::milliseconds wait) {
+            const auto report = terminal_.wait_for_cursor_report(wait);
+            return report ? std::optional(curses_io::terminal_encoding::CursorPosition{
+                                report->row, report->column})
+                          : std::nullopt;
+        }));
     return {};
 }
 
@@ -95,7 +132,7 @@ void TerminalFrontEnd::show(const Frame& frame, FrameWait /*drawn at once, alway
     rows_to_put_ |= anything_wanted_ ? frame.changed_rows : kAllRows;
     cursor_to_place_ = true;
     anything_wanted_ = true;
-    draw();
+    present();
 }
 
 void TerminalFrontEnd::idle(int milliseconds) {
@@ -103,42 +140,80 @@ void TerminalFrontEnd::idle(int milliseconds) {
         ::usleep(static_cast<useconds_t>(std::max(milliseconds, 0)) * 1000);
         return;
     }
-    // One poll: it ends when the terminal sends something, when a signal comes (a change of
-    // size, Ctrl+C), when the time is up, or when a half-read escape sequence has waited long
-    // enough for its rest. The game measures the time itself and idles again for whatever is
-    // left.
-    if (!input_left_ && g_resized == 0) {
-        pollfd input{terminal_.input_descriptor(), POLLIN, 0};
-        const int ready = ::poll(&input, 1, terminal_.input_wait_ms(milliseconds));
-        if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    // One poll for the whole time (none without a limit): it ends when the terminal sends
+    // something or takes what waits for it, when a signal comes (a change of size, Ctrl+C), when
+    // the wall clock is set or the machine resumes, when the time is up, or when a half-read
+    // escape sequence has waited long enough for its rest. The game measures the time itself
+    // and idles again for whatever is left.
+    if (!input_left_ && !signal_to_answer()) {
+        pollfd watched[4] = {{terminal_.input_descriptor(), POLLIN, 0},
+                             {clock_watch_.descriptor(), POLLIN, 0},
+                             {terminal_signals::signal_descriptor(), POLLIN, 0},
+                             {terminal_.output_descriptor(), POLLOUT, 0}};
+        const nfds_t count = terminal_.output_pending() ? 4 : 3;
+        const int ready = ::poll(watched, count, terminal_.input_wait_ms(milliseconds));
+        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
+        if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
             return;
         }
-        if ((ready < 0 && errno != EINTR) || close_requested() != CloseReason::none) return;
-        if (ready == 0 && !terminal_.input_held()) return;
+        if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
+        if (ready > 0 && count == 4 && watched[3].revents != 0) send_output();
+        const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
+        if ((!readable && !terminal_.input_held()) || close_requested() != CloseReason::none) {
+            answer_signals();
+            return;
+        }
+    }
+    answer_signals();
+    read_terminal();
+}
+
+bool TerminalFrontEnd::signal_to_answer() const {
+    return g_resized != 0 || g_suspend_asked != 0;
+}
+
+void TerminalFrontEnd::answer_signals() {
+    if (g_suspend_asked != 0) {
+        g_suspend_asked = 0;
+        terminal_.suspend();
+        stop_here();
+        terminal_signals::take_continued();
+        terminal_.resume();
+        g_resized = 1;  // it may have changed meanwhile; everything is drawn again anyway
+    } else if (terminal_signals::take_continued()) {
+        // Stopped and continued from outside: the shell may have set the modes back.
+        terminal_.resume();
+        g_resized = 1;
     }
     if (g_resized != 0) {
         g_resized = 0;
-        terminal_.follow_size_change();
         fit_to_terminal();
     }
-    read_terminal();
+}
+
+void TerminalFrontEnd::send_output() {
+    terminal_.flush_output();
+    // A terminal that fails a write is gone, as one whose input hung up.
+    if (terminal_.output_lost()) terminal_signals::note_terminal_gone();
+    present();
 }
 
 void TerminalFrontEnd::close() {
     opened_ = false;
-    unwrap_resize_handler();
     terminal_.stop();
+    restore_handlers();
 }
 
 void TerminalFrontEnd::read_terminal() {
     input_left_ = terminal_.read_inputs([this](const curses_io::Input& input) {
-        const KeyEvent press = translate_terminal_key(input);
+        KeyEvent press = translate_terminal_key(input);
         if (press.code == 0 || keyboard_ == nullptr) return;
+        press.arrived_ms = keyboard_->now_ms();
         echo_log_.key_arrived();
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
-        keyboard_->deliver(KeyEvent{press.code, false, {}});
+        keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});
     });
     // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
     // hang-up, and the poll that would find it readable again and again is never reached.
@@ -146,21 +221,35 @@ void TerminalFrontEnd::read_terminal() {
 }
 
 void TerminalFrontEnd::fit_to_terminal() {
+    terminal_.fit_to_claimed_size();
     fits_ = terminal_.rows() >= kRows && terminal_.columns() >= kColumns;
-    terminal_.erase_all();
+    layout_changed_ = true;
     rows_to_put_ = kAllRows;
     cursor_to_place_ = true;
-    if (fits_) {
-        draw();
-    } else {
-        show_size_line();
+    present();
+}
+
+void TerminalFrontEnd::present() {
+    // While the terminal has not taken the last update, nothing goes to ncurses: the newest
+    // frame waits in `wanted_`, the rows it changed in `rows_to_put_`.
+    if (!terminal_.started() || terminal_.output_pending()) return;
+    if (layout_changed_) {
+        layout_changed_ = false;
+        terminal_.erase_all();
+        if (!fits_) {
+            show_size_line();
+            return;
+        }
     }
+    draw();
 }
 
 void TerminalFrontEnd::show_size_line() {
+    // The size the terminal claims, however large, in the area ncurses draws in.
     const int rows = terminal_.rows();
     const int columns = terminal_.columns();
-    const std::string line = size_line(columns, rows);
+    const std::string line =
+        size_line(terminal_.claimed_columns(), terminal_.claimed_rows(), columns);
     const int row = std::max(0, (rows - 1) / 2);
     const int column = std::max(0, (columns - static_cast<int>(line.size())) / 2);
     terminal_.put_plain(row, column, line);
@@ -170,7 +259,8 @@ void TerminalFrontEnd::show_size_line() {
         terminal_.put_plain(row + 2, std::max(0, (columns - static_cast<int>(hint.size())) / 2),
                             hint);
     }
-    terminal_.place_cursor(row, std::min(columns - 1, column + static_cast<int>(line.size())));
+    terminal_.place_cursor(
+        row, std::max(0, std::min(columns - 1, column + static_cast<int>(line.size()))));
     terminal_.update();
 }
 

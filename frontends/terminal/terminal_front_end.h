@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "frontends/platform/wall_clock_watch.h"
 #include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/curses_terminal.h"
 #include "frontends/terminal/echo_timing_log.h"
@@ -19,12 +20,21 @@ namespace screen {
 // text while a command is typed), so screen readers and braille displays follow the game.
 //
 // Smaller than 80x30, the terminal shows one centred line with the size needed and the size it
-// has, while the game goes on underneath; larger, the screen sits at the top left. A game
+// claims, while the game goes on underneath; larger, the screen sits at the top left. A game
 // reached through deepvaults-ssh says under that line how to reconnect in the line mode, which
-// needs only 40 columns.
+// needs only 40 columns. Whatever size the terminal claims (up to 65535x65535), ncurses is told
+// at most 80x30, so the game's memory never grows with it; a terminal that claims 0x0 says no
+// size, and is taken to fit. A terminal that cannot place its cursor (TERM=dumb) is refused
+// with the line mode offered instead.
 //
-// Each frame reaches the terminal in one write, so that a screen reader never reads half of
-// one. (Screen-reader users have the line mode too: LineModeFrontEnd.)
+// Each frame reaches the terminal in one write when the terminal reads, so that a screen reader
+// never reads half of one. (Screen-reader users have the line mode too: LineModeFrontEnd.) A
+// terminal that stops reading never holds the game: the bytes it has not taken wait (see
+// CursesTerminal), nothing more is drawn meanwhile, and the newest frame is drawn once they
+// went; only that frame and one update's bytes wait, never a queue.
+//
+// Changes of size (SIGWINCH) and Ctrl+Z (SIGTSTP) are the front end's own: a change is answered
+// at once, and Ctrl+Z gives the terminal back before the program stops, as `close` does.
 //
 // Ctrl+C (SIGINT), a closed terminal (SIGHUP, its input hung up, or a read that fails with EIO),
 // SIGTERM and SIGQUIT (Ctrl+backslash) end the game like closing the window: `close_requested`
@@ -62,17 +72,26 @@ class TerminalFrontEnd final : public FrontEnd {
     // Reads what the terminal sent (up to TerminalReader::kMostInputsPerRead things) into the
     // game's keys.
     void read_terminal();
+    // A change of size, Ctrl+Z or a SIGCONT waits to be answered.
+    bool signal_to_answer() const;
+    void answer_signals();
     void fit_to_terminal();
+    // Sends on what the terminal has not taken yet, and then what the game wants shown.
+    void send_output();
+    // Draws what is owed, unless the terminal has not taken the last update yet.
+    void present();
     void show_size_line();
     void draw();
 
     SmallTerminalHint hint_;
     curses_io::CursesTerminal terminal_;
+    WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
     Cp437ToUnicode unicode_;
     EchoTimingLog echo_log_;
     KeyboardInput* keyboard_ = nullptr;
     bool opened_ = false;
     bool fits_ = false;
+    bool layout_changed_ = false;  // the terminal is to be blanked and drawn anew
     bool anything_wanted_ = false;
     // The last read stopped before the terminal's input ran out: the next idle reads on.
     bool input_left_ = false;

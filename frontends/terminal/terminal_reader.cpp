@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
+#include <limits>
 
 namespace curses_io {
 
@@ -24,6 +25,34 @@ bool TerminalReader::read_inputs(const std::function<void(const Input&)>& take) 
         take(input);
     }
     return true;
+}
+
+std::optional<Input> TerminalReader::wait_for_cursor_report(std::chrono::milliseconds wait) {
+    const Clock::time_point until = Clock::now() + wait;
+    decoder_.await_cursor_report(true);
+    std::optional<Input> report;
+    std::size_t seen = 0;
+    while (!lost_ && decoded_.size() <= static_cast<std::size_t>(kMostInputsPerRead)) {
+        const auto found = std::find_if(
+            decoded_.begin() + static_cast<std::ptrdiff_t>(seen), decoded_.end(),
+            [](const Input& input) { return input.kind == Input::Kind::CursorReport; });
+        if (found != decoded_.end()) {
+            report = *found;
+            decoded_.erase(found);
+            break;
+        }
+        seen = decoded_.size();
+        const Clock::time_point now = Clock::now();
+        if (now >= until) break;
+        // Only what comes is read: a report split on a slow connection is not given up after
+        // the short wait that tells Escape from a sequence.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        pollfd input{descriptor_, POLLIN, 0};
+        const int ready = ::poll(&input, 1, static_cast<int>(left.count()) + 1);
+        if (ready > 0) read_chunk();
+    }
+    decoder_.await_cursor_report(false);
+    return report;
 }
 
 void TerminalReader::read_chunk() {
@@ -76,13 +105,13 @@ TerminalReader::Clock::time_point TerminalReader::deadline() const {
 }
 
 int TerminalReader::wait_ms(int most_ms) const {
-    most_ms = std::max(most_ms, 0);
     if (!decoded_.empty()) return 0;
-    if (!decoder_.pending()) return most_ms;
+    if (!decoder_.pending()) return most_ms < 0 ? -1 : most_ms;  // -1: poll's no limit
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline() - Clock::now());
     // One millisecond more, so that the wait ends after the time is up, not just before.
-    return std::clamp(static_cast<int>(left.count()) + 1, 0, most_ms);
+    const int most = most_ms < 0 ? std::numeric_limits<int>::max() : most_ms;
+    return std::clamp(static_cast<int>(left.count()) + 1, 0, most);
 }
 
 }  // namespace curses_io

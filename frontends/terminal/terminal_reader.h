@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "frontends/terminal/terminal_decoder.h"
@@ -36,8 +37,8 @@ class TerminalReader {
     // not see what was taken from the terminal already).
     bool read_inputs(const std::function<void(const Input&)>& take);
 
-    // How long a poll for more input may wait, at most `most_ms`: while a sequence is half
-    // read, no longer than until its time is up.
+    // How long a poll for more input may wait, at most `most_ms` (no limit, -1, when negative):
+    // while a sequence is half read, no longer than until its time is up.
     int wait_ms(int most_ms) const;
 
     // Whether a sequence is half read or inputs are decoded and not yet taken: the front end
@@ -48,6 +49,11 @@ class TerminalReader {
     bool lost() const { return lost_; }
 
     TerminalDecoder& decoder() { return decoder_; }
+
+    // Waits at most `wait` for the answer to "where is the cursor" (a CursorReport), read as
+    // any input is; whatever else comes meanwhile stays queued for `next`, in order. Nothing
+    // if no answer came, or more than kMostInputsPerRead other inputs came first.
+    std::optional<Input> wait_for_cursor_report(std::chrono::milliseconds wait);
 
     // The terminal speaks the locale's 8-bit codeset, not UTF-8: its characters above ASCII
     // are single bytes, turned into Unicode through the locale.

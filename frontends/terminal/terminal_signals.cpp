@@ -1,5 +1,9 @@
 #include "frontends/terminal/terminal_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -10,6 +14,9 @@ namespace {
 volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_close_reason = static_cast<int>(CloseReason::none);
 volatile std::sig_atomic_t g_continued = 0;
+// A pipe the handlers write a byte into: a signal between a look at the flags and the poll
+// still ends the poll.
+int g_wake_pipe[2] = {-1, -1};
 
 void note_close(CloseReason reason) {
     if (g_close_reason == static_cast<int>(CloseReason::none))
@@ -19,15 +26,20 @@ void note_close(CloseReason reason) {
 extern "C" void note_ending_signal(int signal_number) {
     if (g_ending_signal == 0) g_ending_signal = signal_number;
     note_close(close_reason_of(signal_number));
+    wake_from_handler();
 }
 
 extern "C" void note_continued(int /*signal_number*/) {
     g_continued = 1;
+    wake_from_handler();
 }
 
 }  // namespace
 
 void install() {
+    if (g_wake_pipe[0] < 0 && ::pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        g_wake_pipe[0] = g_wake_pipe[1] = -1;
+    }
     struct sigaction action {};
     action.sa_handler = note_ending_signal;
     sigemptyset(&action.sa_mask);
@@ -70,6 +82,25 @@ bool take_continued() {
     if (g_continued == 0) return false;
     g_continued = 0;
     return true;
+}
+
+int signal_descriptor() {
+    return g_wake_pipe[0];
+}
+
+void wake_from_handler() {
+    if (g_wake_pipe[1] < 0) return;
+    const int saved_errno = errno;
+    const char one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_wake_pipe[1], &one, 1);  // full: awake
+    errno = saved_errno;
+}
+
+void take_signal_wakes() {
+    if (g_wake_pipe[0] < 0) return;
+    char bytes[64];
+    while (::read(g_wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
 }
 
 }  // namespace screen::terminal_signals

@@ -33,4 +33,13 @@ void note_terminal_gone();
 // the terminal's modes back in between.
 bool take_continued();
 
+// Readable once a signal the front ends answer came (these, SIGWINCH, SIGTSTP): polled with the
+// terminal, it ends an idle without a limit even when the signal came just before the poll
+// began. -1 before `install`.
+int signal_descriptor();
+// Called by every such handler (async-signal-safe); `take_signal_wakes` empties it after the
+// poll.
+void wake_from_handler();
+void take_signal_wakes();
+
 }  // namespace screen::terminal_signals

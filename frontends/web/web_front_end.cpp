@@ -15,10 +15,6 @@ namespace screen {
 
 namespace {
 
-// The waits for a key, for the end of a pause and for the "Play again" tap idle this long at a
-// time: the key or the tap ends the idle at once.
-constexpr int kLongIdleMs = 1000;
-
 std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
     return colour.red | (colour.green << 8) | (colour.blue << 16) | (alpha << 24);
 }
@@ -93,20 +89,24 @@ void WebFrontEnd::time_threshold(int minutes_left) {
 
 void WebFrontEnd::idle(int milliseconds) {
     // Gives the browser its turn: it draws, runs the key handlers and comes back, after one
-    // browser timer or as soon as a key comes in (handle_key ends the idle), so a pass of the
-    // reader wakes the page once and a key wait wakes it at the key. Without a pause one idle
-    // does: an idle that a key ended early is measured again by the game.
+    // browser timer (none for an idle without a limit) or as soon as a key comes in (handle_key
+    // ends the idle), so the reader wakes the page only for a pass that can change something
+    // and a key wait wakes it at the key alone. Without a pause one idle does: an idle that a
+    // key ended early is measured again by the game.
     if (!key_filter_.paused()) {
-        page::idle(std::max(0, milliseconds));
+        page::idle(milliseconds);
         if (!key_filter_.paused()) return;
     }
-    // Held by the Pause key: the time goes on after the key that ends the pause.
+    // Held by the Pause key, with no timer: the time goes on after the key that ends the pause.
     const double until = emscripten_get_now() + milliseconds;
     for (;;) {
+        if (key_filter_.paused()) {
+            page::idle(kIdleUntilWoken);
+            continue;
+        }
         const double now = emscripten_get_now();
-        if (now >= until && !key_filter_.paused()) return;
-        const double wake = key_filter_.paused() ? now + kLongIdleMs : until;
-        page::idle(static_cast<int>(std::max(0.0, std::ceil(wake - now))));
+        if (milliseconds < 0 || now >= until) return;
+        page::idle(static_cast<int>(std::ceil(until - now)));
     }
 }
 
@@ -133,8 +133,10 @@ void WebFrontEnd::draw() {
 }
 
 bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
-    const KeyEvent key = key_table_.translate(event);
+    KeyEvent key = key_table_.translate(event);
     if (key.code == 0) return false;
+    // Between games no clock stamps it: the next game's keyboard does, as it takes it.
+    if (keyboard_ != nullptr) key.arrived_ms = keyboard_->now_ms();
     page::end_idle();  // the game looks at the key (or the end of a pause) at once
     const bool page_takes = !browser_keeps(event);
     if (waiting_for_play_again_) {
@@ -169,7 +171,7 @@ void WebFrontEnd::wait_for_play_again() {
     waiting_for_play_again_ = true;
     play_again_requested_ = false;
     page::show_play_again(true);
-    while (!play_again_requested_) page::idle(kLongIdleMs);
+    while (!play_again_requested_) page::idle(kIdleUntilWoken);  // the tap or a key ends it
     page::show_play_again(false);
     waiting_for_play_again_ = false;
 }

@@ -24,6 +24,9 @@ class NativeWindow {
         // The player moves or resizes the window (Windows keeps the thread in a loop of its own
         // meanwhile): the game's requests are taken, its frames drawn, every few milliseconds.
         std::function<void()> take_requests;
+        // The system's wall clock was set, or the machine resumed from a suspend: the game's
+        // idle ends, so that the countdown is read again.
+        std::function<void()> clock_set;
     };
 
     NativeWindow();
@@ -56,8 +59,9 @@ class NativeWindow {
         bool requests;
         bool keys;
     };
-    // Sends what waits to the window system first. Only the window's events, its keys and
-    // `requests` wake the thread.
+    // Sends what waits to the window system first. Only the window's events, its keys,
+    // `requests` and a change of the wall clock (handed on to `Calls::clock_set`) wake the
+    // thread; no timer does.
     Woken sleep_until_needed(const WakeSignal& requests);
 
   private:

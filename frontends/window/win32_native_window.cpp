@@ -84,6 +84,13 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w_param, LPA
             if (w_param != kMoveTimer) break;
             if (parts->calls.take_requests) parts->calls.take_requests();
             return 0;
+        case WM_TIMECHANGE:
+            if (parts->calls.clock_set) parts->calls.clock_set();
+            break;
+        case WM_POWERBROADCAST:
+            if (w_param == PBT_APMRESUMEAUTOMATIC && parts->calls.clock_set)
+                parts->calls.clock_set();
+            break;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:

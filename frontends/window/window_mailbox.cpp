@@ -70,7 +70,7 @@ void WindowMailbox::wait_until_shown(std::uint64_t serial) {
 }
 
 void WindowMailbox::idle(int milliseconds) {
-    game_wake_.wait(std::max(milliseconds, 0));
+    game_wake_.wait(milliseconds);  // a negative time: no limit
     hold_while_paused();
 }
 

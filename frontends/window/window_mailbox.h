@@ -36,9 +36,9 @@ class WindowMailbox {
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
-    // Lets `milliseconds` pass, or less when the window thread hands over a key meanwhile (or
-    // handed one over since the last idle) or a pause begins or ends: one wait. Then holds
-    // while the player has paused the game.
+    // Lets `milliseconds` pass (no limit when negative), or less when the window thread hands
+    // over a key meanwhile (or handed one over since the last idle), a pause begins or ends or
+    // the wall clock is set: one wait. Then holds while the player has paused the game.
     void idle(int milliseconds);
 
     // --- any thread ---
@@ -75,6 +75,9 @@ class WindowMailbox {
     void report_paused(bool paused);
     // A key went into the game's queues: ends the game thread's idle.
     void report_key();
+    // The wall clock was set (or the machine resumed): ends the game thread's idle, so that the
+    // countdown is read again.
+    void report_clock_set() { wake_game(); }
 
   private:
     void wake();

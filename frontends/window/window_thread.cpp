@@ -45,11 +45,15 @@ void WindowThread::join() {
 }
 
 void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
-    const KeyVerdict verdict = key_filter_.filter(key, alt_held);
+    // Stamped as it reaches the thread: a key that comes while the game is held by a pause is
+    // still taken by the pass that comes after it.
+    KeyEvent stamped = key;
+    stamped.arrived_ms = keyboard_->now_ms();
+    const KeyVerdict verdict = key_filter_.filter(stamped, alt_held);
     if (verdict.pause_changed) mailbox_.report_paused(key_filter_.paused());
     if (verdict.toggle_full_screen) native_.toggle_full_screen();
     if (verdict.deliver) {
-        keyboard_->deliver(key);
+        keyboard_->deliver(stamped);
         mailbox_.report_key();
     }
 }
@@ -106,7 +110,8 @@ void WindowThread::create_window() {
     glutWindowStatusFunc(on_window_status);
 
     native_.attach(kMinimumWidth, kMinimumHeight,
-                   {[this] { end_with_session(); }, [this] { take_requests(); }});
+                   {[this] { end_with_session(); }, [this] { take_requests(); },
+                    [this] { mailbox_.report_clock_set(); }});
     painter_.create_texture();
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.

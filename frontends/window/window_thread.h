@@ -17,8 +17,8 @@
 namespace screen {
 
 // The window's own thread: the FreeGLUT loop, its callbacks and every GLUT, GL and window system
-// call. It sleeps on the window's events, the mailbox's wake-up signal and the keys (on X, their
-// connection); nothing else wakes it.
+// call. It sleeps on the window's events, the mailbox's wake-up signal, the keys (on X, their
+// connection) and a change of the wall clock; nothing else wakes it, no timer between frames.
 class WindowThread {
   public:
     explicit WindowThread(WindowMailbox& mailbox) : mailbox_(mailbox) {}

@@ -1,6 +1,7 @@
 #include <GL/glx.h>
 #include <poll.h>
 
+#include "frontends/platform/wall_clock_watch.h"
 #include "frontends/render/picture.h"
 #include "frontends/window/native_window.h"
 #include "frontends/window/window_class.h"
@@ -30,6 +31,8 @@ struct NativeWindow::Parts {
     Window window = 0;
     x11::XKeySource keys;
     x11::FullScreenSwitch full_screen;
+    WallClockWatch clock_watch;
+    std::function<void()> clock_set;
 };
 
 NativeWindow::NativeWindow() : parts_(std::make_unique<Parts>()) {}
@@ -51,10 +54,11 @@ void NativeWindow::watch_display(void (*lost)()) {
     XSetIOErrorHandler(on_io_error);
 }
 
-void NativeWindow::attach(int min_width, int min_height, Calls) {
+void NativeWindow::attach(int min_width, int min_height, Calls calls) {
     // X has no session end of its own (a logout is SIGTERM or SIGHUP, which main watches), and
     // moving or resizing the window does not hold the thread.
     Parts& parts = *parts_;
+    parts.clock_set = std::move(calls.clock_set);
     parts.display = glXGetCurrentDisplay();
     parts.window = glXGetCurrentDrawable();
     x11::set_window_class(parts.display, parts.window);
@@ -96,11 +100,13 @@ NativeWindow::Woken NativeWindow::sleep_until_needed(const WakeSignal& requests)
     if (XEventsQueued(parts.display, QueuedAlready) > 0 || parts.keys.has_events()) {
         return {true, true, true};
     }
-    pollfd fds[3] = {{ConnectionNumber(parts.display), POLLIN, 0},
+    pollfd fds[4] = {{ConnectionNumber(parts.display), POLLIN, 0},
                      {static_cast<int>(requests.native()), POLLIN, 0},
+                     {parts.clock_watch.descriptor(), POLLIN, 0},
                      {parts.keys.fd(), POLLIN, 0}};
-    if (::poll(fds, parts.keys.fd() >= 0 ? 3 : 2, -1) < 0) return {true, true, true};
-    return {fds[0].revents != 0, fds[1].revents != 0, fds[2].revents != 0};
+    if (::poll(fds, parts.keys.fd() >= 0 ? 4 : 3, -1) < 0) return {true, true, true};
+    if (fds[2].revents != 0 && parts.clock_watch.take() && parts.clock_set) parts.clock_set();
+    return {fds[0].revents != 0, fds[1].revents != 0, fds[3].revents != 0};
 }
 
 }  // namespace screen

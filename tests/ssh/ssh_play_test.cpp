@@ -5,6 +5,7 @@
 // command after the host name chooses the mode.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "main/ssh_login.h"
 #include "pane_waits.h"
+#include "pty_game.h"
 #include "screen_checks.h"
 #include "ssh_server.h"
 #include "terminal_game.h"
@@ -201,6 +203,44 @@ TEST_F(SshPlay, ASmallTerminalIsToldToReconnectWithScreenReaderOnlyBehindSsh) {
     }
 }
 
+// A client's window change passes through sshd to the game's terminal, at any size the protocol
+// carries: the game draws no more than 80x30 and plays on.
+TEST_F(SshPlay, AClientsWindowOfAnySizeLeavesItsGamePlaying) {
+    SshServer server;
+    TmuxSession session(80, 30, "exec " + server.ssh_command(0));
+    PaneText pane;
+    ASSERT_TRUE(begin(session, pane)) << show(pane) << server.log();
+    const pid_t game = the_game(server);
+    ASSERT_GT(game, 0);
+    // The client's own terminal, claiming sizes behind tmux's back; the game's, to see them come.
+    const int client_terminal = terminal_test::open_terminal_of(session.pane_pid());
+    const int game_terminal = terminal_test::open_terminal_of(game);
+    ASSERT_GE(client_terminal, 0);
+    ASSERT_GE(game_terminal, 0);
+    for (const auto& [rows, columns] :
+         {std::pair{32768, 80}, {80, 32768}, {65535, 65535}, {30, 80}}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows, " + std::to_string(columns) + " columns");
+        const long long written = terminal_test::bytes_written(game);
+        const winsize claimed{static_cast<unsigned short>(rows),
+                              static_cast<unsigned short>(columns), 0, 0};
+        ASSERT_EQ(::ioctl(client_terminal, TIOCSWINSZ, &claimed), 0);  // SIGWINCH to the client
+        winsize arrived{};
+        for (int tries = 0; tries < 500; ++tries) {
+            ::ioctl(game_terminal, TIOCGWINSZ, &arrived);
+            if (arrived.ws_row == claimed.ws_row && arrived.ws_col == claimed.ws_col) break;
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(arrived.ws_row, claimed.ws_row) << "sshd did not pass the size on";
+        ASSERT_TRUE(terminal_test::writes_more_than(game, written, 10s))
+            << "the game did not draw, or ended\n"
+            << server.log();
+    }
+    ::close(client_terminal);
+    ::close(game_terminal);
+    ASSERT_TRUE(wait_for(session, terminal_test::at_prompt, pane)) << show(pane);
+    EXPECT_TRUE(go_north(session, pane)) << show(pane);
+}
+
 TEST_F(SshPlay, AnyOtherCommandGetsTheUsageAndStatus2AndNoGame) {
     SshServer server;
     for (const char* command : {"bogus", "sh", "screen-reader; id", "--state-dir /etc"}) {
@@ -325,8 +365,9 @@ TEST_P(SshLocale, TheTitleBoxKeepsItsGlyphs) {
 const SentLocale kSentLocales[] = {
     {"NoneAccepted", "", "            \xa6  Deepvaults Of Morrowgrim  \xa6"},
     {"MacOsUtf8", "LC_CTYPE=UTF-8", "            \xa6  Deepvaults Of Morrowgrim  \xa6"},
+    // tmux says it speaks UTF-8, whatever the locale sent.
     {"ALatin1LocaleTheHostLacks", "LANG=de_DE.ISO-8859-1",
-     "            a  Deepvaults Of Morrowgrim  a"},
+     "            \xa6  Deepvaults Of Morrowgrim  \xa6"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ssh, SshLocale, testing::ValuesIn(kSentLocales),

@@ -186,6 +186,41 @@ TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
     EXPECT_TRUE(shows(pane, "modes as before")) << show(pane);
 }
 
+// A Tab typed right after a letter (here in the same write) says the time after that letter's
+// echo, in the order the keys were typed: the game takes one key event a pass, and the time is
+// said when it takes the Tab.
+TEST(TerminalLineMode, TabRightAfterALetterSaysTheTimeAfterItsEcho) {
+    TmuxSession session(
+        40, 20,
+        terminal_test::game_from_a_shell(terminal_test::game_command({}, {"--screen-reader"})));
+    OutputFile output;
+    session.pipe_output_to(output.path());
+    PaneText pane;
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+        pane, 15s))
+        << show(pane);
+    session.send_keys({"Enter"});
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return at_prompt_in(now, "Narrow Entrance Hall"); },
+        pane))
+        << show(pane);
+    session.type("loo");
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return last_line(now) == "> LOO"; }, pane))
+        << show(pane);
+    const std::size_t before = output.bytes().size();
+    session.type("k\t");
+    ASSERT_TRUE(wait_for(
+        session,
+        [](const PaneText& now) { return last_line(now) == "> LOOK" && shows(now, "left"); }, pane))
+        << show(pane);
+    const std::string written = output.bytes().substr(before);
+    EXPECT_TRUE(std::regex_match(
+        written, std::regex("K\r\n(120 minutes|119 minutes [0-9]+ seconds?) left\r\n> LOOK")))
+        << written;
+}
+
 TEST(TerminalLineMode, WritesNothingWhileThePlayerThinksAndTheTimeOnlyAtAThreshold) {
     if (test_support::FakeTimeOfDay::library().empty()) GTEST_SKIP() << "libfaketime is missing";
     test_support::FakeTimeOfDay clock;

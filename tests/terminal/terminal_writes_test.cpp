@@ -1,7 +1,8 @@
-// Each frame reaches the terminal in one write(2), ending with the cursor where the typed text
-// ends. A terminal screen reader reads the terminal between the pieces of a frame written in
-// several: it sees the cursor jump to a row and reads that row, or reads half a new room. The
-// game runs under strace in a tmux pane, which shows every write to the terminal as it was.
+// Each frame reaches the terminal in one write(2) (a terminal that reads), ending with the
+// cursor where the typed text ends. A terminal screen reader reads the terminal between the pieces
+// of a frame written in several: it sees the cursor jump to a row and reads that row, or reads half
+// a new room. The game runs under strace in a tmux pane, which shows every write to the terminal as
+// it was.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,14 +27,21 @@ using terminal_test::show;
 using terminal_test::TmuxSession;
 using terminal_test::wait_for;
 
-// The writes to standard output that strace logged with -xx, each as its bytes.
+// The writes to the terminal (whichever descriptor holds it) that strace logged with -y -xx,
+// each as its bytes.
 std::vector<std::string> writes_to_the_terminal(const std::string& log_path) {
     std::vector<std::string> writes;
     std::ifstream in(log_path);
+    // -xx writes the descriptor's path in hexadecimal too: "</dev/pts/".
+    constexpr char kTerminalDevice[] = "<\\x2f\\x64\\x65\\x76\\x2f\\x70\\x74\\x73\\x2f";
     for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("write(1, \"")) continue;
+        const std::size_t device = line.find(kTerminalDevice);
+        const std::size_t opening = line.find(">, \"");
+        if (!line.starts_with("write(") || device == std::string::npos ||
+            opening == std::string::npos || device > opening)
+            continue;
         std::string bytes;
-        std::size_t at = 10;
+        std::size_t at = opening + 4;
         while (at + 3 < line.size() && line.compare(at, 2, "\\x") == 0) {
             bytes += static_cast<char>(std::stoi(line.substr(at + 2, 2), nullptr, 16));
             at += 4;
@@ -158,7 +166,7 @@ TEST(TerminalWrites, EachFrameInOneWriteEndingWhereTheTypedTextEnds) {
     ::close(descriptor);
     const std::string log = pattern;
     TmuxSession session(80, 30,
-                        "exec strace -qq -e trace=write -e signal=none -s 100000 -xx -o " +
+                        "exec strace -qq -y -e trace=write -e signal=none -s 100000 -xx -o " +
                             terminal_test::shell_quoted(log) + " " + terminal_test::game_command());
     PaneText pane;
     ASSERT_TRUE(terminal_test::begin(session, pane)) << show(pane);

@@ -68,11 +68,12 @@ function pageKeepsBeforeTheGame(key, modifiers) {
 }
 
 // The game's idle: a promise the game's stack waits on (Asyncify), kept by one browser timer,
-// or sooner by endIdle, which the game calls when a key comes in.
+// or sooner by endIdle, which the game calls when a key comes in. A negative time sets no
+// timer: only endIdle ends that idle.
 let endTheIdle = null;
 function idle(milliseconds) {
   return new Promise((resolve) => {
-    const timer = setTimeout(endIdle, milliseconds);
+    const timer = milliseconds < 0 ? null : setTimeout(endIdle, milliseconds);
     endTheIdle = () => {
       clearTimeout(timer);
       resolve();

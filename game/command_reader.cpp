@@ -18,8 +18,6 @@ constexpr double kPassesPerSecond = 30;
 constexpr int kCountdownRow = 2;
 constexpr int kCountdownColumn = 32;
 
-ReaderWakes g_reader_wakes = ReaderWakes::for_changes;
-
 void empty_both_queues(screen::CharScreen& screen) {
     for (;;) {
         const int event = screen.next_key_hit();
@@ -61,10 +59,6 @@ void tell_changes(screen::CharScreen& screen, ReaderLine& line, double remaining
 }
 
 }  // namespace
-
-void set_reader_wakes(ReaderWakes wakes) {
-    g_reader_wakes = wakes;
-}
 
 bool reader_pass_changes(const GameState& state, const ReaderLine& line,
                          const screen::Clock::LocalTime& at) {
@@ -113,11 +107,7 @@ std::string read_command(const GameState& state, screen::CharScreen& screen) {
         return reader_pass_changes(state, line, at);
     };
     for (;;) {
-        if (g_reader_wakes == ReaderWakes::every_pass) {
-            screen.limit_rate(kPassesPerSecond);
-        } else {
-            screen.limit_rate(kPassesPerSecond, pass_changes);
-        }
+        screen.limit_rate(kPassesPerSecond, pass_changes);
         if (run_reader_pass(state, screen, line) == screen::key_code::kEnter) {
             screen.unpin_input_cursor();
             screen.say_reading_command(false);

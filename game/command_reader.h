@@ -40,10 +40,4 @@ int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLi
 bool reader_pass_changes(const GameState& state, const ReaderLine& line,
                          const screen::Clock::LocalTime& at);
 
-// How the reader's loop is woken. The game's: only for the passes that can change what the
-// player sees or hears, at the moments the passes would have come. Every pass: the loop as
-// first built, which the tests hold the game's to, frame for frame.
-enum class ReaderWakes { for_changes, every_pass };
-void set_reader_wakes(ReaderWakes wakes);
-
 }  // namespace deepvaults

@@ -194,6 +194,10 @@ void CharScreen::limit_rate(double passes_per_second) {
 }
 
 void CharScreen::limit_rate(double passes_per_second, const PassChanges& pass_changes) {
+    if (pass_wakes_ == PassWakes::every_pass) {
+        limit_rate(passes_per_second);
+        return;
+    }
     const double period = period_of(passes_per_second);
     // The pass this call idled for, and the clocks as they were then: the passes whose moments
     // came during the idle are judged by those, as the loop that ran them would have seen them

@@ -83,6 +83,10 @@ class CharScreen final {
     // passes slept through count as passes that kept time. A key taken is taken by the pass the
     // other would have taken it in, by its moment of arrival, also after a pause.
     void limit_rate(double passes_per_second, const PassChanges& pass_changes);
+    // How a loop that says what its passes change is woken. For changes: the game's. Every
+    // pass: the loop as first built, which the tests hold the game's to, frame for frame.
+    enum class PassWakes { for_changes, every_pass };
+    void set_pass_wakes(PassWakes wakes) { pass_wakes_ = wakes; }
     double clock_seconds(double precision);
     // The local date (days since 1970-01-01) with clock_seconds of the same moment.
     struct DateAndSeconds {
@@ -154,6 +158,7 @@ class CharScreen final {
     std::uint64_t scrolls_when_pinned_ = 0;
     bool automatic_ = true;
     PassGrid pass_grid_;
+    PassWakes pass_wakes_ = PassWakes::for_changes;
     std::optional<int> time_left_said_;
 };
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-using deepvaults::ReaderWakes;
+using ReaderWakes = screen::CharScreen::PassWakes;
 using screen::ManualClock;
 
 constexpr std::int64_t kHourMs = 3'600'000;
@@ -214,12 +214,12 @@ struct Play {
 
 // One whole game from the prologue, the reader woken as `wakes` says.
 Play play(const std::vector<Act>& acts, std::int64_t time_of_day_ms, ReaderWakes wakes) {
-    deepvaults::set_reader_wakes(wakes);
     ManualClock clock(time_of_day_ms);
     ScriptedFrontEnd front_end(clock, acts);
     Play played;
     {
         screen::CharScreen screen(front_end, clock);
+        screen.set_pass_wakes(wakes);
         deepvaults::GameState state;
         test_support::RecordingKeeper keeper;
         try {
@@ -235,7 +235,6 @@ Play play(const std::vector<Act>& acts, std::int64_t time_of_day_ms, ReaderWakes
         } catch (const screen::ProgramEnd&) {
         }
     }
-    deepvaults::set_reader_wakes(ReaderWakes::for_changes);
     played.seen = std::move(front_end.seen);
     played.idles = front_end.idles;
     return played;

@@ -8,12 +8,12 @@
 # game on a private Xvfb server.
 #
 #   bench/cpu_usage.sh [path/to/deepvaults [path/to/bare_window]]
-#       (default: build/main/deepvaults, build/bench/bare_window)
+#       (default: build/programs/deepvaults, build/bench/bare_window)
 #   PHASE_SECONDS=20 sets the length of each measurement.
 # The minimised phase needs openbox (scripts/setup --test); without it, it is skipped.
 set -euo pipefail
 
-game=${1:-build/main/deepvaults}
+game=${1:-build/programs/deepvaults}
 bare=${2:-build/bench/bare_window}
 phase_seconds=${PHASE_SECONDS:-20}
 source "$(dirname "$0")/../tests/window/game_on_xvfb.sh"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/game_keeper.h"
-#include "main/file_keeper.h"
+#include "keeper/file_keeper.h"
 
 namespace {
 

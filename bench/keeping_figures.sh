@@ -23,7 +23,7 @@ build="build-bench-keeping"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TESTS=OFF \
     -DDEEPVAULTS_BENCHMARKS=ON -DDEEPVAULTS_ECHO_TIMING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target deepvaults-terminal keep_bench >/dev/null
-game="$PWD/$build/main/deepvaults-terminal"
+game="$PWD/$build/programs/deepvaults-terminal"
 
 work=$(mktemp -d "$PWD/$build/keeping-XXXXXX")
 tmux_() { tmux -u -S "$work/socket" "$@"; }

@@ -5,12 +5,12 @@
 # VmRSS after each and VmHWM (the peak) at the end, or where the game ended. Figures only.
 #
 #   bench/terminal_claimed_sizes.sh [PROGRAM]
-#       PROGRAM defaults to build-bench/main/deepvaults-terminal.
+#       PROGRAM defaults to build-bench/programs/deepvaults-terminal.
 # Needs tmux.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-program=$(realpath "${1:-build-bench/main/deepvaults-terminal}")
+program=$(realpath "${1:-build-bench/programs/deepvaults-terminal}")
 [[ -x $program ]] || { echo "no program at $program: build it first" >&2; exit 1; }
 work=$(mktemp -d)
 tmux_() { tmux -S "$work/socket" "$@"; }

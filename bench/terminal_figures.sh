@@ -18,7 +18,7 @@ build="build-bench-terminal"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TESTS=OFF \
     -DDEEPVAULTS_BENCHMARKS=ON -DDEEPVAULTS_ECHO_TIMING=ON >/dev/null
 cmake --build "$build" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target deepvaults-terminal bare_terminal_loop >/dev/null
-game="$PWD/$build/main/deepvaults-terminal"
+game="$PWD/$build/programs/deepvaults-terminal"
 bare="$PWD/$build/bench/bare_terminal_loop"
 
 work=$(mktemp -d)

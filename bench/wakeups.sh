@@ -28,8 +28,8 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build-bench}")
 site=${2:-}
 seconds_each=${SECONDS_EACH:-10}
-game="$build/main/deepvaults"
-terminal_game="$build/main/deepvaults-terminal"
+game="$build/programs/deepvaults"
+terminal_game="$build/programs/deepvaults-terminal"
 bare_window="$build/bench/bare_window"
 bare_terminal="$build/bench/bare_terminal_loop"
 source tests/window/game_on_xvfb.sh

@@ -1,6 +1,7 @@
-// The layers depend one way: screen/ <- world/ <- game/ <- main/, with the front ends beside
-// the service. The character-screen service knows nothing of the game or of any platform, the
-// world is data and rules that neither draw nor wait, and no front end leans on another.
+// The layers depend one way: screen/ <- world/ <- game/ <- keeper/ and programs/, with the
+// front ends beside the service. The character-screen service knows nothing of the game or of any
+// platform, the world is data and rules that neither draw nor wait, and no front end leans on
+// another.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,27 +20,42 @@ struct LayerRule {
     std::vector<const char*> allowed;    // ...unless they start with one of these
 };
 
+// What the programs and the keeper stand on; neither the core nor a front end reaches up to them.
+#define ABOVE_THE_CORE "keeper/", "programs/", "tests/", "bench/"
+
 const LayerRule kRules[] = {
-    {"screen", {"world/", "game/", "main/", "tests/", "frontends/"}, {}},
-    {"world", {"screen/", "game/", "main/", "tests/", "frontends/"}, {}},
-    {"game", {"main/", "tests/", "frontends/"}, {}},
+    {"screen", {"world/", "game/", "frontends/", ABOVE_THE_CORE}, {}},
+    {"world", {"screen/", "game/", "frontends/", ABOVE_THE_CORE}, {}},
+    {"game", {"frontends/", ABOVE_THE_CORE}, {}},
     // The shared cell renderer and the native platform's helpers are the things front ends may
     // take from beside them.
-    {"frontends/render",
-     {"world/", "game/", "main/", "tests/", "frontends/"},
-     {"frontends/render/"}},
+    {"frontends/render", {"world/", "game/", "frontends/", ABOVE_THE_CORE}, {"frontends/render/"}},
     {"frontends/platform",
-     {"screen/", "world/", "game/", "main/", "tests/", "frontends/"},
+     {"screen/", "world/", "game/", "frontends/", ABOVE_THE_CORE},
      {"frontends/platform/"}},
     {"frontends/window",
-     {"world/", "game/", "main/", "tests/", "frontends/"},
+     {"world/", "game/", "frontends/", ABOVE_THE_CORE},
      {"frontends/window/", "frontends/render/", "frontends/platform/"}},
+    // Each window system keeps to its own folder and what both share.
+    {"frontends/window/x11", {"frontends/window/win32/"}, {}},
+    {"frontends/window/win32", {"frontends/window/x11/"}, {}},
     {"frontends/terminal",
-     {"world/", "game/", "main/", "tests/", "frontends/"},
+     {"world/", "game/", "frontends/", ABOVE_THE_CORE},
      {"frontends/terminal/", "frontends/render/", "frontends/platform/"}},
     {"frontends/web",
-     {"world/", "game/", "main/", "tests/", "frontends/"},
+     {"world/", "game/", "frontends/", ABOVE_THE_CORE},
      {"frontends/web/", "frontends/render/"}},
+    // The keeper keeps games in a folder; it knows no front end and no command line.
+    {"keeper", {"frontends/", "programs/", "tests/", "bench/"}, {"programs/program_options.h"}},
+    // What the programs share knows none of them; no program includes another.
+    {"programs",
+     {"programs/desktop/", "programs/terminal/", "programs/web/", "programs/ssh/", "tests/",
+      "bench/"},
+     {}},
+    {"programs/desktop", {"programs/terminal/", "programs/web/", "programs/ssh/"}, {}},
+    {"programs/terminal", {"programs/desktop/", "programs/web/", "programs/ssh/"}, {}},
+    {"programs/web", {"programs/desktop/", "programs/terminal/", "programs/ssh/"}, {}},
+    {"programs/ssh", {"programs/desktop/", "programs/terminal/", "programs/web/"}, {}},
 };
 
 // Every `#include "..."` of a file, with its line number.
@@ -68,9 +84,12 @@ std::vector<std::string> violations_in(const fs::path& source_root, const LayerR
     for (const auto& entry : fs::recursive_directory_iterator(source_root / rule.folder)) {
         const auto extension = entry.path().extension();
         if (extension != ".h" && extension != ".cpp") continue;
+        // A file may always include the files beside it.
+        const std::string own_folder =
+            fs::relative(entry.path().parent_path(), source_root).generic_string() + "/";
         for (const auto& [line, included] : quoted_includes(entry.path())) {
             if (starts_with_any(included, rule.forbidden) &&
-                !starts_with_any(included, rule.allowed)) {
+                !starts_with_any(included, rule.allowed) && !included.starts_with(own_folder)) {
                 violations.push_back(fs::relative(entry.path(), source_root).string() + ":" +
                                      std::to_string(line) + " includes \"" + included + "\"");
             }
@@ -89,15 +108,20 @@ TEST(Layers, IncludesPointOneWay) {
     }
 }
 
-// Every folder of sources is under some rule, so a new front end cannot slip past the test.
-TEST(Layers, EveryFrontEndFolderHasARule) {
+// Every folder of sources is under some rule, so a new front end, window system or program
+// cannot slip past the test.
+TEST(Layers, EveryFolderOfFrontEndsAndProgramsHasARule) {
     const fs::path source_root = DEEPVAULTS_SOURCE_DIR;
-    for (const auto& entry : fs::directory_iterator(source_root / "frontends")) {
-        if (!entry.is_directory()) continue;
-        const std::string folder = "frontends/" + entry.path().filename().string();
-        bool covered = false;
-        for (const LayerRule& rule : kRules) covered = covered || folder == rule.folder;
-        EXPECT_TRUE(covered) << folder << " has no layer rule";
+    for (const char* parent : {"frontends", "frontends/window", "programs"}) {
+        for (const auto& entry : fs::directory_iterator(source_root / parent)) {
+            if (!entry.is_directory() || entry.path().filename() == "node_modules" ||
+                entry.path().filename() == "page")
+                continue;
+            const std::string folder = std::string(parent) + "/" + entry.path().filename().string();
+            bool covered = false;
+            for (const LayerRule& rule : kRules) covered = covered || folder == rule.folder;
+            EXPECT_TRUE(covered) << folder << " has no layer rule";
+        }
     }
 }
 

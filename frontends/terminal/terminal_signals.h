@@ -3,10 +3,10 @@
 // The signals that end a game in a terminal, shared by the cell screen and the line mode. Each
 // ends the game for its reason (CloseReason): Ctrl+C (SIGINT) and Ctrl+backslash (SIGQUIT) are
 // the player's, SIGHUP a closed terminal, SIGTERM a `kill`, SIGUSR1 a newer start of the game
-// taking its state folder over (main/file_keeper.h); the handler only notes the signal, the game
+// taking its state folder over (keeper/file_keeper.h); the handler only notes the signal, the game
 // ends at its next wait, and the entry point gives the terminal back before it passes the signal
-// on. The desktop program takes the same signals on a thread of its own (main/signal_watch.h) and
-// gives them the same reasons; a test holds the two tables together.
+// on. The desktop program takes the same signals on a thread of its own (programs/signal_watch.h)
+// and gives them the same reasons; a test holds the two tables together.
 #include "screen/front_end.h"
 
 namespace screen::terminal_signals {

@@ -11,8 +11,8 @@ namespace screen {
 
 // What the window thread needs of the window system beyond FreeGLUT: the window's class, size
 // limits, icon and full screen, its keys, and a sleep until the window, the game or a key needs
-// the thread. One file per window system, picked by CMake: x11_native_window.cpp,
-// win32_native_window.cpp. Window thread only, but for `display_available`.
+// the thread. One file per window system, picked by CMake: x11/native_window.cpp,
+// win32/native_window.cpp. Window thread only, but for `display_available`.
 class NativeWindow {
   public:
     using KeySink = std::function<void(const KeyEvent&, bool alt_held)>;

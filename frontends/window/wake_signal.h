@@ -5,7 +5,7 @@
 namespace screen {
 
 // A flag one thread raises and another sleeps on, beside the window system's own events: an
-// eventfd on Linux (wake_signal_eventfd.cpp), an event object on Windows (win32_wake_signal.cpp).
+// eventfd on Linux (x11/wake_signal.cpp), an event object on Windows (win32/wake_signal.cpp).
 class WakeSignal {
   public:
     WakeSignal();

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "fuzz/checks/fuzz_checks.h"
-#include "main/desktop_program.h"
-#include "main/program_options.h"
+#include "programs/desktop/desktop_program.h"
+#include "programs/program_options.h"
 
 namespace deepvaults::fuzz {
 

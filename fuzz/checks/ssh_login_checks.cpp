@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "fuzz/checks/fuzz_checks.h"
-#include "main/program_options.h"
-#include "main/ssh_fingerprint.h"
-#include "main/ssh_login.h"
-#include "main/ssh_mosh.h"
+#include "programs/program_options.h"
+#include "programs/ssh/ssh_fingerprint.h"
+#include "programs/ssh/ssh_login.h"
+#include "programs/ssh/ssh_mosh.h"
 
 namespace deepvaults::fuzz {
 

@@ -1,5 +1,5 @@
 // The keeper's write met by a power cut after any of its system calls. The calls are recorded in
-// place of the system's (main/durable_write_calls.h) on a disk that knows what is synced
+// place of the system's (keeper/durable_write_calls.h) on a disk that knows what is synced
 // (power_cut_disk.h), under POSIX's rules: fsync of a file makes its bytes last, fsync of its
 // folder the folder's changes (mkostemp's new file, rename, unlink), nothing else does. Every
 // folder a cut may leave is laid out for real and a keeper started on it (power_cut_starts.h).
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "keeper/durable_write_calls.h"
 #include "kept_games.h"
-#include "main/durable_write_calls.h"
 #include "power_cut_disk.h"
 #include "power_cut_starts.h"
 

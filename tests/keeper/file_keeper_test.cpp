@@ -3,7 +3,7 @@
 // written, a write killed at each of its steps, the lock between two programs, damaged games
 // moved aside, --new, forgetting, finishing, and what each ending signal does to the kept game;
 // and the command line's options with a value.
-#include "main/file_keeper.h"
+#include "keeper/file_keeper.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -24,7 +24,7 @@
 #include "held_disk.h"
 #include "kept_games.h"
 #include "killed_writes.h"
-#include "main/program_options.h"
+#include "programs/program_options.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/file_keeper.h"
+#include "keeper/file_keeper.h"
 
 namespace keeper_test {
 

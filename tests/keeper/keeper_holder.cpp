@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "main/file_keeper.h"
+#include "keeper/file_keeper.h"
 
 namespace {
 

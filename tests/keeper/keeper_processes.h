@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "keeper/file_keeper.h"
 #include "kept_games.h"
 #include "killed_writes.h"
-#include "main/file_keeper.h"
 
 namespace keeper_test {
 

@@ -2,7 +2,7 @@
 
 // A folder on a disk as a power cut finds it: what is on the disk for good, and what a program
 // changed since, which a cut may keep whole, in part or not at all. A test's recorder of the
-// keeper's write calls (main/durable_write_calls.h) makes each call's change here instead of on
+// keeper's write calls (keeper/durable_write_calls.h) makes each call's change here instead of on
 // the real disk, and asks after each call what a cut would leave.
 //
 // The rules, the same on every system; each system's recorder says which of its calls sync what:

@@ -23,7 +23,7 @@
 
 namespace keeper_test {
 
-// The keeper's names for the kept game and a game being written (main/file_keeper.cpp).
+// The keeper's names for the kept game and a game being written (keeper/file_keeper.cpp).
 inline constexpr char kGameName[] = "game";
 inline constexpr char kNewGamePrefix[] = "game.new-";
 

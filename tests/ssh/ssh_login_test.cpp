@@ -1,7 +1,7 @@
 // What deepvaults-ssh makes of a login: SHA-256 and base64 against their published vectors, key
 // fingerprints against ssh-keygen's, folder names that stay in their folder, and the table of
 // commands and auth records to the game run or the usage.
-#include "main/ssh_login.h"
+#include "programs/ssh/ssh_login.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "main/ssh_environment.h"
-#include "main/ssh_fingerprint.h"
+#include "programs/ssh/ssh_environment.h"
+#include "programs/ssh/ssh_fingerprint.h"
 #include "tmux_session.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "main/ssh_login.h"
 #include "pane_waits.h"
+#include "programs/ssh/ssh_login.h"
 #include "pty_game.h"
 #include "screen_checks.h"
 #include "ssh_server.h"

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "main/ssh_login.h"
+#include "programs/ssh/ssh_login.h"
 #include "tmux_session.h"
 #include "world/saved_game.h"
 

@@ -1,6 +1,6 @@
 // The reasons both programs give the signals that end a game: the terminal's handlers
 // (frontends/terminal/terminal_signals.h) and the desktop's watching thread
-// (main/signal_watch.h) note them in two places, held together here, and each reason leads
+// (programs/signal_watch.h) note them in two places, held together here, and each reason leads
 // through the one table of endings to the same fate.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "frontends/terminal/terminal_signals.h"
 #include "game/game_ending.h"
-#include "main/signal_watch.h"
+#include "programs/signal_watch.h"
 
 namespace {
 

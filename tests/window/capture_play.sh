@@ -3,11 +3,11 @@
 # Echoing Chamber with a command half typed, and the victory screen at the altar.
 #
 #   tests/window/capture_play.sh [path/to/deepvaults] [output directory]
-#   (defaults: build/main/deepvaults, docs) writes location.png and victory.png
+#   (defaults: build/programs/deepvaults, docs) writes location.png and victory.png
 # Needs Xvfb, xdotool, xwd (x11-apps) and convert (imagemagick).
 set -euo pipefail
 
-game=${1:-build/main/deepvaults}
+game=${1:-build/programs/deepvaults}
 output=${2:-docs}
 source "$(dirname "$0")/game_on_xvfb.sh"
 require_tools Xvfb xdotool xwd convert

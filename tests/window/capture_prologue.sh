@@ -2,11 +2,11 @@
 # Takes a picture of the prologue from the real window, for the documentation.
 #
 #   tests/window/capture_prologue.sh [path/to/deepvaults] [output.png]
-#   (defaults: build/main/deepvaults, docs/prologue.png)
+#   (defaults: build/programs/deepvaults, docs/prologue.png)
 # Needs Xvfb, xdotool, xwd (x11-apps) and convert (imagemagick).
 set -euo pipefail
 
-game=${1:-build/main/deepvaults}
+game=${1:-build/programs/deepvaults}
 output=${2:-docs/prologue.png}
 source "$(dirname "$0")/game_on_xvfb.sh"
 require_tools Xvfb xdotool xwd convert

@@ -2,7 +2,7 @@
 //
 // Into the game go the calls the WebAssembly module exports (frontends/web/page_entry_points.cpp):
 // sendKey, playAgain, pageShown. Out of the game come the calls of its EM_JS functions
-// (frontends/web/page_calls.cpp, main/web_keeper.cpp): they reach `Module.page`, which holds the
+// (frontends/web/page_calls.cpp, programs/web/web_keeper.cpp): they reach `Module.page`, which holds the
 // page's handlers given to loadGame, every one of kPageCalls, and the bridge's own attach, idle
 // and endIdle.
 import createGame from "./deepvaults.js";

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "main/durable_write_calls.h"
-#include "main/windows_text.h"
+#include "keeper/durable_write_calls.h"
+#include "keeper/windows_text.h"
 #include "power_cut_disk.h"
 #include "power_cut_starts.h"
 

@@ -29,11 +29,11 @@
 
 #include "game/game_ending.h"
 #include "held_disk.h"
+#include "keeper/file_keeper.h"
+#include "keeper/state_files.h"
+#include "keeper/windows_text.h"
 #include "killed_writes.h"
-#include "main/console_watch.h"
-#include "main/file_keeper.h"
-#include "main/state_files.h"
-#include "main/windows_text.h"
+#include "programs/console_watch.h"
 
 namespace {
 

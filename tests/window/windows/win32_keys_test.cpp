@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/win32_key_source.h"
+#include "frontends/window/win32/key_source.h"
 #include "screen/key_rules.h"
 
 namespace {

@@ -1,0 +1,135 @@
+// The game in a terminal: the cell screen with ncurses on standard input and output, or, for a
+// screen reader or a braille display, the line mode; over SSH too.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/terminal/line_mode_front_end.h"
+#include "frontends/terminal/terminal_front_end.h"
+#include "frontends/terminal/terminal_output.h"
+#include "frontends/terminal/terminal_signals.h"
+#include "game/play.h"
+#include "keeper/file_keeper.h"
+#include "programs/program_options.h"
+#include "programs/signal_watch.h"
+#include "screen/real_clock.h"
+
+namespace {
+
+constexpr char kScreenReader[] = "--screen-reader";
+constexpr char kViaSsh[] = "--via-ssh";
+constexpr char kNotKept[] = "--not-kept";
+constexpr char kNewInPlace[] = "--new-in-place";
+// Where --new-in-place puts the game it replaces: one, the latest.
+constexpr char kReplacedName[] = "game.replaced";
+
+constexpr deepvaults::ProgramOption kOptions[] = {
+    {kScreenReader,
+     "line mode, for screen readers and braille displays: each screen's words written once as "
+     "plain lines, without bars, frames or the compass; the typed command on a \"> \" line; the "
+     "time left as a line at 90, 60, 30, 15, 10, 5, 2 and 1 minutes left, and whenever Tab is "
+     "pressed at the prompt; nothing written while you think. Any terminal at least 40 columns "
+     "wide"},
+    {kViaSsh,
+     "the game is reached through deepvaults-ssh, which passes this: a terminal smaller than "
+     "80x30 is told too that it may reconnect with screen-reader, which needs 40 columns"},
+    deepvaults::kNewGameProgramOption,
+    {kNewInPlace,
+     "start a new game in place of the kept one, which is moved to game.replaced in the state "
+     "folder (over an older one there); a running game is taken over first"},
+    {kNotKept,
+     "keep the game nowhere (deepvaults-ssh passes this for a login without a key to know the "
+     "player by)"},
+    deepvaults::kNoTakeoverProgramOption,
+    deepvaults::kStateDirProgramOption,
+};
+
+constexpr deepvaults::ProgramDescription kProgram = {
+    "deepvaults-terminal", "Deepvaults Of Morrowgrim, a real-time text adventure, in a terminal.",
+    kOptions};
+
+// A terminal that reads at all takes a line or two in this time; the game's end waits for one
+// that does not no longer than for the screen's own restoring (curses_io::kRestoreWait).
+constexpr std::chrono::milliseconds kMessageWait{250};
+
+// Says `lines` on standard error, each as "deepvaults-terminal: LINE.": on a terminal without
+// ever waiting long for it (one that does not read would hold the program's end for good).
+void say(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += "deepvaults-terminal: " + line + ".\n";
+    terminal_io::TerminalOutput terminal;
+    if (!terminal.open(2)) {
+        std::fputs(text.c_str(), stderr);
+        return;
+    }
+    // The terminal's modes are back: a line break is a new line again.
+    terminal.send(text);
+    terminal.drain(kMessageWait);
+}
+
+// Plays one game on `terminal`, once it has taken the terminal over, with the game kept in
+// the state folder when it is stopped from outside. Returns the exit status.
+template <typename Terminal>
+int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
+    if (const std::string problem = terminal.start(); !problem.empty()) {
+        say({problem});
+        return 1;
+    }
+    // Standard error is the terminal the game is drawn on: what the keeper has to say waits
+    // until the terminal is given back.
+    std::vector<std::string> said;
+    deepvaults::GameEnding ending{};
+    {
+        const bool in_place = command_line.has(kNewInPlace);
+        std::unique_ptr<deepvaults::FileKeeper> file_keeper;
+        deepvaults::KeepNothing keep_nothing;
+        if (!command_line.has(kNotKept)) {
+            file_keeper = std::make_unique<deepvaults::FileKeeper>(
+                deepvaults::state_folder(command_line),
+                !in_place && command_line.has(deepvaults::kNewGameOption),
+                [&](const std::string& line) { said.push_back(line); },
+                deepvaults::FileKeeper::BeforeStep{},
+                !command_line.has(deepvaults::kNoTakeoverOption));
+            // Under the folder's lock, the running game taken over: the kept one steps aside.
+            std::error_code error;
+            if (in_place && file_keeper->keeping() &&
+                std::filesystem::exists(file_keeper->game_path(), error))
+                std::filesystem::rename(file_keeper->game_path(),
+                                        file_keeper->folder() + "/" + kReplacedName, error);
+            if (error)
+                said.push_back("cannot set the kept game aside (" + error.message() +
+                               "): it went on instead of a new one");
+        }
+        deepvaults::GameKeeper& keeper =
+            file_keeper ? static_cast<deepvaults::GameKeeper&>(*file_keeper) : keep_nothing;
+        screen::RealClock clock;
+        // However it ends (the player, a signal, the terminal gone), the game is settled in
+        // play_game; the keeper then finishes what it writes as it goes out of scope.
+        ending = deepvaults::play_game(terminal, clock, keeper);
+    }
+    // The game's screen has given the terminal back already.
+    terminal.close();
+    if (ending == deepvaults::GameEnding::taken_over)
+        said.push_back("this game was taken over by a newer connection");
+    say(said);
+    return deepvaults::exit_status_after(ending, screen::terminal_signals::ending_signal());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    deepvaults::CommandLine command_line;
+    if (const auto status = deepvaults::answer_command_line(kProgram, argc, argv, command_line))
+        return *status;
+    if (command_line.has(kScreenReader)) {
+        screen::LineModeFrontEnd terminal;
+        return play_on(terminal, command_line);
+    }
+    screen::TerminalFrontEnd terminal(command_line.has(kViaSsh)
+                                          ? screen::SmallTerminalHint::reconnect_with_screen_reader
+                                          : screen::SmallTerminalHint::none);
+    return play_on(terminal, command_line);
+}

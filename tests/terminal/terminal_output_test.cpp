@@ -314,6 +314,11 @@ TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndFgBringsTheGameBackWhole) {
     ASSERT_TRUE(terminal_test::begin(session, pane)) << show(pane);
 
     session.send_keys({"C-z"});
+    // The shell's own prompt first: a line typed before it would be echoed by the terminal
+    // ahead of the prompt, and its answer would share the prompt's row.
+    ASSERT_TRUE(wait_for(
+        session, [](const PaneText& now) { return play::any_row_is(now, "shell> "); }, pane))
+        << show(pane);
     session.type("[ \"$before\" = \"$(stty -g)\" ] && echo 'modes as' before\n");
     ASSERT_TRUE(wait_for(
         session, [](const PaneText& now) { return play::any_row_is(now, "modes as before"); },

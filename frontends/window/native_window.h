@@ -18,8 +18,9 @@ class NativeWindow {
     using KeySink = std::function<void(const screen::KeyEvent&, bool alt_held)>;
     // What the window system may call for while it holds the thread.
     struct Calls {
-        // The session ends (a Windows log-off or shutdown): this does not return before the
-        // game is kept, since the process may end as soon as it does.
+        // The session ends (a Windows log-off or shutdown): this never returns, since the
+        // process may end as soon as the window answers; the game thread keeps the game and ends
+        // the process meanwhile.
         std::function<void()> session_end;
         // The player moves or resizes the window (Windows keeps the thread in a loop of its own
         // meanwhile): the game's requests are taken, its frames drawn, every few milliseconds.

@@ -18,7 +18,8 @@ namespace window {
 
 // The window's own thread: the FreeGLUT loop, its callbacks and every GLUT, GL and window system
 // call. It sleeps on the window's events, the mailbox's wake-up signal, the keys (on X, their
-// connection) and a change of the wall clock; nothing else wakes it, no timer between frames.
+// connection) and a change of the wall clock; nothing else wakes it, no timer between frames but
+// Windows' while the window is moved or resized (win32/native_window.cpp).
 class WindowThread {
   public:
     explicit WindowThread(WindowMailbox& mailbox) : mailbox_(mailbox) {}

@@ -9,7 +9,7 @@
 int main() {
     web::WebClock clock;
     web::WebFrontEnd page;
-    WebKeeper keeper;
+    programs::WebKeeper keeper;
     for (;;) {
         deepvaults::play_game(page, clock, keeper);
         page.wait_for_play_again();

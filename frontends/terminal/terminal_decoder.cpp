@@ -165,7 +165,7 @@ void TerminalDecoder::reset() {
     overlong_ = false;
     intermediates_ = false;
     length_ = 0;
-    continuations_ = 0;
+    utf8_.reset();
 }
 
 void TerminalDecoder::step(unsigned char byte, std::vector<Input>& inputs) {
@@ -219,44 +219,29 @@ void TerminalDecoder::ground(unsigned char byte, std::vector<Input>& inputs) {
         inputs.push_back(byte >= 0xA0 ? character(byte) : ignored());
         return;
     }
-    // The first byte of a UTF-8 character says its length and narrows its second byte, so that
-    // no overlong form, surrogate or code point past U+10FFFF gets through.
-    lowest_ = 0x80;
-    highest_ = 0xBF;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        continuations_ = 1;
-        code_point_ = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        continuations_ = 2;
-        code_point_ = byte & 0x0F;
-        if (byte == 0xE0) lowest_ = 0xA0;
-        if (byte == 0xED) highest_ = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        continuations_ = 3;
-        code_point_ = byte & 0x07;
-        if (byte == 0xF0) lowest_ = 0x90;
-        if (byte == 0xF4) highest_ = 0x8F;
-    } else {
-        inputs.push_back(ignored());
-        return;
-    }
-    state_ = State::utf8;
+    utf8(byte, inputs);
 }
 
 void TerminalDecoder::utf8(unsigned char byte, std::vector<Input>& inputs) {
-    if (byte < lowest_ || byte > highest_) {
-        // What came so far is no character; the byte that broke it starts afresh.
-        reset();
-        inputs.push_back(ignored());
-        step(byte, inputs);
-        return;
+    switch (utf8_.feed(byte)) {
+        case screen::Utf8Decoder::Step::more:
+            state_ = State::utf8;
+            return;
+        case screen::Utf8Decoder::Step::character:
+            state_ = State::ground;
+            inputs.push_back(character(utf8_.character()));
+            return;
+        case screen::Utf8Decoder::Step::invalid:
+            state_ = State::ground;
+            inputs.push_back(ignored());
+            return;
+        case screen::Utf8Decoder::Step::cut_short:
+            // What came so far is no character; the byte that broke it starts afresh.
+            state_ = State::ground;
+            inputs.push_back(ignored());
+            step(byte, inputs);
+            return;
     }
-    code_point_ = (code_point_ << 6) | (byte & 0x3F);
-    lowest_ = 0x80;
-    highest_ = 0xBF;
-    if (--continuations_ > 0) return;
-    reset();
-    inputs.push_back(character(code_point_));
 }
 
 void TerminalDecoder::escape(unsigned char byte, std::vector<Input>& inputs) {

@@ -101,10 +101,11 @@ std::string TerminalFrontEnd::start() {
                     ? "ssh -t HOST screen-reader"
                     : "deepvaults-terminal --screen-reader");
     }
+    reader_.read_single_bytes(terminal_.keys_in_single_bytes());
     unicode_.keep_to(curses_io::terminal_encoding::settle(
         curses_io::terminal_encoding::probe_writer(STDOUT_FILENO),
         [this](std::chrono::milliseconds wait) {
-            const auto report = terminal_.wait_for_cursor_report(wait);
+            const auto report = reader_.wait_for_cursor_report(wait);
             return report ? std::optional(curses_io::terminal_encoding::CursorPosition{
                                 report->row, report->column})
                           : std::nullopt;
@@ -146,12 +147,12 @@ void TerminalFrontEnd::idle(int milliseconds) {
     // escape sequence has waited long enough for its rest. The game measures the time itself
     // and idles again for whatever is left.
     if (!input_left_ && !signal_to_answer()) {
-        pollfd watched[4] = {{terminal_.input_descriptor(), POLLIN, 0},
+        pollfd watched[4] = {{STDIN_FILENO, POLLIN, 0},
                              {clock_watch_.descriptor(), POLLIN, 0},
                              {terminal_signals::signal_descriptor(), POLLIN, 0},
                              {terminal_.output_descriptor(), POLLOUT, 0}};
         const nfds_t count = terminal_.output_pending() ? 4 : 3;
-        const int ready = ::poll(watched, count, terminal_.input_wait_ms(milliseconds));
+        const int ready = ::poll(watched, count, reader_.wait_ms(milliseconds));
         if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
         if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
@@ -160,7 +161,7 @@ void TerminalFrontEnd::idle(int milliseconds) {
         if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
         if (ready > 0 && count == 4 && watched[3].revents != 0) send_output();
         const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
-        if ((!readable && !terminal_.input_held()) || close_requested() != CloseReason::none) {
+        if ((!readable && !reader_.holds_anything()) || close_requested() != CloseReason::none) {
             answer_signals();
             return;
         }
@@ -206,7 +207,7 @@ void TerminalFrontEnd::close() {
 }
 
 void TerminalFrontEnd::read_terminal() {
-    input_left_ = terminal_.read_inputs([this](const curses_io::Input& input) {
+    input_left_ = reader_.read_inputs([this](const curses_io::Input& input) {
         KeyEvent press = translate_terminal_key(input);
         if (press.code == 0 || keyboard_ == nullptr) return;
         press.arrived_ms = keyboard_->now_ms();
@@ -217,7 +218,7 @@ void TerminalFrontEnd::read_terminal() {
     });
     // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
     // hang-up, and the poll that would find it readable again and again is never reached.
-    if (terminal_.lost()) terminal_signals::note_terminal_gone();
+    if (reader_.lost()) terminal_signals::note_terminal_gone();
 }
 
 void TerminalFrontEnd::fit_to_terminal() {

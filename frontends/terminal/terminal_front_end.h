@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 #include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/curses_terminal.h"
 #include "frontends/terminal/echo_timing_log.h"
+#include "frontends/terminal/terminal_reader.h"
 #include "screen/front_end.h"
 
 namespace screen {
@@ -85,6 +88,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
     SmallTerminalHint hint_;
     curses_io::CursesTerminal terminal_;
+    curses_io::TerminalReader reader_{STDIN_FILENO};
     WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
     Cp437ToUnicode unicode_;
     EchoTimingLog echo_log_;

@@ -8,39 +8,10 @@ namespace screen {
 namespace {
 
 using curses_io::Input;
-using curses_io::SpecialKey;
 
 constexpr int kDeleteCharacter = 127;
 constexpr int kLineFeed = 10;
 constexpr int kNul = 0;
-
-struct DecodedKey {
-    SpecialKey key;
-    NamedKey named;
-};
-
-constexpr DecodedKey kDecodedKeys[] = {
-    {SpecialKey::Up, NamedKey::Up},
-    {SpecialKey::Down, NamedKey::Down},
-    {SpecialKey::Left, NamedKey::Left},
-    {SpecialKey::Right, NamedKey::Right},
-    {SpecialKey::Home, NamedKey::Home},
-    {SpecialKey::End, NamedKey::End},
-    {SpecialKey::PageUp, NamedKey::PageUp},
-    {SpecialKey::PageDown, NamedKey::PageDown},
-    {SpecialKey::Insert, NamedKey::Insert},
-    {SpecialKey::Delete, NamedKey::Delete},
-    {SpecialKey::KeypadCenter, NamedKey::KeypadCentre},
-    {SpecialKey::Backspace, NamedKey::Backspace},
-    {SpecialKey::Enter, NamedKey::Enter},
-    // Tab is 9 with any modifier, as in the window.
-    {SpecialKey::BackTab, NamedKey::Tab},
-};
-
-KeyEvent function_key(int number) {
-    if (number < 1 || number > 12) return {};
-    return press_of_named_key(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + number - 1));
-}
 
 KeyEvent character_key(int character) {
     switch (character) {
@@ -72,11 +43,7 @@ KeyEvent translate_terminal_key(const Input& input) {
         case Input::Kind::Character:
             return character_key(input.value);
         case Input::Kind::Key:
-            if (input.key == SpecialKey::Function) return function_key(input.value);
-            for (const auto& decoded : kDecodedKeys) {
-                if (decoded.key == input.key) return press_of_named_key(decoded.named);
-            }
-            return {};
+            return press_of_named_key(input.key);
         default:
             return {};
     }

@@ -85,7 +85,7 @@ void TerminalReader::read_chunk() {
         if (single_bytes_ && input.kind == Input::Kind::Character && input.value >= 0x80) {
             const std::wint_t wide = std::btowc(input.value);
             if (wide == WEOF) {
-                input = {Input::Kind::Ignored, 0, SpecialKey::Up};
+                input = {Input::Kind::Ignored};
             } else {
                 input.value = static_cast<int>(wide);
             }

@@ -11,7 +11,7 @@
 
 #include "frontends/terminal/terminal_output.h"
 
-namespace curses_io {
+namespace terminal {
 
 // The terminal on standard input and output, in the modes the game needs: keys one by one
 // without echo, no flow control (Ctrl+S is a key, never a frozen screen). ncurses only draws:
@@ -38,7 +38,7 @@ class CursesTerminal {
     // has its own SIGWINCH and SIGTSTP handlers in place first, so that ncurses sets none.
     std::string start(int most_rows, int most_columns);
     // Gives the terminal back as it was: modes, screen, cursor, after what it still had to
-    // take, waiting at most terminal_io::kRestoreWait for a terminal that does not read. Safe to
+    // take, waiting at most terminal::kRestoreWait for a terminal that does not read. Safe to
     // call twice.
     void stop();
     bool started() const { return started_; }
@@ -105,7 +105,7 @@ class CursesTerminal {
     // ncurses' output: a file in memory, emptied into `output_` after each update.
     int written_descriptor_ = -1;
     std::FILE* written_ = nullptr;
-    terminal_io::TerminalOutput output_;
+    terminal::TerminalOutput output_;
     bool colours_ = false;
     int colour_count_ = 0;
     int next_pair_ = 1;
@@ -113,4 +113,4 @@ class CursesTerminal {
     bool keys_in_single_bytes_ = false;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

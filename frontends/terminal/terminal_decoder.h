@@ -27,7 +27,7 @@
 #include "frontends/terminal/terminal_input.h"
 #include "screen/code_points.h"
 
-namespace curses_io {
+namespace terminal {
 
 class TerminalDecoder {
   public:
@@ -98,4 +98,4 @@ class TerminalDecoder {
     bool single_bytes_ = false;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

@@ -3,7 +3,7 @@
 // What the terminal front ends read from the terminal, before it becomes a key of the game's.
 #include "screen/key_rules.h"
 
-namespace curses_io {
+namespace terminal {
 
 // One thing read from the terminal.
 struct Input {
@@ -23,4 +23,4 @@ struct Input {
     friend bool operator==(const Input&, const Input&) = default;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

@@ -11,9 +11,9 @@ namespace deepvaults::fuzz {
 
 namespace {
 
-using curses_io::Input;
-using curses_io::TerminalDecoder;
 using screen::NamedKey;
+using terminal::Input;
+using terminal::TerminalDecoder;
 
 Finding check(const Input& input) {
     switch (input.kind) {

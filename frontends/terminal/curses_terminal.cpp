@@ -63,7 +63,7 @@ std::string CursesTerminal::start(int most_rows, int most_columns) {
     // numbers and the rest stay as the game has them.
     const std::string codeset = terminal_encoding::choose();
     // The keys come in the same encoding: an 8-bit codeset's characters are single bytes.
-    reader_.read_single_bytes(MB_CUR_MAX == 1 && codeset != "ANSI_X3.4-1968");
+    keys_in_single_bytes_ = MB_CUR_MAX == 1 && codeset != "ANSI_X3.4-1968";
     if (!output_.open()) return "the terminal cannot be written to";
 #ifdef __linux__
     written_descriptor_ = memfd_create("deepvaults-terminal", MFD_CLOEXEC);

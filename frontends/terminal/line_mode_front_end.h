@@ -7,7 +7,6 @@
 #include <deque>
 #include <string>
 
-#include "frontends/platform/wall_clock_watch.h"
 #include "frontends/terminal/line_mode_text.h"
 #include "frontends/terminal/terminal_output.h"
 #include "frontends/terminal/terminal_reader.h"
@@ -69,13 +68,11 @@ class LineModeFrontEnd final : public screen::FrontEnd {
     bool started_ = false;
     termios saved_modes_{};
     terminal::TerminalReader reader_{STDIN_FILENO};
-    platform::WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
     // Tab presses at the prompt the game has not taken yet, by their number in the key-hit
     // queue: each says the time left once the game takes it, after the echo of the keys before.
     std::deque<std::uint32_t> tabs_not_taken_;
     bool reading_ = false;
     terminal::TerminalOutput output_;
-    bool input_left_ = false;  // the last read stopped at its limit, not at the end of the input
 };
 
 }  // namespace terminal

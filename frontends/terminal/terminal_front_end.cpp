@@ -1,11 +1,9 @@
 #include "frontends/terminal/terminal_front_end.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 
 #include "frontends/terminal/encoding_probe.h"
@@ -102,10 +100,11 @@ std::string TerminalFrontEnd::start() {
                     ? "ssh -t HOST screen-reader"
                     : "deepvaults-terminal --screen-reader");
     }
+    reader_.read_single_bytes(terminal_.keys_in_single_bytes());
     unicode_.keep_to(terminal::terminal_encoding::settle(
         terminal::terminal_encoding::probe_writer(STDOUT_FILENO),
         [this](std::chrono::milliseconds wait) {
-            const auto report = terminal_.wait_for_cursor_report(wait);
+            const auto report = reader_.wait_for_cursor_report(wait);
             return report ? std::optional(terminal::terminal_encoding::CursorPosition{
                                 report->row, report->column})
                           : std::nullopt;
@@ -142,28 +141,14 @@ void TerminalFrontEnd::idle(int milliseconds) {
         ::usleep(static_cast<useconds_t>(std::max(milliseconds, 0)) * 1000);
         return;
     }
-    // One poll for the whole time (none without a limit): it ends when the terminal sends
-    // something or takes what waits for it, when a signal comes (a change of size, Ctrl+C), when
-    // the wall clock is set or the machine resumes, when the time is up, or when a half-read
-    // escape sequence has waited long enough for its rest. The game measures the time itself
-    // and idles again for whatever is left.
-    if (!input_left_ && !signal_to_answer()) {
-        pollfd watched[4] = {{terminal_.input_descriptor(), POLLIN, 0},
-                             {clock_watch_.descriptor(), POLLIN, 0},
-                             {terminal_signals::signal_descriptor(), POLLIN, 0},
-                             {terminal_.output_descriptor(), POLLOUT, 0}};
-        const nfds_t count = terminal_.output_pending() ? 4 : 3;
-        const int ready = ::poll(watched, count, terminal_.input_wait_ms(milliseconds));
-        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
-        if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
-            return;
-        }
-        if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
-        if (ready > 0 && count == 4 && watched[3].revents != 0) send_output();
-        const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
-        if ((!readable && !terminal_.input_held()) ||
-            close_requested() != screen::CloseReason::none) {
+    // The reader's one poll (TerminalReader::wait), also until the terminal takes the update
+    // that waits for it; a change of size or Ctrl+Z already noted is answered at once.
+    if (!signal_to_answer()) {
+        const auto wake = reader_.wait(
+            milliseconds, terminal_.output_pending() ? terminal_.output_descriptor() : -1);
+        if (wake.gone) return;
+        if (wake.output_ready) send_output();
+        if (!wake.to_read || close_requested() != screen::CloseReason::none) {
             answer_signals();
             return;
         }
@@ -209,18 +194,7 @@ void TerminalFrontEnd::close() {
 }
 
 void TerminalFrontEnd::read_terminal() {
-    input_left_ = terminal_.read_inputs([this](const terminal::Input& input) {
-        screen::KeyEvent press = translate_terminal_key(input);
-        if (press.code == 0 || keyboard_ == nullptr) return;
-        press.arrived_ms = keyboard_->now_ms();
-        echo_log_.key_arrived();
-        keyboard_->deliver(press);
-        // A terminal reports presses only: the key is let go at once.
-        keyboard_->deliver(screen::KeyEvent{press.code, false, {}, press.arrived_ms});
-    });
-    // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
-    // hang-up, and the poll that would find it readable again and again is never reached.
-    if (terminal_.lost()) terminal_signals::note_terminal_gone();
+    reader_.deliver_keys(keyboard_, [this](const screen::KeyEvent&) { echo_log_.key_arrived(); });
 }
 
 void TerminalFrontEnd::fit_to_terminal() {

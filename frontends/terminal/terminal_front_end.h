@@ -1,13 +1,15 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "frontends/platform/wall_clock_watch.h"
 #include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/curses_terminal.h"
 #include "frontends/terminal/echo_timing_log.h"
+#include "frontends/terminal/terminal_reader.h"
 #include "screen/front_end.h"
 
 namespace terminal {
@@ -85,7 +87,7 @@ class TerminalFrontEnd final : public screen::FrontEnd {
 
     SmallTerminalHint hint_;
     terminal::CursesTerminal terminal_;
-    platform::WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
+    terminal::TerminalReader reader_{STDIN_FILENO};
     Cp437ToUnicode unicode_;
     EchoTimingLog echo_log_;
     screen::KeyboardInput* keyboard_ = nullptr;
@@ -93,8 +95,6 @@ class TerminalFrontEnd final : public screen::FrontEnd {
     bool fits_ = false;
     bool layout_changed_ = false;  // the terminal is to be blanked and drawn anew
     bool anything_wanted_ = false;
-    // The last read stopped before the terminal's input ran out: the next idle reads on.
-    bool input_left_ = false;
     // The latest frame, kept to draw it whole again after a change of size, and the rows of it
     // the terminal does not show yet.
     std::unique_ptr<screen::Frame> wanted_ = std::make_unique<screen::Frame>();

@@ -7,41 +7,9 @@ namespace terminal {
 
 namespace {
 
-using terminal::Input;
-using terminal::SpecialKey;
-
 constexpr int kDeleteCharacter = 127;
 constexpr int kLineFeed = 10;
 constexpr int kNul = 0;
-
-struct DecodedKey {
-    SpecialKey key;
-    screen::NamedKey named;
-};
-
-constexpr DecodedKey kDecodedKeys[] = {
-    {SpecialKey::Up, screen::NamedKey::Up},
-    {SpecialKey::Down, screen::NamedKey::Down},
-    {SpecialKey::Left, screen::NamedKey::Left},
-    {SpecialKey::Right, screen::NamedKey::Right},
-    {SpecialKey::Home, screen::NamedKey::Home},
-    {SpecialKey::End, screen::NamedKey::End},
-    {SpecialKey::PageUp, screen::NamedKey::PageUp},
-    {SpecialKey::PageDown, screen::NamedKey::PageDown},
-    {SpecialKey::Insert, screen::NamedKey::Insert},
-    {SpecialKey::Delete, screen::NamedKey::Delete},
-    {SpecialKey::KeypadCenter, screen::NamedKey::KeypadCentre},
-    {SpecialKey::Backspace, screen::NamedKey::Backspace},
-    {SpecialKey::Enter, screen::NamedKey::Enter},
-    // Tab is 9 with any modifier, as in the window.
-    {SpecialKey::BackTab, screen::NamedKey::Tab},
-};
-
-screen::KeyEvent function_key(int number) {
-    if (number < 1 || number > 12) return {};
-    return screen::press_of_named_key(
-        static_cast<screen::NamedKey>(static_cast<int>(screen::NamedKey::F1) + number - 1));
-}
 
 screen::KeyEvent character_key(int character) {
     switch (character) {
@@ -74,11 +42,7 @@ screen::KeyEvent translate_terminal_key(const Input& input) {
         case Input::Kind::Character:
             return character_key(input.value);
         case Input::Kind::Key:
-            if (input.key == SpecialKey::Function) return function_key(input.value);
-            for (const auto& decoded : kDecodedKeys) {
-                if (decoded.key == input.key) return screen::press_of_named_key(decoded.named);
-            }
-            return {};
+            return screen::press_of_named_key(input.key);
         default:
             return {};
     }

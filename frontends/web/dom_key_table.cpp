@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frontends/web/key_terms.h"
+#include "screen/code_points.h"
 #include "screen/key_rules.h"
 
 namespace web {
@@ -60,25 +61,6 @@ const DomNamedKey kNamedKeys[] = {
     {"Pause", screen::NamedKey::Pause},
 };
 
-// The one character a DOM `key` of one character holds (UTF-8), or 0.
-char32_t single_character(std::string_view text) {
-    if (text.empty()) return 0;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80    ? 1
-                               : lead >= 0xF0 ? 4
-                               : lead >= 0xE0 ? 3
-                               : lead >= 0xC0 ? 2
-                                              : 0;
-    if (length == 0 || text.size() != length) return 0;
-    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        character = character << 6 | (next & 0x3F);
-    }
-    return character;
-}
-
 // Virtual keyboards send presses without a physical key; those pair by what they type.
 const std::string& identity_of(const DomKeyEvent& event) {
     return event.code.empty() ? event.key : event.code;
@@ -100,7 +82,7 @@ void DomKeyEvent::set_modifier_bits(int bits) {
 screen::KeyEvent DomKeyTable::translate_press(const DomKeyEvent& event) {
     // Letters, digits, punctuation and Space type themselves, and so do the letters of other
     // keyboards (ä, é) as the desktop has them.
-    if (const char32_t character = single_character(event.key)) {
+    if (const char32_t character = screen::only_character(event.key)) {
         return screen::press_of_character(character);
     }
     for (const DomNamedKey& named : kNamedKeys) {

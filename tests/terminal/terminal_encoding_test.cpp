@@ -179,7 +179,7 @@ TEST_F(ReportPipe, TheReportIsTakenAndKeysTypedMeanwhileStayForTheGame) {
     send("\x1b[1;5R");  // no longer awaited: the key
     const terminal::Input key = reader.next();
     EXPECT_EQ(key.kind, terminal::Input::Kind::Key);
-    EXPECT_EQ(key.value, 3);
+    EXPECT_EQ(key.key, screen::NamedKey::F3);
 }
 
 TEST_F(ReportPipe, AReportSplitOnTheWayIsWaitedForAndNoneIsNothingInTime) {

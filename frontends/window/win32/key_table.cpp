@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "screen/code_points.h"
+
 namespace window::win32 {
 
 namespace {
@@ -57,21 +59,6 @@ constexpr VirtualKeyName kNamedVirtualKeys[] = {
     {VK_CANCEL, screen::NamedKey::Pause},  // Ctrl+Pause
 };
 
-// The one character of a UTF-16 text, or 0 when it holds none or more than one.
-char32_t single_character(std::u16string_view text) {
-    if (text.size() == 1 && (text[0] < 0xD800 || text[0] > 0xDFFF)) return text[0];
-    if (text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00 && text[1] >= 0xDC00 &&
-        text[1] <= 0xDFFF) {
-        return 0x10000 + ((static_cast<char32_t>(text[0]) - 0xD800) << 10) +
-               (static_cast<char32_t>(text[1]) - 0xDC00);
-    }
-    return 0;
-}
-
-bool is_control(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0);
-}
-
 }  // namespace
 
 std::optional<screen::NamedKey> named_key_of_virtual_key(unsigned virtual_key, bool extended,
@@ -91,10 +78,13 @@ screen::KeyEvent press_of_win32_key(unsigned virtual_key, bool extended, bool ri
     if (const auto named = named_key_of_virtual_key(virtual_key, extended, right_shift)) {
         return screen::press_of_named_key(*named);
     }
-    if (const char32_t typed = single_character(text); typed != 0 && !is_control(typed)) {
+    if (const char32_t typed = screen::only_character(text);
+        typed != 0 && !screen::is_control_character(typed)) {
         return screen::press_of_character(typed);
     }
-    if (unmodified != 0 && !is_control(unmodified)) return screen::press_of_character(unmodified);
+    if (unmodified != 0 && !screen::is_control_character(unmodified)) {
+        return screen::press_of_character(unmodified);
+    }
     return screen::press_of_unlisted_key(virtual_key);
 }
 

@@ -2,6 +2,8 @@
 
 #include <X11/keysym.h>
 
+#include "screen/code_points.h"
+
 namespace window::x11 {
 
 namespace {
@@ -78,37 +80,6 @@ constexpr KeysymName kNamedKeysyms[] = {
 
 constexpr unsigned long kUnicodeKeysymBase = 0x01000000;
 
-// The one character of a UTF-8 text, or 0 when it holds none or more than one.
-char32_t single_character(std::string_view text) {
-    if (text.empty()) return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 1;
-    char32_t c = lead;
-    if (lead >= 0xF0) {
-        length = 4;
-        c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0x80) {
-        return 0;
-    }
-    if (text.size() != length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        c = c << 6 | (byte(i) & 0x3F);
-    }
-    return c;
-}
-
-bool is_control(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0);
-}
-
 }  // namespace
 
 std::optional<screen::NamedKey> named_key_of_keysym(unsigned long keysym) {
@@ -136,7 +107,8 @@ char32_t character_of_keysym(unsigned long keysym) {
 
 screen::KeyEvent press_of_x_key(unsigned long keysym, std::string_view text) {
     if (const auto named = named_key_of_keysym(keysym)) return screen::press_of_named_key(*named);
-    if (const char32_t typed = single_character(text); typed != 0 && !is_control(typed)) {
+    if (const char32_t typed = screen::only_character(text);
+        typed != 0 && !screen::is_control_character(typed)) {
         return screen::press_of_character(typed);
     }
     if (const char32_t character = character_of_keysym(keysym); character != 0) {

@@ -80,7 +80,7 @@ TEST_F(SshPlay, ACutConnectionKeepsTheKeysGameAndTheNextLoginGoesOnInItsRoom) {
     }
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
     EXPECT_EQ(names_in(server.players_folder()),
-              std::set<std::string>{deepvaults::ssh::folder_name(server.fingerprint(0))});
+              std::set<std::string>{programs::ssh::folder_name(server.fingerprint(0))});
     EXPECT_EQ(kept_room(server.state_home() + "/deepvaults"), -1) << "kept for the account";
 
     const auto kept = test_support::kept_game_in(server.player_folder(0));
@@ -110,8 +110,8 @@ TEST_F(SshPlay, TwoKeysPlayTwoGamesKeptApart) {
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
     EXPECT_EQ(kept_room(server.player_folder(1)), 1);
     EXPECT_EQ(names_in(server.players_folder()),
-              (std::set<std::string>{deepvaults::ssh::folder_name(server.fingerprint(0)),
-                                     deepvaults::ssh::folder_name(server.fingerprint(1))}));
+              (std::set<std::string>{programs::ssh::folder_name(server.fingerprint(0)),
+                                     programs::ssh::folder_name(server.fingerprint(1))}));
 }
 
 // From the line mode's first words to its prompt in room 2.

@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "game_driver.h"
+#include "support/text_rows.h"
 #include "world/room_catalogue.h"
 
 namespace test_support {
 
-inline std::string padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
-}
+using test_support::padded;
 
 // Types the moves of a shortest walk from the current room to `target`, as found on the map.
 std::vector<std::string> walk_commands(deepvaults::RoomId from, deepvaults::RoomId target);

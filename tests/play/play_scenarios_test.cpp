@@ -42,10 +42,6 @@ void expect_one_key_ends_the_game(PlayDriver& game) {
     EXPECT_EQ(*status, 0);
 }
 
-bool at_prompt_in(const ScreenText& text, std::string_view room) {
-    return at_empty_prompt(text) && shows_room(text, room);
-}
-
 // The last key, which should have left a screen for the prompt in `room`, was needed: had the
 // game gone on before it, that key would stand typed in the command line.
 void expect_last_key_left_for(PlayDriver& game, std::string_view room) {

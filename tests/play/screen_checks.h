@@ -8,14 +8,13 @@
 #include <string_view>
 
 #include "play_driver.h"
+#include "text_rows.h"
+#include "world/room_catalogue.h"
 
 namespace play {
 
-inline std::string padded(std::string_view row) {
-    std::string text(row);
-    text.resize(80, ' ');
-    return text;
-}
+using test_support::any_row_contains;
+using test_support::padded;
 
 // `row` counts from 1, as the game's screens do.
 inline bool row_is(const ScreenText& text, int row, std::string_view content) {
@@ -87,6 +86,15 @@ inline bool shows_room(const ScreenText& text, std::string_view name) {
     return any_row_starts(text, "__" + std::string(name) + "__");
 }
 
+// At the empty prompt of the room named `room`.
+inline bool at_prompt_in(const ScreenText& text, std::string_view room) {
+    return at_empty_prompt(text) && shows_room(text, room);
+}
+
+inline bool at_prompt_in(const ScreenText& text, deepvaults::RoomId room) {
+    return at_prompt_in(text, deepvaults::room_entry(room).name);
+}
+
 inline bool shows_end_prompt(const ScreenText& text) {
     return text.size() == 30 && text[29] == padded("Press any key to continue");
 }
@@ -116,13 +124,6 @@ inline bool shows_lantern(const ScreenText& text) {
 // The shortest way from the entrance hall (room 1) to the altar room (70).
 inline constexpr std::array<const char*, 13> kWalkToAltar = {"n", "n", "w", "n", "n", "n", "w",
                                                              "n", "n", "w", "n", "n", "w"};
-
-inline bool any_row_contains(const ScreenText& text, std::string_view part) {
-    for (const auto& row : text) {
-        if (row.find(part) != std::string::npos) return true;
-    }
-    return false;
-}
 
 inline bool shows_inventory(const ScreenText& text) {
     return any_row_contains(text, "INVENTORY...") &&

@@ -17,6 +17,7 @@
 #include "room_speech.h"
 #include "speech_log.h"
 #include "terminal_game.h"
+#include "text_rows.h"
 #include "world/room_catalogue.h"
 
 namespace {
@@ -33,6 +34,9 @@ using reader_test::Utterance;
 using terminal_test::PaneText;
 using terminal_test::show;
 using terminal_test::wait_for;
+using test_support::any_row_contains;
+using test_support::at_line_prompt_in;
+using test_support::last_line;
 
 constexpr double kWaitAtPromptSeconds = 30;
 
@@ -167,24 +171,6 @@ TEST(FenrirHearsTheTerminal, CellScreenReadsANewRoomWholeAndNoRowThatStayed) {
     }
 }
 
-std::string trimmed(std::string row) {
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
-}
-
-// The pane's last line with anything on it.
-std::string last_line(const PaneText& pane) {
-    for (auto row = pane.rbegin(); row != pane.rend(); ++row) {
-        if (!trimmed(*row).empty()) return trimmed(*row);
-    }
-    return {};
-}
-
-bool shows(const PaneText& pane, const std::string& text) {
-    return std::any_of(pane.begin(), pane.end(),
-                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
-}
-
 // Names screen readers give the characters that draw bars, frames and the compass.
 const std::vector<std::string> kDecorationWords = {
     "dash", "plus", "bracket", "backslash", "underscore", "star", "tilde", "slash", "equals"};
@@ -194,14 +180,14 @@ TEST(FenrirHearsTheTerminal, LineModeReadsANewRoomWholeAndStaysQuietAtThePrompt)
     FenrirSession fenrir(80, 24, program({"--screen-reader"}));
     PaneStates states;
     states.prologue = [](const PaneText& pane) {
-        return shows(pane, "Will you conquer the depths");
+        return any_row_contains(pane, "Will you conquer the depths");
     };
     states.in_room_1 = [](const PaneText& pane) {
-        return shows(pane, "Narrow Entrance Hall") && last_line(pane) == ">";
+        return at_line_prompt_in(pane, "Narrow Entrance Hall");
     };
     states.typed_n = [](const PaneText& pane) { return last_line(pane) == "> N"; };
     states.in_room_2 = [](const PaneText& pane) {
-        return shows(pane, "Twisting Passageway") && last_line(pane) == ">";
+        return at_line_prompt_in(pane, "Twisting Passageway");
     };
     Walk walk;
     ASSERT_NO_FATAL_FAILURE(walk_north(fenrir, states, walk));

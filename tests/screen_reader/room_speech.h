@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "speech_log.h"
+#include "text_rows.h"
 #include "world/room_catalogue.h"
 
 namespace reader_test {
@@ -20,11 +21,7 @@ inline std::vector<std::string> room_lines(deepvaults::RoomId room) {
     return lines;
 }
 
-inline std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
+using test_support::trimmed;
 
 // A text's sentences, each ended by its full stop, question or exclamation mark; a last piece
 // without one is a sentence too.

@@ -17,12 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "kept_game_goes_on.h"
+#include "kept_games.h"
 #include "pane_waits.h"
 #include "programs/ssh/ssh_login.h"
 #include "pty_game.h"
 #include "screen_checks.h"
 #include "ssh_server.h"
 #include "terminal_game.h"
+#include "text_rows.h"
 #include "tmux_session.h"
 
 namespace {
@@ -33,39 +36,24 @@ using ssh_test::SshServer;
 using ssh_test::wait_gone;
 using terminal_test::at_prompt_in;
 using terminal_test::begin;
-using terminal_test::countdown_seconds;
 using terminal_test::game_area;
 using terminal_test::go_north;
 using terminal_test::PaneText;
+using terminal_test::screen_waits;
 using terminal_test::show;
 using terminal_test::TmuxSession;
 using terminal_test::wait_for;
+using test_support::any_row_contains;
+using test_support::at_line_prompt_in;
+using test_support::names_in;
 
 constexpr char kRoom1[] = "Narrow Entrance Hall";
 constexpr char kRoom2[] = "Twisting Passageway";
-
-std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // The one game the server runs now, once it shows: the pane's program is the ssh client.
 pid_t the_game(const SshServer& server) {
     const auto games = server.games();
     return games.size() == 1 ? games[0] : 0;
-}
-
-std::string trimmed(std::string row) {
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
-}
-
-bool shows(const PaneText& pane, const std::string& text) {
-    return std::any_of(pane.begin(), pane.end(),
-                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
 }
 
 // sshd logs in another account only when it runs as root, as CI does.
@@ -84,7 +72,7 @@ TEST_F(SshPlay, ACutConnectionKeepsTheKeysGameAndTheNextLoginGoesOnInItsRoom) {
         PaneText pane;
         ASSERT_TRUE(begin(session, pane)) << show(pane) << server.log();
         ASSERT_TRUE(go_north(session, pane)) << show(pane);
-        countdown_before = countdown_seconds(pane);
+        countdown_before = play::countdown_seconds(pane).value_or(-1);
         const pid_t game = the_game(server);
         ASSERT_GT(game, 0);
         ::kill(session.pane_pid(), SIGKILL);  // the client gone, as with a dropped network
@@ -95,18 +83,13 @@ TEST_F(SshPlay, ACutConnectionKeepsTheKeysGameAndTheNextLoginGoesOnInItsRoom) {
               std::set<std::string>{programs::ssh::folder_name(server.fingerprint(0))});
     EXPECT_EQ(kept_room(server.state_home() + "/deepvaults"), -1) << "kept for the account";
 
-    std::this_thread::sleep_for(1100ms);  // the countdown runs on while nobody plays
+    const auto kept = test_support::kept_game_in(server.player_folder(0));
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(test_support::wait_until_countdown_below(*kept, countdown_before));
     TmuxSession again(80, 30, "exec " + server.ssh_command(0));
     PaneText pane;
-    ASSERT_TRUE(wait_for(
-        again, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane, 15s))
+    EXPECT_TRUE(test_support::goes_on_in(kRoom2, countdown_before, screen_waits(again, pane), pane))
         << show(pane);
-    const int countdown_after = countdown_seconds(pane);
-    EXPECT_LT(countdown_after, countdown_before) << show(pane);
-    EXPECT_GT(countdown_after, countdown_before - 60) << show(pane);
-    EXPECT_TRUE(wait_for(
-        again, [&](const PaneText& now) { return countdown_seconds(now) < countdown_after; }, pane))
-        << "the countdown stands still" << show(pane);
 }
 
 TEST_F(SshPlay, TwoKeysPlayTwoGamesKeptApart) {
@@ -131,33 +114,29 @@ TEST_F(SshPlay, TwoKeysPlayTwoGamesKeptApart) {
                                      programs::ssh::folder_name(server.fingerprint(1))}));
 }
 
-// The line mode's prompt, its last line, in `room`.
-bool at_line_prompt(const PaneText& pane, const char* room) {
-    const auto last = std::find_if(pane.rbegin(), pane.rend(),
-                                   [](const std::string& row) { return !trimmed(row).empty(); });
-    return shows(pane, room) && last != pane.rend() && trimmed(*last) == ">";
-}
-
 // From the line mode's first words to its prompt in room 2.
 testing::AssertionResult walk_north_in_the_line_mode(TmuxSession& session, PaneText& pane) {
     // The prologue's words as a line of their own, without the cell screen's frame.
     if (!wait_for(
-            session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+            session,
+            [](const PaneText& now) {
+                return any_row_contains(now, "Will you conquer the depths");
+            },
             pane, 15s))
         return testing::AssertionFailure() << "no prologue\n" << show(pane);
     if (play::shows_prologue(game_area(pane)))
         return testing::AssertionFailure() << "the cell screen's prologue\n" << show(pane);
     session.send_keys({"Space"});
     if (!wait_for(
-            session, [](const PaneText& now) { return at_line_prompt(now, kRoom1); }, pane))
+            session, [](const PaneText& now) { return at_line_prompt_in(now, kRoom1); }, pane))
         return testing::AssertionFailure() << "no prompt in room 1\n" << show(pane);
     session.type("n");
     if (!wait_for(
-            session, [](const PaneText& now) { return shows(now, "> N"); }, pane))
+            session, [](const PaneText& now) { return any_row_contains(now, "> N"); }, pane))
         return testing::AssertionFailure() << "no echo\n" << show(pane);
     session.send_keys({"Enter"});
     if (!wait_for(
-            session, [](const PaneText& now) { return at_line_prompt(now, kRoom2); }, pane))
+            session, [](const PaneText& now) { return at_line_prompt_in(now, kRoom2); }, pane))
         return testing::AssertionFailure() << "no prompt in room 2\n" << show(pane);
     return testing::AssertionSuccess();
 }
@@ -193,13 +172,14 @@ TEST_F(SshPlay, ASmallTerminalIsToldToReconnectWithScreenReaderOnlyBehindSsh) {
         TmuxSession session(60, 20, c.command);
         PaneText pane;
         ASSERT_TRUE(wait_for(
-            session, [&](const PaneText& now) { return shows(now, size_line); }, pane, 15s))
+            session, [&](const PaneText& now) { return any_row_contains(now, size_line); }, pane,
+            15s))
             << show(pane) << server.log();
-        EXPECT_EQ(shows(pane, hint), c.hinted) << show(pane);
+        EXPECT_EQ(any_row_contains(pane, hint), c.hinted) << show(pane);
         // At full size the game shows, the hint gone with the size line.
         session.resize(80, 30);
         ASSERT_TRUE(begin(session, pane)) << show(pane);
-        EXPECT_FALSE(shows(pane, hint)) << show(pane);
+        EXPECT_FALSE(any_row_contains(pane, hint)) << show(pane);
     }
 }
 
@@ -321,7 +301,7 @@ TEST_F(SshPlay, ASecondLoginWithTheSameKeyTakesTheGameOverAndTheFirstSaysWhy) {
     EXPECT_FALSE(ssh_test::running(first_game));
     const std::string line = "deepvaults-terminal: this game was taken over by a newer connection.";
     EXPECT_TRUE(wait_for(
-        first, [&](const PaneText& now) { return shows(now, line); }, pane))
+        first, [&](const PaneText& now) { return any_row_contains(now, line); }, pane))
         << show(pane);
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
 }

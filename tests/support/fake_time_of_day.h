@@ -47,8 +47,9 @@ class FakeTimeOfDay {
                 "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_FAKE_MONOTONIC=1", "-FAKETIME"};
     }
 
-    void jump_forward_hours(int hours) {
-        offset_seconds_ += 3600L * hours;
+    void jump_forward_hours(int hours) { jump_forward_seconds(3600L * hours); }
+    void jump_forward_seconds(long seconds) {
+        offset_seconds_ += seconds;
         write_offset();
     }
 

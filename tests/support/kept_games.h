@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -18,8 +19,24 @@
 #include <vector>
 
 #include "world/saved_game.h"
+#include "world/time_left.h"
 
 namespace test_support {
+
+inline std::optional<std::string> file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game kept in `folder` (a state folder's game folder), or nothing.
+inline std::optional<deepvaults::SavedGame> kept_game_in(const std::string& folder) {
+    const auto text = file_text(folder + "/game");
+    if (!text) return std::nullopt;
+    return deepvaults::parse_saved_game(*text);
+}
 
 // A fresh folder under /tmp, removed with all in it when the test is done. Given to a program as
 // XDG_STATE_HOME, its games are kept in `game_folder()`.
@@ -44,11 +61,7 @@ class StateFolder {
 
     // The kept game's text, or nothing when there is no file.
     std::optional<std::string> kept_text() const { return read(game_file()); }
-    std::optional<deepvaults::SavedGame> kept_game() const {
-        const auto text = kept_text();
-        if (!text) return std::nullopt;
-        return deepvaults::parse_saved_game(*text);
-    }
+    std::optional<deepvaults::SavedGame> kept_game() const { return kept_game_in(game_folder()); }
     // Waits until the kept game is one in `room` (a program writes it at every turn); false if
     // it is not after 10 s.
     bool wait_for_kept_room(int room) const {
@@ -74,13 +87,7 @@ class StateFolder {
         return names;
     }
 
-    static std::optional<std::string> read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::optional<std::string> read(const std::string& path) { return file_text(path); }
     // The permission bits of a file or folder, or -1.
     static int mode_of(const std::string& path) {
         struct stat status {};
@@ -113,6 +120,40 @@ inline std::string kept_game_text(int room, int ago_seconds) {
     saved.begin_day = day;
     saved.deadline = static_cast<double>(began + saved.allowance_seconds);
     return deepvaults::to_text(saved);
+}
+
+// The seconds left now of a kept game's countdown, by the local clock as the game reads it.
+inline double seconds_left_now(const deepvaults::SavedGame& kept) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    std::tm date{};
+    date.tm_year = local.tm_year;
+    date.tm_mon = local.tm_mon;
+    date.tm_mday = local.tm_mday;
+    const std::int64_t day = static_cast<std::int64_t>(timegm(&date)) / 86'400;
+    const double time_of_day = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec +
+                               static_cast<double>(now.tv_nsec) / 1e9;
+    return deepvaults::seconds_before_deadline(kept.deadline, kept.begin_day, day, time_of_day);
+}
+
+// Waits until a game kept as `kept`, gone on with now, would show fewer seconds on its
+// countdown than the `shown` it showed when it was left: the clock has run on past that
+// second while nothing played. The countdown shows the nearest whole second of a time read to a
+// tenth, so the time left must be below `shown` by more than half a second and a tenth's half.
+// False if that takes longer than `timeout`.
+inline bool wait_until_countdown_below(
+    const deepvaults::SavedGame& kept, int shown,
+    std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    const double below = shown - 0.5 - 0.05 - 0.01;
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    for (double left = seconds_left_now(kept); left >= below; left = seconds_left_now(kept)) {
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left - below, 0.02)) +
+                                    std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace test_support

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text_rows.h"
 #include "world/room_catalogue.h"
 
 namespace test_support {
@@ -20,12 +21,6 @@ using WordLines = std::vector<std::string>;
 inline const std::string kWaysOn = "Ways on: ";
 inline const std::string kHintWords = "If you are stuck just type HELP.";
 inline const std::string kEndPromptWords = "Press any key to continue";
-
-inline std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 inline WordLines lines_of(const std::string& words) {
     WordLines lines;

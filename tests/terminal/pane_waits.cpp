@@ -44,13 +44,8 @@ bool begin(TmuxSession& session, PaneText& last) {
     return wait_for(session, at_prompt, last);
 }
 
-int countdown_seconds(const PaneText& pane) {
-    return play::countdown_seconds(game_area(pane)).value_or(-1);
-}
-
 bool at_prompt_in(const PaneText& pane, const char* room) {
-    const auto screen = game_area(pane);
-    return play::at_empty_prompt(screen) && play::shows_room(screen, room);
+    return play::at_prompt_in(game_area(pane), room);
 }
 
 bool go_north(TmuxSession& session, PaneText& pane) {

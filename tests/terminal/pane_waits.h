@@ -26,11 +26,16 @@ bool at_prompt(const PaneText& pane);
 // From the prologue into the entrance hall.
 bool begin(TmuxSession& session, PaneText& last);
 
-// The countdown on the screen in seconds, or -1.
-int countdown_seconds(const PaneText& pane);
-
 // At the empty prompt of the room named `room`.
 bool at_prompt_in(const PaneText& pane, const char* room);
+
+// `wait_for` on `session` as a call of (wanted, timeout), for checks written for any screen.
+inline auto screen_waits(TmuxSession& session, PaneText& last) {
+    return [&session, &last](const std::function<bool(const PaneText&)>& wanted,
+                             std::chrono::milliseconds timeout) {
+        return wait_for(session, wanted, last, timeout);
+    };
+}
 
 // Plays a begun game one room north, from the entrance hall to the Twisting Passageway.
 bool go_north(TmuxSession& session, PaneText& pane);

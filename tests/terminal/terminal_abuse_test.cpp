@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,6 +22,30 @@ using terminal_test::PaneText;
 using terminal_test::show;
 using terminal_test::TmuxSession;
 using terminal_test::wait_for;
+
+// The bytes a process has read so far, from any file (/proc's rchar), or -1 once it has gone.
+long long bytes_read(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    for (std::string field; in >> field;) {
+        long long count = 0;
+        if (!(in >> count)) break;
+        if (field == "rchar:") return count;
+    }
+    return -1;
+}
+
+// Waits until the process has read `count` bytes more than `before`, or has gone; false after
+// `timeout`.
+bool wait_until_read(int pid, long long before, long long count,
+                     std::chrono::milliseconds timeout) {
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const long long now = bytes_read(pid);
+        if (now < 0 || now - before >= count) return true;
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
 
 TEST(TerminalAbuse, AHundredResizesInTenSecondsLeaveTheGameWholeAndPlaying) {
     TmuxSession session(80, 30, "exec " + terminal_test::game_command());
@@ -90,10 +115,13 @@ TEST(TerminalAbuse, SixtyFourKilobytesOfRandomInputAndTheTerminalComesBack) {
         if (byte == 'Q' || byte == 'q' || byte == 'E' || byte == 'e') continue;
         bytes += static_cast<char>(byte);
     }
+    const long long read_before = bytes_read(game);
+    ASSERT_GE(read_before, 0);
     session.paste(bytes);
 
-    // The game took it all and runs on: it draws, and Ctrl+C still ends it.
-    std::this_thread::sleep_for(3s);
+    // The game took it all and runs on, and Ctrl+C still ends it.
+    ASSERT_TRUE(wait_until_read(game, read_before, static_cast<long long>(bytes.size()), 60s))
+        << "the flood not read after a minute" << show(session.capture());
     EXPECT_EQ(::kill(game, 0), 0) << "the game ended under the flood" << show(session.capture());
     session.send_keys({"C-c"});
     ASSERT_TRUE(wait_for(

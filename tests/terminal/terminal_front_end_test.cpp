@@ -48,7 +48,10 @@ bool row_is(const PaneText& pane, int row, const std::string& content) {
 }
 
 TEST(TerminalSize, ASmallTerminalShowsTheSizeLineAndTheGameGoesOnUnderneath) {
-    TmuxSession session(80, 24, "exec " + terminal_test::game_command());
+    if (test_support::FakeTimeOfDay::library().empty()) GTEST_SKIP() << "libfaketime is missing";
+    test_support::FakeTimeOfDay clock;
+    TmuxSession session(
+        80, 24, "exec " + terminal_test::game_command(terminal_test::clock_environment(clock)));
     PaneText pane;
     const std::string needs = "This game needs a terminal of at least 80x30; this one is 80x24";
     ASSERT_TRUE(wait_for(
@@ -67,7 +70,7 @@ TEST(TerminalSize, ASmallTerminalShowsTheSizeLineAndTheGameGoesOnUnderneath) {
         [](const PaneText& now) { return row_is(now, 10, centred("need 80x30, have 60x20", 60)); },
         pane))
         << show(pane);
-    std::this_thread::sleep_for(2200ms);
+    clock.jump_forward_seconds(60);  // a minute by the time of day while the line shows
 
     // Larger than needed: the game at the top left, its countdown moved on meanwhile.
     session.resize(100, 40);

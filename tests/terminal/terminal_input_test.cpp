@@ -14,6 +14,7 @@
 #include "pane_waits.h"
 #include "screen_checks.h"
 #include "terminal_game.h"
+#include "text_rows.h"
 #include "tmux_session.h"
 
 namespace {
@@ -23,11 +24,7 @@ using terminal_test::PaneText;
 using terminal_test::show;
 using terminal_test::TmuxSession;
 using terminal_test::wait_for;
-
-std::string trimmed(std::string row) {
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
-}
+using test_support::without_trailing_spaces;
 
 struct Mode {
     const char* name;
@@ -62,12 +59,12 @@ class TerminalInput : public testing::TestWithParam<Mode> {
     std::string command_line(const PaneText& pane) const {
         if (!line_mode()) {
             for (const std::string& row : terminal_test::game_area(pane)) {
-                if (row.starts_with("> ")) return trimmed(row.substr(2));
+                if (row.starts_with("> ")) return without_trailing_spaces(row.substr(2));
             }
             return "-";
         }
         for (auto row = pane.rbegin(); row != pane.rend(); ++row) {
-            const std::string line = trimmed(*row);
+            const std::string line = without_trailing_spaces(*row);
             if (line.empty()) continue;
             if (line == ">") return "";
             return line.starts_with("> ") ? line.substr(2) : "-";
@@ -163,7 +160,7 @@ TEST_P(TerminalInput, ASequenceOfMegabytesTypesNothingAndTheEchoFollowsAtOnce) {
 // typed among them is typed (the digits type nothing at the prompt).
 TEST_P(TerminalInput, ASequenceTrickledInNeverStopsTheGame) {
     ASSERT_TRUE(begin()) << show(pane_);
-    const int countdown = terminal_test::countdown_seconds(pane_);
+    const int countdown = play::countdown_seconds(pane_).value_or(-1);
     std::atomic<bool> stop{false};
     session_.paste("\x1b[");
     std::thread trickle([&] {
@@ -178,7 +175,7 @@ TEST_P(TerminalInput, ASequenceTrickledInNeverStopsTheGame) {
         session_,
         [&](const PaneText& now) {
             if (command_line(now) != "NO") return false;
-            return line_mode() || terminal_test::countdown_seconds(now) != countdown;
+            return line_mode() || play::countdown_seconds(now).value_or(-1) != countdown;
         },
         pane_);
     stop = true;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fake_time_of_day.h"
+#include "kept_game_goes_on.h"
 #include "kept_games.h"
 #include "pane_waits.h"
 #include "screen_checks.h"
@@ -34,12 +35,12 @@ namespace {
 using namespace std::chrono_literals;
 using terminal_test::at_prompt_in;
 using terminal_test::begin;
-using terminal_test::countdown_seconds;
 using terminal_test::game_area;
 using terminal_test::game_command;
 using terminal_test::game_pid;
 using terminal_test::go_north;
 using terminal_test::PaneText;
+using terminal_test::screen_waits;
 using terminal_test::shell_quoted;
 using terminal_test::show;
 using terminal_test::TmuxSession;
@@ -118,7 +119,7 @@ std::string game_with_error_file(const std::string& game, const std::string& err
 struct OutsideStop {
     const char* name;
     std::function<void(TmuxSession&, pid_t)> stop;
-    std::chrono::milliseconds after_move{0};  // how long after room 2 showed it is stopped
+    int seconds_after_move = 0;  // the countdown's seconds shown after room 2 before the stop
 };
 
 void PrintTo(const OutsideStop& stop, std::ostream* out) {
@@ -135,8 +136,15 @@ TEST_P(StoppedFromOutside, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
         PaneText pane;
         ASSERT_TRUE(begin(session, pane)) << show(pane);
         ASSERT_TRUE(go_north(session, pane)) << show(pane);
-        countdown_before = countdown_seconds(pane);
-        std::this_thread::sleep_for(GetParam().after_move);
+        countdown_before = play::countdown_seconds(pane).value_or(-1);
+        ASSERT_TRUE(wait_for(
+            session,
+            [&](const PaneText& now) {
+                return play::countdown_seconds(now).value_or(-1) <=
+                       countdown_before - GetParam().seconds_after_move;
+            },
+            pane))
+            << show(pane);
         const pid_t game = session.pane_pid();
         const ProcessNow before = process_now(game);
         ASSERT_TRUE(before.running);
@@ -155,18 +163,11 @@ TEST_P(StoppedFromOutside, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
     EXPECT_EQ(StateFolder::mode_of(state.game_folder()), 0700);
     EXPECT_TRUE(state.files_starting("game.new-").empty()) << "a write left behind";
 
-    std::this_thread::sleep_for(1100ms);  // the countdown runs on while nothing plays
+    ASSERT_TRUE(test_support::wait_until_countdown_below(*kept, countdown_before));
     TmuxSession again(80, 30, "exec " + game_command({state.environment()}));
     PaneText pane;
-    ASSERT_TRUE(wait_for(
-        again, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane, 15s))
+    EXPECT_TRUE(test_support::goes_on_in(kRoom2, countdown_before, screen_waits(again, pane), pane))
         << show(pane);
-    const int countdown_after = countdown_seconds(pane);
-    EXPECT_LT(countdown_after, countdown_before) << show(pane);
-    EXPECT_GT(countdown_after, countdown_before - 60) << show(pane);
-    EXPECT_TRUE(wait_for(
-        again, [&](const PaneText& now) { return countdown_seconds(now) < countdown_after; }, pane))
-        << "the countdown stands still" << show(pane);
 }
 
 const OutsideStop kOutsideStops[] = {
@@ -174,7 +175,7 @@ const OutsideStop kOutsideStops[] = {
     {"Sighup", [](TmuxSession&, pid_t game) { ::kill(game, SIGHUP); }},
     {"Sigterm", [](TmuxSession&, pid_t game) { ::kill(game, SIGTERM); }},
     // Killed outright: only what was written at the move's turn comes back.
-    {"SigkillASecondAfterAMove", [](TmuxSession&, pid_t game) { ::kill(game, SIGKILL); }, 1s},
+    {"SigkillASecondAfterAMove", [](TmuxSession&, pid_t game) { ::kill(game, SIGKILL); }, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminal, StoppedFromOutside, testing::ValuesIn(kOutsideStops),
@@ -446,16 +447,19 @@ TEST(TerminalKeeping, ASecondGameTakesTheFirstOneOverAndGoesOnInItsRoom) {
     PaneText pane;
     ASSERT_TRUE(begin(first, pane)) << show(pane);
     ASSERT_TRUE(go_north(first, pane)) << show(pane);
-    const int countdown_before = countdown_seconds(pane);
+    const int countdown_before = play::countdown_seconds(pane).value_or(-1);
 
     TmuxSession second(80, 30, "exec " + game_command({state.environment()}));
     ASSERT_TRUE(wait_for(
         second, [](const PaneText& now) { return at_prompt_in(now, kRoom2); }, pane, 15s))
         << show(pane);
-    const int countdown_after = countdown_seconds(pane);
+    const int countdown_after = play::countdown_seconds(pane).value_or(-1);
     EXPECT_GT(countdown_after, countdown_before - 60) << show(pane);
     EXPECT_TRUE(wait_for(
-        second, [&](const PaneText& now) { return countdown_seconds(now) < countdown_after; },
+        second,
+        [&](const PaneText& now) {
+            return play::countdown_seconds(now).value_or(-1) < countdown_after;
+        },
         pane))
         << "the countdown stands still" << show(pane);
 

@@ -18,6 +18,7 @@
 #include "fake_time_of_day.h"
 #include "pane_waits.h"
 #include "terminal_game.h"
+#include "text_rows.h"
 #include "tmux_session.h"
 #include "world/room_catalogue.h"
 
@@ -28,6 +29,9 @@ using terminal_test::PaneText;
 using terminal_test::show;
 using terminal_test::TmuxSession;
 using terminal_test::wait_for;
+using test_support::any_row_contains;
+using test_support::at_line_prompt_in;
+using test_support::last_line;
 
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,24 +55,13 @@ class OutputFile {
     std::string path_;
 };
 
-std::string trimmed(std::string row) {
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
-}
-
-// The pane's last line with anything on it.
-std::string last_line(const PaneText& pane) {
-    for (auto row = pane.rbegin(); row != pane.rend(); ++row) {
-        if (!trimmed(*row).empty()) return trimmed(*row);
-    }
-    return {};
-}
-
-bool shows(const PaneText& pane, const std::string& text) {
-    for (const std::string& row : pane) {
-        if (row.find(text) != std::string::npos) return true;
-    }
-    return false;
+// Whether what the pane wrote after its first `offset` bytes holds `words` and ends with the
+// prompt and the typing again.
+bool said_since(const OutputFile& output, std::size_t offset, const std::string& words) {
+    const std::string bytes = output.bytes();
+    if (bytes.size() <= offset) return false;
+    const std::string since = bytes.substr(offset);
+    return since.find(words) != std::string::npos && since.ends_with("\r\n> N");
 }
 
 // The lines of `bytes` as written (each ending with "\r\n").
@@ -90,10 +83,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return words;
 }
 
-bool at_prompt_in(const PaneText& pane, const std::string& room) {
-    return shows(pane, room) && last_line(pane) == ">";
-}
-
 TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
     TmuxSession session(
         40, 20,
@@ -102,12 +91,13 @@ TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
     session.pipe_output_to(output.path());
     PaneText pane;
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+        session,
+        [](const PaneText& now) { return any_row_contains(now, "Will you conquer the depths"); },
         pane, 15s))
         << show(pane);
     session.send_keys({"Enter"});
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return at_prompt_in(now, "Narrow Entrance Hall"); },
+        session, [](const PaneText& now) { return at_line_prompt_in(now, "Narrow Entrance Hall"); },
         pane))
         << show(pane);
     std::size_t before = output.bytes().size();
@@ -125,7 +115,7 @@ TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
     before = output.bytes().size();
     session.send_keys({"Tab"});
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "minutes"); }, pane))
+        session, [](const PaneText& now) { return any_row_contains(now, "minutes"); }, pane))
         << show(pane);
     const std::string time_line = output.bytes().substr(before);
     EXPECT_TRUE(std::regex_match(
@@ -136,7 +126,7 @@ TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
     before = output.bytes().size();
     session.send_keys({"Enter"});
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return at_prompt_in(now, "Twisting Passageway"); },
+        session, [](const PaneText& now) { return at_line_prompt_in(now, "Twisting Passageway"); },
         pane))
         << show(pane);
     // Tab was no part of the command: the game went north.
@@ -181,9 +171,9 @@ TEST(TerminalLineMode, PlainLinesInFortyColumnsAndTheTypingEchoedInPlace) {
     // Ctrl+C: the shell gets its modes back.
     session.send_keys({"C-c"});
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "status 130"); }, pane))
+        session, [](const PaneText& now) { return any_row_contains(now, "status 130"); }, pane))
         << show(pane);
-    EXPECT_TRUE(shows(pane, "modes as before")) << show(pane);
+    EXPECT_TRUE(any_row_contains(pane, "modes as before")) << show(pane);
 }
 
 // A Tab typed right after a letter (here in the same write) says the time after that letter's
@@ -197,12 +187,13 @@ TEST(TerminalLineMode, TabRightAfterALetterSaysTheTimeAfterItsEcho) {
     session.pipe_output_to(output.path());
     PaneText pane;
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+        session,
+        [](const PaneText& now) { return any_row_contains(now, "Will you conquer the depths"); },
         pane, 15s))
         << show(pane);
     session.send_keys({"Enter"});
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return at_prompt_in(now, "Narrow Entrance Hall"); },
+        session, [](const PaneText& now) { return at_line_prompt_in(now, "Narrow Entrance Hall"); },
         pane))
         << show(pane);
     session.type("loo");
@@ -213,7 +204,10 @@ TEST(TerminalLineMode, TabRightAfterALetterSaysTheTimeAfterItsEcho) {
     session.type("k\t");
     ASSERT_TRUE(wait_for(
         session,
-        [](const PaneText& now) { return last_line(now) == "> LOOK" && shows(now, "left"); }, pane))
+        [](const PaneText& now) {
+            return last_line(now) == "> LOOK" && any_row_contains(now, "left");
+        },
+        pane))
         << show(pane);
     const std::string written = output.bytes().substr(before);
     EXPECT_TRUE(std::regex_match(
@@ -230,12 +224,13 @@ TEST(TerminalLineMode, WritesNothingWhileThePlayerThinksAndTheTimeOnlyAtAThresho
                                               {"--screen-reader"}));
     PaneText pane;
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "Will you conquer the depths"); },
+        session,
+        [](const PaneText& now) { return any_row_contains(now, "Will you conquer the depths"); },
         pane, 15s))
         << show(pane);
     session.send_keys({"Enter"});
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return at_prompt_in(now, "Narrow Entrance Hall"); },
+        session, [](const PaneText& now) { return at_line_prompt_in(now, "Narrow Entrance Hall"); },
         pane))
         << show(pane);
 
@@ -250,18 +245,38 @@ TEST(TerminalLineMode, WritesNothingWhileThePlayerThinksAndTheTimeOnlyAtAThresho
         },
         pane))
         << show(pane) << "piped: " << output.bytes();
+    // Fifteen seconds of thinking by the time of day, then Tab: before the game's answer to it,
+    // nothing was written.
     const std::size_t before = output.bytes().size();
-    std::this_thread::sleep_for(15s);
-    EXPECT_EQ(output.bytes().substr(before), "") << "written in 15 s at the prompt";
+    clock.jump_forward_seconds(15);
+    session.send_keys({"Tab"});
+    ASSERT_TRUE(wait_for(
+        session, [&](const PaneText&) { return said_since(output, before, "119 minutes"); }, pane))
+        << show(pane) << "piped: " << output.bytes().substr(before);
+    EXPECT_TRUE(std::regex_match(
+        output.bytes().substr(before),
+        std::regex("\r\n119 minutes (([0-9]|[1-3][0-9]|4[0-5]) seconds? )?left\r\n> N")))
+        << "written in 15 s at the prompt: " << output.bytes().substr(before);
 
     // An hour later by the time of day: 90 and 60 minutes are crossed at once, and the lower
     // is said, on a line of its own, the prompt and the typing again below it.
+    const std::size_t before_the_hour = output.bytes().size();
     clock.jump_forward_hours(1);
     ASSERT_TRUE(wait_for(
-        session, [](const PaneText& now) { return shows(now, "60 minutes left"); }, pane))
+        session, [](const PaneText& now) { return any_row_contains(now, "60 minutes left"); },
+        pane))
         << show(pane);
-    std::this_thread::sleep_for(1500ms);  // the seconds go on ticking: nothing more comes
-    EXPECT_EQ(output.bytes().substr(before), "\r\n60 minutes left\r\n> N");
+    // The seconds go on ticking: nothing more comes before Tab's answer.
+    clock.jump_forward_seconds(15);
+    session.send_keys({"Tab"});
+    ASSERT_TRUE(wait_for(
+        session, [&](const PaneText&) { return said_since(output, before_the_hour, "59 minutes"); },
+        pane))
+        << show(pane) << "piped: " << output.bytes().substr(before_the_hour);
+    EXPECT_TRUE(std::regex_match(
+        output.bytes().substr(before_the_hour),
+        std::regex("\r\n60 minutes left\r\n> N\r\n59 minutes ([0-9]+ seconds? )?left\r\n> N")))
+        << output.bytes().substr(before_the_hour);
     session.stop_piping();
 }
 

@@ -9,12 +9,14 @@
 
 #include "kept_games.h"
 #include "process.h"
+#include "text_rows.h"
 #include "title_row.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using emulator_test::title_row_with;
+using test_support::without_trailing_spaces;
 
 struct PyteCase {
     const char* name;
@@ -35,10 +37,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string trimmed(const std::string& row) {
-    return row.substr(0, row.find_last_not_of(' ') + 1);
 }
 
 TEST_P(PyteTerminal, EachGlyphOfTheTitleBoxTakesOneCell) {
@@ -62,9 +60,10 @@ TEST_P(PyteTerminal, EachGlyphOfTheTitleBoxTakesOneCell) {
     const std::vector<std::string> rows = lines_of(run.output);
     ASSERT_GT(rows.size(), static_cast<std::size_t>(emulator_test::kBoxBottom)) << run.output;
     const std::string border = "            +----------------------------+";
-    EXPECT_EQ(trimmed(rows[emulator_test::kBoxTop]), border) << run.output;
-    EXPECT_EQ(trimmed(rows[emulator_test::kTitleRow]), title_row_with(c.side)) << run.output;
-    EXPECT_EQ(trimmed(rows[emulator_test::kBoxBottom]), border) << run.output;
+    EXPECT_EQ(without_trailing_spaces(rows[emulator_test::kBoxTop]), border) << run.output;
+    EXPECT_EQ(without_trailing_spaces(rows[emulator_test::kTitleRow]), title_row_with(c.side))
+        << run.output;
+    EXPECT_EQ(without_trailing_spaces(rows[emulator_test::kBoxBottom]), border) << run.output;
 }
 
 const PyteCase kCases[] = {

@@ -369,8 +369,8 @@ TEST(WebAccess, WaitingAtThePromptChangesNoLiveRegion) {
     // Something that does happen while waiting: the timer's words change every second.
     ASSERT_TRUE(page.wait_for_script("window.timerChanges > 0"));
     page.script("window.liveChanges = 0; window.timerChanges = 0; return 'ok';");
-    std::this_thread::sleep_for(15s);
-    EXPECT_GE(std::stoi(page.script("return window.timerChanges;")), 10);
+    // Ten seconds of waiting, as the timer counts them: no live region changed meanwhile.
+    EXPECT_TRUE(page.wait_for_script("window.timerChanges >= 10", 30s));
     EXPECT_EQ(page.script("return window.liveChanges;"), "0");
     // The line holds the time left in words, for a screen reader to read when asked.
     const AxElement timer = page.ax_of("time-left");

@@ -81,11 +81,6 @@ std::vector<std::string> asked_while_down(WebPlayDriver& game) {
     return failed;
 }
 
-bool at_prompt_in(const play::ScreenText& text, deepvaults::RoomId room) {
-    return play::at_empty_prompt(text) &&
-           play::shows_room(text, std::string(deepvaults::room_entry(room).name));
-}
-
 // The log for screen readers has the room's words as its newest entry.
 testing::AssertionResult log_tells_room(WebPlayDriver& game, deepvaults::RoomId room) {
     std::vector<std::string> heard;
@@ -144,17 +139,18 @@ TEST(EnginePage, OfflineAfterOneVisitTheGameAndItsLogWork) {
     ASSERT_EQ(game.ask("worker_ready"), "ok");
     ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
     const deepvaults::RoomId room = *deepvaults::neighbour_of(1, deepvaults::Direction::North);
-    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }))
-        << show(game.last_text());
+    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) {
+        return play::at_prompt_in(text, room);
+    })) << show(game.last_text());
 
     game.ask("server_down");
     game.ask("reload");
     ASSERT_TRUE(
-        game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }, 15s))
+        game.wait_for_screen([&](const auto& text) { return play::at_prompt_in(text, room); }, 15s))
         << show(game.last_text());
     EXPECT_TRUE(log_tells_room(game, room));
     ASSERT_TRUE(play::move(game, "s")) << show(game.last_text());
-    EXPECT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))
+    EXPECT_TRUE(game.wait_for_screen([](const auto& text) { return play::at_prompt_in(text, 1); }))
         << show(game.last_text());
     EXPECT_TRUE(log_tells_room(game, 1));
 

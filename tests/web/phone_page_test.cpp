@@ -109,14 +109,6 @@ TEST(PhonePage, AnUprightPhoneKeepsThePictureAtTheTopWhenTheKeyboardComesUp) {
     EXPECT_LE(keyboard_up.top + keyboard_up.height, keyboard_up.view_top + keyboard_up.view_height);
 }
 
-std::string room_name(deepvaults::RoomId room) {
-    return std::string(deepvaults::room_entry(room).name);
-}
-
-bool at_prompt_in(const play::ScreenText& text, deepvaults::RoomId room) {
-    return play::at_empty_prompt(text) && play::shows_room(text, room_name(room));
-}
-
 // Mid-game the same room comes back with the countdown the clock gives; past the deadline the
 // game is over; once a game has ended a reload begins anew.
 TEST(PhonePage, AReloadGoesOnWithTheGameTheSiteKept) {
@@ -125,14 +117,16 @@ TEST(PhonePage, AReloadGoesOnWithTheGameTheSiteKept) {
     game.ask("record");
     ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
     const deepvaults::RoomId room = *deepvaults::neighbour_of(1, deepvaults::Direction::North);
-    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }))
-        << show(game.last_text());
+    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) {
+        return play::at_prompt_in(text, room);
+    })) << show(game.last_text());
     EXPECT_TRUE(game.ask("kept").find("|room " + std::to_string(room) + "|") != std::string::npos);
 
     game.ask("advance 1");
     game.ask("reload");
-    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }))
-        << show(game.last_text());
+    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) {
+        return play::at_prompt_in(text, room);
+    })) << show(game.last_text());
     // Begun at 10:00 (the faked clock), an hour and less than a minute ago: a whole hour
     // left when the reload came within half a second of the first key, the countdown
     // rounding to the nearest second.
@@ -180,13 +174,15 @@ TEST(PhonePage, ABrowserStartedAgainComesBackToTheGame) {
     ASSERT_TRUE(play::begin(game)) << show(game.last_text());
     ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
     const deepvaults::RoomId room = *deepvaults::neighbour_of(1, deepvaults::Direction::North);
-    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }))
-        << show(game.last_text());
+    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) {
+        return play::at_prompt_in(text, room);
+    })) << show(game.last_text());
     ASSERT_TRUE(wait_until_kept_in(game, room)) << game.ask("kept");
 
     game.ask("restart");
-    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) { return at_prompt_in(text, room); }))
-        << show(game.last_text());
+    ASSERT_TRUE(game.wait_for_screen([&](const auto& text) {
+        return play::at_prompt_in(text, room);
+    })) << show(game.last_text());
     EXPECT_TRUE(play::countdown(game.last_text()).starts_with(" [   119:"))
         << play::countdown(game.last_text());
 }
@@ -217,7 +213,7 @@ TEST(PhonePage, TwoTabsNeverPlayTwoGames) {
     // The second tab takes the game over, where the first one left it.
     game.ask("tab 1");
     game.ask("click play-here");
-    ASSERT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))
+    ASSERT_TRUE(game.wait_for_screen([](const auto& text) { return play::at_prompt_in(text, 1); }))
         << show(game.last_text());
     EXPECT_EQ(game.ask("shown elsewhere"), "0");
     ASSERT_TRUE(play::move(game, "n")) << show(game.last_text());
@@ -247,7 +243,7 @@ TEST(PhonePage, AfterAFarewellOrAVictoryAReloadShowsThePrologue) {
 
     game.key("space");
     // Keys typed before the first prompt has emptied the key queues would be thrown away.
-    ASSERT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))
+    ASSERT_TRUE(game.wait_for_screen([](const auto& text) { return play::at_prompt_in(text, 1); }))
         << show(game.last_text());
     for (const char* step : play::kWalkToAltar) {
         ASSERT_TRUE(play::move(game, step)) << step << show(game.last_text());
@@ -277,7 +273,7 @@ TEST(PhonePage, ADamagedOrForeignKeptGameGivesAFreshGame) {
         EXPECT_EQ(game.ask("kept"), "kept ") << "set aside";
     }
     game.key("space");
-    EXPECT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))
+    EXPECT_TRUE(game.wait_for_screen([](const auto& text) { return play::at_prompt_in(text, 1); }))
         << show(game.last_text());
 }
 
@@ -290,7 +286,7 @@ TEST(PhonePage, AfterOneVisitThePagePlaysOffline) {
     game.ask("reload");
     ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
     game.key("space");
-    EXPECT_TRUE(game.wait_for_screen([](const auto& text) { return at_prompt_in(text, 1); }))
+    EXPECT_TRUE(game.wait_for_screen([](const auto& text) { return play::at_prompt_in(text, 1); }))
         << show(game.last_text());
     game.ask("network online");
 }

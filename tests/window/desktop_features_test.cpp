@@ -24,6 +24,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using ::play::countdown_seconds;
 using ::play::typed_after_prompt;
 using window::PicturePlacement;
 using window_test::PixelRect;
@@ -219,21 +220,6 @@ std::optional<std::size_t> prompt_row(const ScreenText& text) {
         if (text[row].starts_with("> ")) return row;
     }
     return std::nullopt;
-}
-
-// The countdown on row 2 in seconds, if it shows.
-std::optional<int> countdown_seconds(const ScreenText& text) {
-    if (text.size() < 2) return std::nullopt;
-    const std::string field = text[1].substr(31, 14);  // " [  ####:##  ]"
-    const auto colon = field.find(':');
-    const auto open = field.find('[');
-    if (colon == std::string::npos || open == std::string::npos) return std::nullopt;
-    try {
-        return std::stoi(field.substr(open + 1, colon - open - 1)) * 60 +
-               std::stoi(field.substr(colon + 1));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 // The screen with row 2, where the countdown runs, left blank.

@@ -9,10 +9,12 @@
 #include <thread>
 
 #include "game_window.h"
+#include "text_rows.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::padded;
 using window_test::GameWindow;
 using window_test::ScreenText;
 using window_test::show;
@@ -21,12 +23,6 @@ constexpr char kHeadingBar[] =
     "__Prologue_____________________________________________________________________";
 constexpr char kBeginPrompt[] =
     " Press 'Enter' to Begin Your Descent into the Deepvaults of Morrowgrim.        ";
-
-std::string padded(std::string_view row) {
-    std::string text(row);
-    text.resize(80, ' ');
-    return text;
-}
 
 bool shows_prologue(const ScreenText& text) {
     return text.size() == 30 && text[4] == padded(kHeadingBar) && text[24] == padded(kBeginPrompt);

@@ -31,15 +31,8 @@ using window_test::show;
 
 constexpr char kRoom2[] = "Twisting Passageway";
 
-// The countdown on the screen in seconds, or -1.
-int countdown_seconds(const ScreenText& text) {
-    const std::string field = ::play::countdown(text);
-    if (field.empty()) return -1;
-    return std::stoi(field.substr(4, 4)) * 60 + std::stoi(field.substr(9, 2));
-}
-
 bool at_prompt_in_room_2(const ScreenText& text) {
-    return at_empty_prompt(text) && ::play::shows_room(text, kRoom2);
+    return ::play::at_prompt_in(text, kRoom2);
 }
 
 // Waits until the countdown on the screen stands still for 1.5 s, which a running one never
@@ -49,7 +42,7 @@ bool wait_until_held(GameWindow& game) {
     auto shown_since = std::chrono::steady_clock::now();
     return game.wait_for_screen(
         [&](const ScreenText& text) {
-            const int now_shown = countdown_seconds(text);
+            const int now_shown = ::play::countdown_seconds(text).value_or(-1);
             const auto now = std::chrono::steady_clock::now();
             if (now_shown != shown) {
                 shown = now_shown;
@@ -72,7 +65,7 @@ struct OutsideStop {
     int signal_number;
     bool paused;
     ExitStatus status;
-    std::chrono::milliseconds after_move{0};  // how long after room 2 showed the signal comes
+    int seconds_after_move = 0;  // the countdown's seconds shown after room 2 before the signal
 };
 
 void PrintTo(const OutsideStop& stop, std::ostream* out) {
@@ -88,13 +81,16 @@ TEST_P(WindowStoppedFromOutside, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
     {
         GameWindow game;
         ASSERT_TRUE(begin_in_room_2(game, state)) << show(game.last_text());
-        countdown_before = countdown_seconds(game.last_text());
+        countdown_before = ::play::countdown_seconds(game.last_text()).value_or(-1);
         if (stop.paused) {
             game.key("Pause");
             ASSERT_TRUE(wait_until_held(game))
                 << "the pause did not take" << show(game.last_text());
         }
-        std::this_thread::sleep_for(stop.after_move);
+        ASSERT_TRUE(game.wait_for_screen([&](const ScreenText& text) {
+            return ::play::countdown_seconds(text).value_or(-1) <=
+                   countdown_before - stop.seconds_after_move;
+        })) << show(game.last_text());
         const auto sent = std::chrono::steady_clock::now();
         ::kill(game.pid(), stop.signal_number);
         const auto status = game.wait_exit(10s);
@@ -113,11 +109,11 @@ TEST_P(WindowStoppedFromOutside, KeepsTheGameAndTheNextStartGoesOnInItsRoom) {
     EXPECT_EQ(StateFolder::mode_of(state.game_file()), 0600);
     EXPECT_EQ(StateFolder::mode_of(state.game_folder()), 0700);
 
-    std::this_thread::sleep_for(1100ms);  // the countdown runs on while nothing plays
+    ASSERT_TRUE(test_support::wait_until_countdown_below(*kept, countdown_before));
     GameWindow again;
     again.start({state.environment()});
     ASSERT_TRUE(again.wait_for_screen(at_prompt_in_room_2, 15s)) << show(again.last_text());
-    const int countdown_after = countdown_seconds(again.last_text());
+    const int countdown_after = ::play::countdown_seconds(again.last_text()).value_or(-1);
     EXPECT_LT(countdown_after, countdown_before) << show(again.last_text());
     EXPECT_GT(countdown_after, countdown_before - 60) << show(again.last_text());
 }
@@ -127,7 +123,7 @@ const OutsideStop kOutsideStops[] = {
     {"Sighup", SIGHUP, false, {true, 0}},
     {"SigtermWhilePaused", SIGTERM, true, {false, SIGTERM}},
     // Killed outright: only what was written at the move's turn comes back.
-    {"SigkillASecondAfterAMove", SIGKILL, false, {false, SIGKILL}, 1s},
+    {"SigkillASecondAfterAMove", SIGKILL, false, {false, SIGKILL}, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowStoppedFromOutside, testing::ValuesIn(kOutsideStops),

@@ -180,20 +180,24 @@ TEST_F(WindowManagerTest, AltEnterGoesFullScreenThroughTheWindowManagerAndBack) 
 // counter; here the whole game, minimised while its countdown runs: restored, it shows the
 // countdown as it stands then. (Its CPU while minimised is a figure: bench/cpu_usage.sh.)
 TEST_F(WindowManagerTest, MinimisedAndRestoredItShowsTheCurrentScreen) {
-    ASSERT_TRUE(play::begin(game_)) << show(game_.last_text());
+    if (play::FakeTimeOfDay::library().empty()) GTEST_SKIP() << "libfaketime is missing";
+    play::FakeTimeOfDay clock;
+    ASSERT_TRUE(play::begin(game_, clock.environment())) << show(game_.last_text());
     const auto countdown_before = play::countdown_seconds(game_.screen_text());
     ASSERT_TRUE(countdown_before) << show(game_.last_text());
 
     minimise(game_.window());
     ASSERT_TRUE(wait_for_state(game_, window_test::WmState::Iconic)) << "not minimised";
     const auto minimised_at = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(3s);  // the countdown runs on meanwhile
+    // The countdown runs on meanwhile: a minute by the time of day.
+    constexpr int kMinuteAway = 60;
+    clock.jump_forward_seconds(kMinuteAway);
 
     restore(game_.window());
     EXPECT_TRUE(wait_for_state(game_, window_test::WmState::Normal)) << "not restored";
     // The countdown as it stands now, not as it stood when the window went away.
     const auto away = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::steady_clock::now() - minimised_at);
+        std::chrono::steady_clock::now() - minimised_at + std::chrono::seconds(kMinuteAway));
     ASSERT_TRUE(game_.wait_for_screen([&](const ScreenText& text) {
         const auto now = play::countdown_seconds(text);
         return now && *now <= *countdown_before - static_cast<int>(away.count()) + 1 &&

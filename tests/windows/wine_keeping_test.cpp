@@ -23,7 +23,7 @@ using window_test::show;
 namespace play = window_test::play;
 
 bool at_prompt_in_room_2(const ScreenText& text) {
-    return play::at_empty_prompt(text) && ::play::shows_room(text, "Twisting Passageway");
+    return ::play::at_prompt_in(text, "Twisting Passageway");
 }
 
 // Begins a game and walks one room north, to the Twisting Passageway, written to the state

@@ -52,7 +52,12 @@ void LineModeFrontEnd::close() {
 }
 
 CloseReason LineModeFrontEnd::close_requested() const {
-    return terminal_signals::close_reason();
+    return close_reason_.get();
+}
+
+void LineModeFrontEnd::request_close(CloseReason reason) {
+    close_reason_.note(reason);
+    terminal_signals::wake();
 }
 
 int LineModeFrontEnd::columns() const {
@@ -65,7 +70,7 @@ void LineModeFrontEnd::write_out(const std::string& text) {
     // Each piece in one write when the terminal takes it, so that a screen reader finds it
     // whole; a terminal that does not read gets the newest lines later (TerminalOutput).
     output_.queue_lines(text);
-    if (output_.lost()) terminal_signals::note_terminal_gone();
+    if (output_.lost()) close_reason_.note(CloseReason::terminal_lost);
 }
 
 void LineModeFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -129,19 +134,19 @@ void LineModeFrontEnd::idle(int milliseconds) {
         // Also until the terminal takes what waits for it.
         pollfd watched[4] = {{STDIN_FILENO, POLLIN, 0},
                              {clock_watch_.descriptor(), POLLIN, 0},
-                             {terminal_signals::signal_descriptor(), POLLIN, 0},
+                             {terminal_signals::wake_descriptor(), POLLIN, 0},
                              {output_.descriptor(), POLLOUT, 0}};
         const nfds_t count = output_.pending() ? 4 : 3;
         const int ready = ::poll(watched, count, reader_.wait_ms(milliseconds));
-        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
+        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_wakes();
         if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            terminal_signals::note_terminal_gone();
+            close_reason_.note(CloseReason::terminal_lost);
             return;
         }
         if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
         if (ready > 0 && count == 4 && watched[3].revents != 0) {
             output_.flush();
-            if (output_.lost()) terminal_signals::note_terminal_gone();
+            if (output_.lost()) close_reason_.note(CloseReason::terminal_lost);
         }
         const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
         if (ready < 0 || (!readable && !reader_.holds_anything())) return;
@@ -167,7 +172,7 @@ void LineModeFrontEnd::read_terminal() {
         // A terminal reports presses only: the key is let go at once.
         keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});
     });
-    if (reader_.lost()) terminal_signals::note_terminal_gone();
+    if (reader_.lost()) close_reason_.note(CloseReason::terminal_lost);
 }
 
 }  // namespace screen

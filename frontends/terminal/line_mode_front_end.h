@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/platform/wall_clock_watch.h"
+#include "frontends/terminal/first_close_reason.h"
 #include "frontends/terminal/line_mode_text.h"
 #include "frontends/terminal/terminal_output.h"
 #include "frontends/terminal/terminal_reader.h"
@@ -52,6 +53,8 @@ class LineModeFrontEnd final : public FrontEnd {
     // A key, a signal or the terminal going away ends the idle: the key waits need not poll.
     bool idle_ends_at_key() const override { return true; }
     CloseReason close_requested() const override;
+    // Any thread: a signal's reason, told by the program; the poll under way ends at once.
+    void request_close(CloseReason reason) override;
     // Gives the terminal back as it was, the cursor on a line of its own. Safe to call twice.
     void close() override;
 
@@ -66,6 +69,7 @@ class LineModeFrontEnd final : public FrontEnd {
 
     LineModeText text_;
     KeyboardInput* keyboard_ = nullptr;
+    FirstCloseReason close_reason_;
     bool started_ = false;
     termios saved_modes_{};
     curses_io::TerminalReader reader_{STDIN_FILENO};

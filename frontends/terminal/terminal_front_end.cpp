@@ -24,12 +24,12 @@ volatile std::sig_atomic_t g_suspend_asked = 0;
 // terminal back on Ctrl+Z through writes that would wait for the terminal.
 extern "C" void note_resize(int /*signal_number*/) {
     g_resized = 1;
-    terminal_signals::wake_from_handler();
+    terminal_signals::wake();
 }
 
 extern "C" void note_suspend(int /*signal_number*/) {
     g_suspend_asked = 1;
-    terminal_signals::wake_from_handler();
+    terminal_signals::wake();
 }
 
 struct sigaction g_resize_before {};
@@ -113,7 +113,12 @@ std::string TerminalFrontEnd::start() {
 }
 
 CloseReason TerminalFrontEnd::close_requested() const {
-    return terminal_signals::close_reason();
+    return close_reason_.get();
+}
+
+void TerminalFrontEnd::request_close(CloseReason reason) {
+    close_reason_.note(reason);
+    terminal_signals::wake();
 }
 
 void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
@@ -148,13 +153,13 @@ void TerminalFrontEnd::idle(int milliseconds) {
     if (!input_left_ && !signal_to_answer()) {
         pollfd watched[4] = {{terminal_.input_descriptor(), POLLIN, 0},
                              {clock_watch_.descriptor(), POLLIN, 0},
-                             {terminal_signals::signal_descriptor(), POLLIN, 0},
+                             {terminal_signals::wake_descriptor(), POLLIN, 0},
                              {terminal_.output_descriptor(), POLLOUT, 0}};
         const nfds_t count = terminal_.output_pending() ? 4 : 3;
         const int ready = ::poll(watched, count, terminal_.input_wait_ms(milliseconds));
-        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
+        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_wakes();
         if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            terminal_signals::note_terminal_gone();  // whether or not SIGHUP came
+            close_reason_.note(CloseReason::terminal_lost);  // whether or not SIGHUP came
             return;
         }
         if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
@@ -195,7 +200,7 @@ void TerminalFrontEnd::answer_signals() {
 void TerminalFrontEnd::send_output() {
     terminal_.flush_output();
     // A terminal that fails a write is gone, as one whose input hung up.
-    if (terminal_.output_lost()) terminal_signals::note_terminal_gone();
+    if (terminal_.output_lost()) close_reason_.note(CloseReason::terminal_lost);
     present();
 }
 
@@ -217,7 +222,7 @@ void TerminalFrontEnd::read_terminal() {
     });
     // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
     // hang-up, and the poll that would find it readable again and again is never reached.
-    if (terminal_.lost()) terminal_signals::note_terminal_gone();
+    if (terminal_.lost()) close_reason_.note(CloseReason::terminal_lost);
 }
 
 void TerminalFrontEnd::fit_to_terminal() {

@@ -5,33 +5,19 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 
 namespace screen::terminal_signals {
 
 namespace {
 
-volatile std::sig_atomic_t g_ending_signal = 0;
-volatile std::sig_atomic_t g_close_reason = static_cast<int>(CloseReason::none);
 volatile std::sig_atomic_t g_continued = 0;
 // A pipe the handlers write a byte into: a signal between a look at the flags and the poll
 // still ends the poll.
 int g_wake_pipe[2] = {-1, -1};
 
-void note_close(CloseReason reason) {
-    if (g_close_reason == static_cast<int>(CloseReason::none))
-        g_close_reason = static_cast<int>(reason);
-}
-
-extern "C" void note_ending_signal(int signal_number) {
-    if (g_ending_signal == 0) g_ending_signal = signal_number;
-    note_close(close_reason_of(signal_number));
-    wake_from_handler();
-}
-
 extern "C" void note_continued(int /*signal_number*/) {
     g_continued = 1;
-    wake_from_handler();
+    wake();
 }
 
 }  // namespace
@@ -41,41 +27,10 @@ void install() {
         g_wake_pipe[0] = g_wake_pipe[1] = -1;
     }
     struct sigaction action {};
-    action.sa_handler = note_ending_signal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal_number : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGUSR1})
-        sigaction(signal_number, &action, nullptr);
     action.sa_handler = note_continued;
+    sigemptyset(&action.sa_mask);
     sigaction(SIGCONT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-}
-
-CloseReason close_reason_of(int signal_number) {
-    switch (signal_number) {
-        case SIGINT:
-        case SIGQUIT:
-            return CloseReason::interrupted;
-        case SIGHUP:
-            return CloseReason::hung_up;
-        case SIGTERM:
-            return CloseReason::terminated;
-        case SIGUSR1:
-            return CloseReason::taken_over;
-        default:
-            return CloseReason::none;
-    }
-}
-
-CloseReason close_reason() {
-    return static_cast<CloseReason>(g_close_reason);
-}
-
-int ending_signal() {
-    return g_ending_signal;
-}
-
-void note_terminal_gone() {
-    note_close(CloseReason::terminal_lost);
 }
 
 bool take_continued() {
@@ -84,11 +39,11 @@ bool take_continued() {
     return true;
 }
 
-int signal_descriptor() {
+int wake_descriptor() {
     return g_wake_pipe[0];
 }
 
-void wake_from_handler() {
+void wake() {
     if (g_wake_pipe[1] < 0) return;
     const int saved_errno = errno;
     const char one = 1;
@@ -96,7 +51,7 @@ void wake_from_handler() {
     errno = saved_errno;
 }
 
-void take_signal_wakes() {
+void take_wakes() {
     if (g_wake_pipe[0] < 0) return;
     char bytes[64];
     while (::read(g_wake_pipe[0], bytes, sizeof bytes) > 0) {

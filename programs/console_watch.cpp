@@ -7,7 +7,7 @@
 
 #include "programs/program_end.h"
 
-namespace deepvaults {
+namespace programs {
 
 static_assert(kConsoleCtrlC == CTRL_C_EVENT && kConsoleCtrlBreak == CTRL_BREAK_EVENT &&
               kConsoleClosed == CTRL_CLOSE_EVENT && kConsoleLogoff == CTRL_LOGOFF_EVENT &&
@@ -126,4 +126,4 @@ bool ConsoleWatch::take(unsigned long event) {
     return true;
 }
 
-}  // namespace deepvaults
+}  // namespace programs

@@ -16,7 +16,7 @@
 #include "programs/program_end.h"
 #include "screen/front_end.h"
 
-namespace deepvaults {
+namespace programs {
 
 class ConsoleWatch {
   public:
@@ -59,4 +59,4 @@ class ConsoleWatch {
     int acting_ = 0;  // actions under way
 };
 
-}  // namespace deepvaults
+}  // namespace programs

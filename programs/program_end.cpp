@@ -7,7 +7,7 @@
 #include <pthread.h>
 #endif
 
-namespace deepvaults {
+namespace programs {
 
 namespace {
 
@@ -45,14 +45,14 @@ screen::CloseReason close_reason_of_console_event(unsigned long event) {
     return reason_in(kEndingConsoleEvents, event);
 }
 
-const EndingExit& exit_of(GameEnding ending) {
+const EndingExit& exit_of(deepvaults::GameEnding ending) {
     for (const EndingExit& row : kEndingExits) {
         if (row.ending == ending) return row;
     }
     return kEndingExits[0];  // not reached: the test holds every ending in the table
 }
 
-int exit_status_after(GameEnding ending, [[maybe_unused]] int signal_number) {
+int exit_status_after(deepvaults::GameEnding ending, [[maybe_unused]] int signal_number) {
     const EndingExit& exit = exit_of(ending);
 #ifndef _WIN32
     if (exit.by_signal != 0) end_by(signal_number != 0 ? signal_number : exit.by_signal);
@@ -60,4 +60,4 @@ int exit_status_after(GameEnding ending, [[maybe_unused]] int signal_number) {
     return exit.status;
 }
 
-}  // namespace deepvaults
+}  // namespace programs

@@ -9,7 +9,7 @@
 #include "game/game_ending.h"
 #include "screen/front_end.h"
 
-namespace deepvaults {
+namespace programs {
 
 // Windows' console events (CTRL_*_EVENT), by their documented numbers, so that the table needs
 // no windows.h and holds on every system (console_watch.cpp checks them against windows.h).
@@ -54,7 +54,7 @@ inline constexpr ClosingEvent<unsigned long> kEndingConsoleEvents[] = {
 
 // How the program ends after each ending, once the game is settled and its screen given back.
 struct EndingExit {
-    GameEnding ending;
+    deepvaults::GameEnding ending;
     // POSIX: the program ends by a signal instead, so that whoever sent it sees it so (130 for
     // Ctrl+C, 131 for Ctrl+backslash, 143 for SIGTERM): the ending signal that came, else this
     // one. 0: it returns `status`.
@@ -64,11 +64,16 @@ struct EndingExit {
 };
 
 inline constexpr EndingExit kEndingExits[] = {
-    {GameEnding::farewell, 0, 0},           {GameEnding::victory, 0, 0},
-    {GameEnding::game_over_answered, 0, 0}, {GameEnding::interrupted, SIGINT, kControlCExitStatus},
-    {GameEnding::window_closed, 0, 0},      {GameEnding::hung_up, 0, 0},
-    {GameEnding::terminal_lost, 0, 0},      {GameEnding::terminated, SIGTERM, 0},
-    {GameEnding::display_lost, 0, 1},       {GameEnding::taken_over, 0, 0},
+    {deepvaults::GameEnding::farewell, 0, 0},
+    {deepvaults::GameEnding::victory, 0, 0},
+    {deepvaults::GameEnding::game_over_answered, 0, 0},
+    {deepvaults::GameEnding::interrupted, SIGINT, kControlCExitStatus},
+    {deepvaults::GameEnding::window_closed, 0, 0},
+    {deepvaults::GameEnding::hung_up, 0, 0},
+    {deepvaults::GameEnding::terminal_lost, 0, 0},
+    {deepvaults::GameEnding::terminated, SIGTERM, 0},
+    {deepvaults::GameEnding::display_lost, 0, 1},
+    {deepvaults::GameEnding::taken_over, 0, 0},
 };
 
 #ifndef _WIN32
@@ -80,12 +85,12 @@ screen::CloseReason close_reason_of_signal(int signal_number);
 screen::CloseReason close_reason_of_console_event(unsigned long event);
 
 // The row of kEndingExits for `ending`.
-const EndingExit& exit_of(GameEnding ending);
+const EndingExit& exit_of(deepvaults::GameEnding ending);
 
 // The program's exit status after a game that ended this way: call it once the game is settled
 // and its screen given back, and return what it returns from main. `signal_number` is the
 // ending signal that came, or 0. On POSIX an ending by a signal does not return: the program
 // ends by that signal's default action.
-int exit_status_after(GameEnding ending, int signal_number = 0);
+int exit_status_after(deepvaults::GameEnding ending, int signal_number = 0);
 
-}  // namespace deepvaults
+}  // namespace programs

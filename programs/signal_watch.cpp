@@ -4,7 +4,7 @@
 
 #include "programs/program_end.h"
 
-namespace deepvaults {
+namespace programs {
 
 SignalWatch::SignalWatch() {
     sigemptyset(&signals_);
@@ -41,4 +41,4 @@ void SignalWatch::watch() {
     }
 }
 
-}  // namespace deepvaults
+}  // namespace programs

@@ -9,7 +9,7 @@
 
 #include "screen/front_end.h"
 
-namespace deepvaults {
+namespace programs {
 
 class SignalWatch {
   public:
@@ -40,4 +40,4 @@ class SignalWatch {
     std::atomic<int> caught_{0};
 };
 
-}  // namespace deepvaults
+}  // namespace programs

@@ -11,7 +11,7 @@
 #include "frontends/terminal/terminal_signals.h"
 #include "screen/key_codes.h"
 
-namespace screen {
+namespace terminal {
 
 LineModeFrontEnd::~LineModeFrontEnd() {
     close();
@@ -46,16 +46,16 @@ void LineModeFrontEnd::close() {
     started_ = false;
     if (!text_.at_line_start()) write_out("\r\n");
     // What waits goes first, for as long as a signal's end allows.
-    output_.drain(terminal_io::kRestoreWait);
+    output_.drain(terminal::kRestoreWait);
     output_.close();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
 }
 
-CloseReason LineModeFrontEnd::close_requested() const {
+screen::CloseReason LineModeFrontEnd::close_requested() const {
     return close_reason_.get();
 }
 
-void LineModeFrontEnd::request_close(CloseReason reason) {
+void LineModeFrontEnd::request_close(screen::CloseReason reason) {
     close_reason_.note(reason);
     terminal_signals::wake();
 }
@@ -70,10 +70,10 @@ void LineModeFrontEnd::write_out(const std::string& text) {
     // Each piece in one write when the terminal takes it, so that a screen reader finds it
     // whole; a terminal that does not read gets the newest lines later (TerminalOutput).
     output_.queue_lines(text);
-    if (output_.lost()) close_reason_.note(CloseReason::terminal_lost);
+    if (output_.lost()) close_reason_.note(screen::CloseReason::terminal_lost);
 }
 
-void LineModeFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
+void LineModeFrontEnd::open(const std::string& /*title*/, screen::KeyboardInput& keyboard) {
     keyboard_ = &keyboard;
     // Keys typed before the game started reach it now, as they would in an open window.
     read_terminal();
@@ -140,13 +140,13 @@ void LineModeFrontEnd::idle(int milliseconds) {
         const int ready = ::poll(watched, count, reader_.wait_ms(milliseconds));
         if (ready > 0 && watched[2].revents != 0) terminal_signals::take_wakes();
         if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            close_reason_.note(CloseReason::terminal_lost);
+            close_reason_.note(screen::CloseReason::terminal_lost);
             return;
         }
         if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
         if (ready > 0 && count == 4 && watched[3].revents != 0) {
             output_.flush();
-            if (output_.lost()) close_reason_.note(CloseReason::terminal_lost);
+            if (output_.lost()) close_reason_.note(screen::CloseReason::terminal_lost);
         }
         const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
         if (ready < 0 || (!readable && !reader_.holds_anything())) return;
@@ -155,13 +155,13 @@ void LineModeFrontEnd::idle(int milliseconds) {
 }
 
 void LineModeFrontEnd::read_terminal() {
-    input_left_ = reader_.read_inputs([this](const curses_io::Input& input) {
-        KeyEvent press = translate_terminal_key(input);
+    input_left_ = reader_.read_inputs([this](const terminal::Input& input) {
+        screen::KeyEvent press = translate_terminal_key(input);
         if (press.code == 0 || keyboard_ == nullptr) return;
         press.arrived_ms = keyboard_->now_ms();
         // Tab at the prompt: the game ignores it, the player hears the time left, once the game
         // has taken every key typed before it (their echo comes first).
-        if (press.code == key_code::kTab) {
+        if (press.code == screen::key_code::kTab) {
             if (reading_) {
                 tabs_not_taken_.push_back(keyboard_->hits().put_count());
             } else {
@@ -170,9 +170,9 @@ void LineModeFrontEnd::read_terminal() {
         }
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
-        keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});
+        keyboard_->deliver(screen::KeyEvent{press.code, false, {}, press.arrived_ms});
     });
-    if (reader_.lost()) close_reason_.note(CloseReason::terminal_lost);
+    if (reader_.lost()) close_reason_.note(screen::CloseReason::terminal_lost);
 }
 
-}  // namespace screen
+}  // namespace terminal

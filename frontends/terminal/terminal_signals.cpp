@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace screen::terminal_signals {
+namespace terminal::terminal_signals {
 
 namespace {
 
@@ -58,4 +58,4 @@ void take_wakes() {
     }
 }
 
-}  // namespace screen::terminal_signals
+}  // namespace terminal::terminal_signals

@@ -5,7 +5,7 @@
 // terminal's poll, which the cell screen's SIGWINCH and SIGTSTP (terminal_front_end.cpp) and a
 // close request ring too. The signals that end the game are the program's
 // (programs/signal_watch.h): it tells the front end through `request_close`.
-namespace screen::terminal_signals {
+namespace terminal::terminal_signals {
 
 // Installs the SIGCONT handler (no SA_RESTART: the signal cuts a wait for input short), makes
 // the wake pipe, and ignores SIGPIPE, so that a terminal that went away fails a write instead
@@ -25,4 +25,4 @@ int wake_descriptor();
 void wake();
 void take_wakes();
 
-}  // namespace screen::terminal_signals
+}  // namespace terminal::terminal_signals

@@ -31,15 +31,15 @@ TEST(ProgramEnd, EachSignalsReasonAndFate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal_number);
-        EXPECT_EQ(deepvaults::close_reason_of_signal(c.signal_number), c.reason);
+        EXPECT_EQ(programs::close_reason_of_signal(c.signal_number), c.reason);
         EXPECT_EQ(deepvaults::ending_of(c.reason), c.ending);
         EXPECT_EQ(deepvaults::fate_of(c.ending), c.fate);
     }
     // The signals the watch takes are these and no more.
-    EXPECT_EQ(std::size(deepvaults::kEndingSignals), std::size(cases));
+    EXPECT_EQ(std::size(programs::kEndingSignals), std::size(cases));
     // Signals that end nothing: the terminal's own, and others.
     for (const int other : {SIGWINCH, SIGCONT, SIGTSTP, SIGUSR2, SIGPIPE, 0}) {
-        EXPECT_EQ(deepvaults::close_reason_of_signal(other), CloseReason::none) << other;
+        EXPECT_EQ(programs::close_reason_of_signal(other), CloseReason::none) << other;
     }
 }
 
@@ -59,11 +59,11 @@ TEST(ProgramEnd, EachConsoleEventsReasonAndFate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        EXPECT_EQ(deepvaults::close_reason_of_console_event(c.event), c.reason);
+        EXPECT_EQ(programs::close_reason_of_console_event(c.event), c.reason);
         EXPECT_EQ(deepvaults::fate_of(deepvaults::ending_of(c.reason)), c.fate);
     }
     for (const unsigned long other : {3ul, 4ul, 7ul, 100ul})
-        EXPECT_EQ(deepvaults::close_reason_of_console_event(other), CloseReason::none) << other;
+        EXPECT_EQ(programs::close_reason_of_console_event(other), CloseReason::none) << other;
 }
 
 // What whoever started the program sees once the game is settled: 0 for every regular end, a
@@ -88,18 +88,18 @@ TEST(ProgramEnd, EveryEndingsExit) {
         {GameEnding::taken_over, 0, 0},
     };
     std::set<GameEnding> in_table;
-    for (const auto& row : deepvaults::kEndingExits) in_table.insert(row.ending);
-    EXPECT_EQ(in_table.size(), std::size(deepvaults::kEndingExits)) << "an ending twice";
+    for (const auto& row : programs::kEndingExits) in_table.insert(row.ending);
+    EXPECT_EQ(in_table.size(), std::size(programs::kEndingExits)) << "an ending twice";
     EXPECT_EQ(in_table.size(), std::size(cases)) << "an ending without its exit";
     for (const Case& c : cases) {
         SCOPED_TRACE(deepvaults::name_of(c.ending));
-        const deepvaults::EndingExit& exit = deepvaults::exit_of(c.ending);
+        const programs::EndingExit& exit = programs::exit_of(c.ending);
         EXPECT_EQ(exit.ending, c.ending);
         EXPECT_EQ(exit.by_signal, c.posix_signal);
         EXPECT_EQ(exit.status, c.status);
         if (c.posix_signal == 0) {
-            EXPECT_EQ(deepvaults::exit_status_after(c.ending), c.status);
-            EXPECT_EQ(deepvaults::exit_status_after(c.ending, SIGHUP), c.status)
+            EXPECT_EQ(programs::exit_status_after(c.ending), c.status);
+            EXPECT_EQ(programs::exit_status_after(c.ending, SIGHUP), c.status)
                 << "a signal after another ending changes nothing";
         }
     }
@@ -114,17 +114,17 @@ void without_core() {
 // An ending by a signal ends the program by the signal that came, else by the table's.
 TEST(ProgramEndDeathTest, AnEndingByASignalEndsTheProgramByIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(deepvaults::exit_status_after(GameEnding::interrupted),
+    EXPECT_EXIT(programs::exit_status_after(GameEnding::interrupted),
                 testing::KilledBySignal(SIGINT), "");
-    EXPECT_EXIT(deepvaults::exit_status_after(GameEnding::terminated),
+    EXPECT_EXIT(programs::exit_status_after(GameEnding::terminated),
                 testing::KilledBySignal(SIGTERM), "");
     EXPECT_EXIT(
         {
             without_core();
-            deepvaults::exit_status_after(GameEnding::interrupted, SIGQUIT);
+            programs::exit_status_after(GameEnding::interrupted, SIGQUIT);
         },
         testing::KilledBySignal(SIGQUIT), "");
-    EXPECT_EXIT(deepvaults::exit_status_after(GameEnding::terminated, SIGINT),
+    EXPECT_EXIT(programs::exit_status_after(GameEnding::terminated, SIGINT),
                 testing::KilledBySignal(SIGINT), "");
 }
 

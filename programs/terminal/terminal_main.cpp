@@ -78,6 +78,7 @@ int play_on(Terminal& terminal, const programs::CommandLine& command_line,
     // Each ending signal ends the game at its next wait, for its own reason, as in the window.
     signals.start(terminal);
     if (const std::string problem = terminal.start(); !problem.empty()) {
+        signals.stop();  // before the terminal goes
         say({problem});
         return 1;
     }

@@ -57,7 +57,7 @@ screen::CloseReason LineModeFrontEnd::close_requested() const {
 
 void LineModeFrontEnd::request_close(screen::CloseReason reason) {
     close_reason_.note(reason);
-    terminal_signals::wake();
+    terminal_signals::wake_from_handler();
 }
 
 int LineModeFrontEnd::columns() const {
@@ -134,11 +134,11 @@ void LineModeFrontEnd::idle(int milliseconds) {
         // Also until the terminal takes what waits for it.
         pollfd watched[4] = {{STDIN_FILENO, POLLIN, 0},
                              {clock_watch_.descriptor(), POLLIN, 0},
-                             {terminal_signals::wake_descriptor(), POLLIN, 0},
+                             {terminal_signals::signal_descriptor(), POLLIN, 0},
                              {output_.descriptor(), POLLOUT, 0}};
         const nfds_t count = output_.pending() ? 4 : 3;
         const int ready = ::poll(watched, count, reader_.wait_ms(milliseconds));
-        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_wakes();
+        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
         if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             close_reason_.note(screen::CloseReason::terminal_lost);
             return;

@@ -24,12 +24,12 @@ volatile std::sig_atomic_t g_suspend_asked = 0;
 // terminal back on Ctrl+Z through writes that would wait for the terminal.
 extern "C" void note_resize(int /*signal_number*/) {
     g_resized = 1;
-    terminal_signals::wake();
+    terminal_signals::wake_from_handler();
 }
 
 extern "C" void note_suspend(int /*signal_number*/) {
     g_suspend_asked = 1;
-    terminal_signals::wake();
+    terminal_signals::wake_from_handler();
 }
 
 struct sigaction g_resize_before {};
@@ -119,7 +119,7 @@ screen::CloseReason TerminalFrontEnd::close_requested() const {
 
 void TerminalFrontEnd::request_close(screen::CloseReason reason) {
     close_reason_.note(reason);
-    terminal_signals::wake();
+    terminal_signals::wake_from_handler();
 }
 
 void TerminalFrontEnd::open(const std::string& /*title*/, screen::KeyboardInput& keyboard) {
@@ -155,11 +155,11 @@ void TerminalFrontEnd::idle(int milliseconds) {
     if (!input_left_ && !signal_to_answer()) {
         pollfd watched[4] = {{terminal_.input_descriptor(), POLLIN, 0},
                              {clock_watch_.descriptor(), POLLIN, 0},
-                             {terminal_signals::wake_descriptor(), POLLIN, 0},
+                             {terminal_signals::signal_descriptor(), POLLIN, 0},
                              {terminal_.output_descriptor(), POLLOUT, 0}};
         const nfds_t count = terminal_.output_pending() ? 4 : 3;
         const int ready = ::poll(watched, count, terminal_.input_wait_ms(milliseconds));
-        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_wakes();
+        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
         if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             close_reason_.note(screen::CloseReason::terminal_lost);  // whether or not SIGHUP came
             return;

@@ -17,7 +17,7 @@ int g_wake_pipe[2] = {-1, -1};
 
 extern "C" void note_continued(int /*signal_number*/) {
     g_continued = 1;
-    wake();
+    wake_from_handler();
 }
 
 }  // namespace
@@ -39,11 +39,11 @@ bool take_continued() {
     return true;
 }
 
-int wake_descriptor() {
+int signal_descriptor() {
     return g_wake_pipe[0];
 }
 
-void wake() {
+void wake_from_handler() {
     if (g_wake_pipe[1] < 0) return;
     const int saved_errno = errno;
     const char one = 1;
@@ -51,7 +51,7 @@ void wake() {
     errno = saved_errno;
 }
 
-void take_wakes() {
+void take_signal_wakes() {
     if (g_wake_pipe[0] < 0) return;
     char bytes[64];
     while (::read(g_wake_pipe[0], bytes, sizeof bytes) > 0) {

@@ -19,10 +19,10 @@ bool take_continued();
 // Readable once something the front ends answer came (SIGCONT, SIGWINCH, SIGTSTP, a close
 // request): polled with the terminal, it ends an idle without a limit even when it came just
 // before the poll began. -1 before `install`.
-int wake_descriptor();
-// Rings the pipe: from any thread, and from a signal handler (async-signal-safe).
-// `take_wakes` empties it after the poll.
-void wake();
-void take_wakes();
+int signal_descriptor();
+// Rings it: from every such handler (async-signal-safe), and from any thread. `take_signal_wakes`
+// empties it after the poll.
+void wake_from_handler();
+void take_signal_wakes();
 
 }  // namespace terminal::terminal_signals

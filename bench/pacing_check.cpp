@@ -21,7 +21,9 @@ class SleepingFrontEnd final : public screen::FrontEnd {
     void idle(int milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
+    // Never closed: the check runs for its set time.
     screen::CloseReason close_requested() const override { return screen::CloseReason::none; }
+    void request_close(screen::CloseReason) override {}
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start) {

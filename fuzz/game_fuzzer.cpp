@@ -40,12 +40,9 @@ class FuzzedGame {
     }
 
     void play() {
-        try {
-            deepvaults::KeepNothing keeper;
-            deepvaults::play_game(state_, screen_, keeper);
-        } catch (const screen::ProgramEnd&) {
-            check_final_screen();
-        }
+        deepvaults::KeepNothing keeper;
+        deepvaults::play_game(state_, screen_, keeper);
+        check_final_screen();
     }
 
   private:

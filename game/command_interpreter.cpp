@@ -12,7 +12,7 @@
 
 namespace deepvaults {
 
-void run_command(GameState& state, screen::CharScreen& screen, GameKeeper& keeper) {
+void run_command(GameState& state, screen::CharScreen& screen) {
     screen.print_text("> ");
     state.command_text = normalise_command(read_command(state, screen));
     const RoomId room_when_read = state.current_room;
@@ -20,9 +20,9 @@ void run_command(GameState& state, screen::CharScreen& screen, GameKeeper& keepe
         if (!step.accepts(state.command_text) || !step.requirement_holds(state)) continue;
         switch (step.action) {
             case CommandAction::Farewell:
-                end_game(GameEnding::farewell, keeper, [&] { show_farewell(screen); });
+                throw EndRaised{GameEnding::farewell, show_farewell};
             case CommandAction::Victory:
-                end_game(GameEnding::victory, keeper, [&] { show_victory(screen); });
+                throw EndRaised{GameEnding::victory, show_victory};
             case CommandAction::Help:
                 show_help(screen);
                 break;

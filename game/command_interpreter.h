@@ -7,11 +7,10 @@ class CharScreen;
 namespace deepvaults {
 
 struct GameState;
-class GameKeeper;
 
 // One turn's command: prompt, read, normalise, then the command chain. Returns when the turn
-// is over; the farewell, the victory and a time-out end the program instead (the first two
-// through `end_game`, settled before their screens show).
-void run_command(GameState& state, screen::CharScreen& screen, GameKeeper& keeper);
+// is over; a time-out ends the program instead (the game over's screen), and the farewell and
+// the victory raise their ending (EndRaised), to be settled before their screens show.
+void run_command(GameState& state, screen::CharScreen& screen);
 
 }  // namespace deepvaults

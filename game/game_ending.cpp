@@ -22,28 +22,6 @@ KeptOrForgotten fate_of(GameEnding ending) {
     return KeptOrForgotten::kept;  // not reached: a game is never lost by mistake
 }
 
-GameEnding ending_of(screen::CloseReason reason) {
-    switch (reason) {
-        case screen::CloseReason::none:
-            return GameEnding::game_over_answered;
-        case screen::CloseReason::closed_by_player:
-            return GameEnding::window_closed;
-        case screen::CloseReason::interrupted:
-            return GameEnding::interrupted;
-        case screen::CloseReason::hung_up:
-            return GameEnding::hung_up;
-        case screen::CloseReason::terminal_lost:
-            return GameEnding::terminal_lost;
-        case screen::CloseReason::terminated:
-            return GameEnding::terminated;
-        case screen::CloseReason::display_lost:
-            return GameEnding::display_lost;
-        case screen::CloseReason::taken_over:
-            return GameEnding::taken_over;
-    }
-    return GameEnding::hung_up;
-}
-
 std::string_view name_of(GameEnding ending) {
     switch (ending) {
         case GameEnding::farewell:

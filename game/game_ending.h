@@ -3,36 +3,44 @@
 // One way out: every way a game can end, and the one table that says whether the game is kept
 // to go on with at the next start or forgotten. Every ending passes through `settle_game`.
 #include <string_view>
-#include <utility>
 
-#include "screen/char_screen.h"
 #include "screen/front_end.h"
+
+namespace screen {
+class CharScreen;
+}
 
 namespace deepvaults {
 
 class GameKeeper;
 
+// An end from outside is the front end's CloseReason itself, value for value, so that a close
+// is its ending without a second list to keep in step; the player's own ends from a command lie
+// below every reason.
 enum class GameEnding {
-    farewell,            // the player's END (QUIT, EXIT, Q)
-    victory,             // the orb used at the altar
-    game_over_answered,  // the time ran out and the player answered the end prompt
-    interrupted,         // Ctrl+C, Ctrl+backslash
-    window_closed,       // the window's close box, Alt+F4
-    hung_up,             // SIGHUP: the terminal, the connection or the session went away
-    terminal_lost,       // the terminal's input hung up or failed
-    terminated,          // SIGTERM: a `kill`, a logout, a shutdown
-    display_lost,        // the X display went away under the window
-    taken_over,          // SIGUSR1: a newer start (a reconnect) asked for the kept game
+    farewell = -2,  // the player's END (QUIT, EXIT, Q)
+    victory = -1,   // the orb used at the altar
+    // The screen ended the game without a close: an end prompt answered. The farewell and the
+    // victory are settled before their screens, so only the game over's stands for this.
+    game_over_answered = static_cast<int>(screen::CloseReason::none),
+    window_closed = static_cast<int>(screen::CloseReason::closed_by_player),
+    interrupted = static_cast<int>(screen::CloseReason::interrupted),
+    hung_up = static_cast<int>(screen::CloseReason::hung_up),
+    terminal_lost = static_cast<int>(screen::CloseReason::terminal_lost),
+    terminated = static_cast<int>(screen::CloseReason::terminated),
+    display_lost = static_cast<int>(screen::CloseReason::display_lost),
+    taken_over = static_cast<int>(screen::CloseReason::taken_over),
 };
+
+// The ending the screen's end stands for: a front end's close, or none for an answered prompt.
+constexpr GameEnding ending_of(screen::CloseReason reason) {
+    return static_cast<GameEnding>(reason);
+}
 
 enum class KeptOrForgotten { kept, forgotten };
 
 // The one table: a game the player ended is forgotten; a game stopped from outside is kept.
 KeptOrForgotten fate_of(GameEnding ending);
-
-// The ending a front end's close stands for. CloseReason::none is an end prompt answered: the
-// farewell and the victory settle before their screens, so only the game over's reaches here.
-GameEnding ending_of(screen::CloseReason reason);
 
 // A name for messages and test output.
 std::string_view name_of(GameEnding ending);
@@ -41,27 +49,12 @@ std::string_view name_of(GameEnding ending);
 // stood at its latest turn (it is told the game at the top of every turn), so nothing is done.
 void settle_game(GameEnding ending, GameKeeper& keeper);
 
-// Thrown once the game has ended and been settled. A screen::ProgramEnd, so that code which
-// only needs to know that the program ends catches it as any other.
-struct GameEnded : screen::ProgramEnd {
-    GameEnding ending = GameEnding::game_over_answered;
+// Raised by a command that ends the game itself (the farewell, the victory), before its last
+// screen shows: the game is settled as `ending` first, so that a kill on that screen does not
+// bring it back, and however that screen ends, the game ended so.
+struct EndRaised {
+    GameEnding ending;
+    void (*last_screen)(screen::CharScreen& screen);
 };
-
-// The game ends as `ending` before `last_screen` (the farewell, the victory) shows, so that a
-// kill on that screen does not bring it back: the first ending settled wins. However the screen
-// ends (its prompt answered, a signal, the window closed), it ends as `ending`.
-template <typename LastScreen>
-[[noreturn]] void end_game(GameEnding ending, GameKeeper& keeper, LastScreen&& last_screen) {
-    settle_game(ending, keeper);
-    try {
-        std::forward<LastScreen>(last_screen)();
-    } catch (const screen::ProgramEnd& end) {
-        GameEnded ended;
-        ended.reason = end.reason;
-        ended.ending = ending;
-        throw ended;
-    }
-    throw GameEnded{{}, ending};  // a last screen always ends the program; never reached
-}
 
 }  // namespace deepvaults

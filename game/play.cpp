@@ -13,7 +13,7 @@
 
 namespace deepvaults {
 
-void play_game(GameState& state, screen::CharScreen& screen, GameKeeper& keeper) {
+GameEnding play_game(GameState& state, screen::CharScreen& screen, GameKeeper& keeper) {
     try {
         if (const std::optional<SavedGame> saved = kept_game(keeper, screen)) {
             enter_saved_game(*saved, state, screen);
@@ -21,26 +21,27 @@ void play_game(GameState& state, screen::CharScreen& screen, GameKeeper& keeper)
             start_game(state, screen);
         }
         run_turn_loop(state, screen, keeper);
-    } catch (const GameEnded&) {
-        throw;  // the farewell or the victory: settled before its screen
+    } catch (const EndRaised& raised) {
+        // The farewell or the victory: settled before its screen, which ends the game however
+        // it ends.
+        settle_game(raised.ending, keeper);
+        try {
+            raised.last_screen(screen);
+        } catch (const screen::ProgramEnd&) {
+        }
+        return raised.ending;
     } catch (const screen::ProgramEnd& end) {
         // The game over's prompt answered, or the front end closed the game.
-        GameEnded ended;
-        ended.reason = end.reason;
-        ended.ending = ending_of(end.reason);
-        settle_game(ended.ending, keeper);
-        throw ended;
+        const GameEnding ending = ending_of(end.reason);
+        settle_game(ending, keeper);
+        return ending;
     }
 }
 
 GameEnding play_game(screen::FrontEnd& front_end, screen::Clock& clock, GameKeeper& keeper) {
     screen::CharScreen screen(front_end, clock);
     GameState state;
-    try {
-        play_game(state, screen, keeper);
-    } catch (const GameEnded& ended) {
-        return ended.ending;
-    }
+    return play_game(state, screen, keeper);
 }
 
 }  // namespace deepvaults

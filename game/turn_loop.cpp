@@ -80,7 +80,7 @@ void run_turn_loop(GameState& state, screen::CharScreen& screen, GameKeeper& kee
         draw_location_header(state, screen);
         print_room_text(screen, state.current_room);
         tell_screen_words(screen, location_words(state.current_room, kHintLine));
-        run_command(state, screen, keeper);
+        run_command(state, screen);
     }
 }
 

@@ -5,7 +5,14 @@
 #endif
 #include <windows.h>
 
+#include "programs/program_end.h"
+
 namespace programs {
+
+static_assert(kConsoleCtrlC == CTRL_C_EVENT && kConsoleCtrlBreak == CTRL_BREAK_EVENT &&
+              kConsoleClosed == CTRL_CLOSE_EVENT && kConsoleLogoff == CTRL_LOGOFF_EVENT &&
+              kConsoleShutdown == CTRL_SHUTDOWN_EVENT);
+static_assert(kControlCExitStatus == static_cast<int>(STATUS_CONTROL_C_EXIT));
 
 namespace {
 
@@ -23,32 +30,6 @@ bool ends_program(unsigned long event) {
 }
 
 }  // namespace
-
-screen::CloseReason close_reason_of_console_event(unsigned long event) {
-    switch (event) {
-        case CTRL_C_EVENT:
-        case CTRL_BREAK_EVENT:
-            return screen::CloseReason::interrupted;
-        case CTRL_CLOSE_EVENT:
-            return screen::CloseReason::hung_up;
-        case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            return screen::CloseReason::terminated;
-        default:
-            return screen::CloseReason::none;
-    }
-}
-
-int exit_status_after(deepvaults::GameEnding ending) {
-    switch (ending) {
-        case deepvaults::GameEnding::interrupted:
-            return static_cast<int>(STATUS_CONTROL_C_EXIT);
-        case deepvaults::GameEnding::display_lost:
-            return 1;
-        default:
-            return 0;
-    }
-}
 
 ConsoleWatch::ConsoleWatch() {
     {

@@ -1,34 +1,22 @@
 #pragma once
 
 // Windows' stand-in for programs/signal_watch.h: what the console from which the game was started
-// tells it (Ctrl+C, Ctrl+Break, the console closed, a logoff, a shutdown). Windows calls the
-// handler on a thread of its own, so what an event leads to is ordinary code there too.
+// tells it (Ctrl+C, Ctrl+Break, the console closed, a logoff, a shutdown), each for its reason
+// in kEndingConsoleEvents (programs/program_end.h). Windows calls the handler on a thread of its
+// own, so what an event leads to is ordinary code there too.
 //
-// A Windows game started from a console takes:
-//   Ctrl+C, Ctrl+Break      interrupted, typed by the player: the game is forgotten
-//   the console closed      hung_up: kept, as a terminal gone away
-//   a logoff, a shutdown    terminated: kept
-// After the last three Windows ends the program once the handler returns, so the handler waits
-// until the program says the game is settled and written (`stop`). A window's own program gets
-// no logoff or shutdown here (Windows sends them to its window, WM_QUERYENDSESSION and
-// WM_ENDSESSION); the console's Ctrl+C and closing still come.
+// After the console closed, a logoff or a shutdown, Windows ends the program once the handler
+// returns, so the handler waits until the program says the game is settled and written
+// (`stop`). A window's own program gets no logoff or shutdown here (Windows sends them to its
+// window, WM_QUERYENDSESSION and WM_ENDSESSION); the console's Ctrl+C and closing still come.
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 
-#include "game/game_ending.h"
+#include "programs/program_end.h"
 #include "screen/front_end.h"
 
 namespace programs {
-
-// The reason a console event ends the game for; none for others.
-// `event` is a CTRL_*_EVENT (a DWORD: unsigned long, so that this header needs no windows.h).
-screen::CloseReason close_reason_of_console_event(unsigned long event);
-
-// The program's exit status after a game that ended this way, once the game is settled: 1 for
-// a lost display, STATUS_CONTROL_C_EXIT for Ctrl+C and Ctrl+Break (as a console program that
-// Ctrl+C ends shows), 0 for every other ending.
-int exit_status_after(deepvaults::GameEnding ending);
 
 class ConsoleWatch {
   public:

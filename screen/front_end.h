@@ -78,6 +78,9 @@ class FrontEnd {
     // Why the game is to end now (the window closed, a signal, the terminal gone), or
     // CloseReason::none. The first reason stays: a later one changes nothing.
     virtual CloseReason close_requested() const = 0;
+    // Any thread: the game is to end for `reason` (a signal, a console's event), at its next
+    // wait; an idle under way ends at once.
+    virtual void request_close(CloseReason reason) = 0;
 
     // True when `idle` ends as soon as a key arrives (and when the game is closed or a pause
     // ends), so that the key waits idle without a limit and the command reader sleeps through

@@ -52,7 +52,7 @@ class HeadlessFrontEnd final : public FrontEnd {
 
     // The game ends at its next wait, as if its window were closed, or for `reason`. The first
     // reason stays.
-    void request_close(CloseReason reason = CloseReason::closed_by_player) {
+    void request_close(CloseReason reason = CloseReason::closed_by_player) override {
         if (close_reason_ == CloseReason::none) close_reason_ = reason;
     }
 

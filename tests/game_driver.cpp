@@ -73,9 +73,6 @@ void GameDriver::on_idle() {
 GameDriver::End GameDriver::run(const std::function<void()>& part) {
     try {
         part();
-    } catch (const deepvaults::GameEnded& ended) {
-        ending = ended.ending;
-        return ended.reason == screen::CloseReason::none ? End::prompt : End::closed;
     } catch (const screen::ProgramEnd& end) {
         return end.reason == screen::CloseReason::none ? End::prompt : End::closed;
     }
@@ -83,7 +80,13 @@ GameDriver::End GameDriver::run(const std::function<void()>& part) {
 }
 
 GameDriver::End GameDriver::run() {
-    return run([this] { deepvaults::play_game(state, s.screen, keeper); });
+    return run(keeper);
+}
+
+GameDriver::End GameDriver::run(deepvaults::GameKeeper& game_keeper) {
+    ending = deepvaults::play_game(state, s.screen, game_keeper);
+    // The game settles its screen's end itself: the front end says whether it closed the game.
+    return s.front_end.close_requested() == screen::CloseReason::none ? End::prompt : End::closed;
 }
 
 }  // namespace test_support

@@ -46,6 +46,8 @@ class GameDriver {
     // while the game still waits, the front end closes it for `close_reason`. The ending the
     // game was settled with goes into `ending`.
     End run();
+    // The same with another keeper.
+    End run(deepvaults::GameKeeper& game_keeper);
     // Runs any piece of the game with the same script.
     End run(const std::function<void()>& part);
 

@@ -151,6 +151,9 @@ class ScriptedFrontEnd final : public screen::FrontEnd {
     }
     void waiting_for_key(bool asks) override { record("waiting_for_key " + std::to_string(asks)); }
     screen::CloseReason close_requested() const override { return close_reason_; }
+    void request_close(screen::CloseReason reason) override {
+        if (close_reason_ == screen::CloseReason::none) close_reason_ = reason;
+    }
     bool idle_ends_at_key() const override { return true; }
 
     void idle(int milliseconds) override {

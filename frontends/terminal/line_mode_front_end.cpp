@@ -50,7 +50,12 @@ void LineModeFrontEnd::close() {
 }
 
 screen::CloseReason LineModeFrontEnd::close_requested() const {
-    return terminal_signals::close_reason();
+    return close_reason_.get();
+}
+
+void LineModeFrontEnd::request_close(screen::CloseReason reason) {
+    close_reason_.note(reason);
+    terminal_signals::wake_from_handler();
 }
 
 int LineModeFrontEnd::columns() const {
@@ -63,7 +68,7 @@ void LineModeFrontEnd::write_out(const std::string& text) {
     // Each piece in one write when the terminal takes it, so that a screen reader finds it
     // whole; a terminal that does not read gets the newest lines later (TerminalOutput).
     output_.queue_lines(text);
-    if (output_.lost()) terminal_signals::note_terminal_gone();
+    if (output_.lost()) close_reason_.note(screen::CloseReason::terminal_lost);
 }
 
 void LineModeFrontEnd::open(const std::string& /*title*/, screen::KeyboardInput& keyboard) {
@@ -121,10 +126,13 @@ void LineModeFrontEnd::idle(int milliseconds) {
     // The reader's one poll (TerminalReader::wait), also until the terminal takes what waits
     // for it.
     const auto wake = reader_.wait(milliseconds, output_.pending() ? output_.descriptor() : -1);
-    if (wake.gone) return;
+    if (wake.gone) {
+        close_reason_.note(screen::CloseReason::terminal_lost);
+        return;
+    }
     if (wake.output_ready) {
         output_.flush();
-        if (output_.lost()) terminal_signals::note_terminal_gone();
+        if (output_.lost()) close_reason_.note(screen::CloseReason::terminal_lost);
     }
     if (!wake.to_read) return;
     read_terminal();
@@ -141,6 +149,7 @@ void LineModeFrontEnd::read_terminal() {
             write_out(text_.time_on_demand());
         }
     });
+    if (reader_.lost()) close_reason_.note(screen::CloseReason::terminal_lost);
 }
 
 }  // namespace terminal

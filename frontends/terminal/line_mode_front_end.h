@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "frontends/terminal/first_close_reason.h"
 #include "frontends/terminal/line_mode_text.h"
 #include "frontends/terminal/terminal_output.h"
 #include "frontends/terminal/terminal_reader.h"
@@ -51,6 +52,8 @@ class LineModeFrontEnd final : public screen::FrontEnd {
     // A key, a signal or the terminal going away ends the idle: the key waits need not poll.
     bool idle_ends_at_key() const override { return true; }
     screen::CloseReason close_requested() const override;
+    // Any thread: a signal's reason, told by the program; the poll under way ends at once.
+    void request_close(screen::CloseReason reason) override;
     // Gives the terminal back as it was, the cursor on a line of its own. Safe to call twice.
     void close() override;
 
@@ -65,6 +68,7 @@ class LineModeFrontEnd final : public screen::FrontEnd {
 
     LineModeText text_;
     screen::KeyboardInput* keyboard_ = nullptr;
+    FirstCloseReason close_reason_;
     bool started_ = false;
     termios saved_modes_{};
     terminal::TerminalReader reader_{STDIN_FILENO};

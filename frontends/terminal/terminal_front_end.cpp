@@ -113,7 +113,12 @@ std::string TerminalFrontEnd::start() {
 }
 
 screen::CloseReason TerminalFrontEnd::close_requested() const {
-    return terminal_signals::close_reason();
+    return close_reason_.get();
+}
+
+void TerminalFrontEnd::request_close(screen::CloseReason reason) {
+    close_reason_.note(reason);
+    terminal_signals::wake_from_handler();
 }
 
 void TerminalFrontEnd::open(const std::string& /*title*/, screen::KeyboardInput& keyboard) {
@@ -146,7 +151,10 @@ void TerminalFrontEnd::idle(int milliseconds) {
     if (!signal_to_answer()) {
         const auto wake = reader_.wait(
             milliseconds, terminal_.output_pending() ? terminal_.output_descriptor() : -1);
-        if (wake.gone) return;
+        if (wake.gone) {
+            close_reason_.note(screen::CloseReason::terminal_lost);  // whether or not SIGHUP came
+            return;
+        }
         if (wake.output_ready) send_output();
         if (!wake.to_read || close_requested() != screen::CloseReason::none) {
             answer_signals();
@@ -183,7 +191,7 @@ void TerminalFrontEnd::answer_signals() {
 void TerminalFrontEnd::send_output() {
     terminal_.flush_output();
     // A terminal that fails a write is gone, as one whose input hung up.
-    if (terminal_.output_lost()) terminal_signals::note_terminal_gone();
+    if (terminal_.output_lost()) close_reason_.note(screen::CloseReason::terminal_lost);
     present();
 }
 
@@ -195,6 +203,9 @@ void TerminalFrontEnd::close() {
 
 void TerminalFrontEnd::read_terminal() {
     reader_.deliver_keys(keyboard_, [this](const screen::KeyEvent&) { echo_log_.key_arrived(); });
+    // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
+    // hang-up, and the poll that would find it readable again and again is never reached.
+    if (reader_.lost()) close_reason_.note(screen::CloseReason::terminal_lost);
 }
 
 void TerminalFrontEnd::fit_to_terminal() {

@@ -9,6 +9,7 @@
 #include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/curses_terminal.h"
 #include "frontends/terminal/echo_timing_log.h"
+#include "frontends/terminal/first_close_reason.h"
 #include "frontends/terminal/terminal_reader.h"
 #include "screen/front_end.h"
 
@@ -38,10 +39,12 @@ namespace terminal {
 // Changes of size (SIGWINCH) and Ctrl+Z (SIGTSTP) are the front end's own: a change is answered
 // at once, and Ctrl+Z gives the terminal back before the program stops, as `close` does.
 //
-// Ctrl+C (SIGINT), a closed terminal (SIGHUP, its input hung up, or a read that fails with EIO),
-// SIGTERM and SIGQUIT (Ctrl+backslash) end the game like closing the window: `close_requested`
-// gives the reason (terminal_signals.h), so the game ends at its next wait, at most a few
-// milliseconds later, and the game's screen gives the terminal back.
+// The signals that end the game (Ctrl+C, Ctrl+backslash, SIGHUP, SIGTERM, SIGUSR1) are the
+// program's: it tells the front end through `request_close`, as the window is told, and the
+// poll under way ends at once. The terminal gone (its input hung up, or a read or a write that
+// fails) ends it too, as terminal_lost. `close_requested` gives the first reason, the game ends
+// for it at its next wait, and the game's screen gives the terminal back; whether the game is
+// kept is the game's to say (a hang-up keeps it, Ctrl+C does not).
 // What a terminal too small for the screen is told beside the size it needs.
 enum class SmallTerminalHint {
     none,
@@ -66,6 +69,7 @@ class TerminalFrontEnd final : public screen::FrontEnd {
     void show(const screen::Frame& frame, screen::FrameWait wait) override;
     void idle(int milliseconds) override;
     screen::CloseReason close_requested() const override;
+    void request_close(screen::CloseReason reason) override;
     bool idle_ends_at_key() const override { return true; }
     // Gives the terminal back as it was. Safe to call more than once.
     void close() override;
@@ -91,6 +95,7 @@ class TerminalFrontEnd final : public screen::FrontEnd {
     Cp437ToUnicode unicode_;
     EchoTimingLog echo_log_;
     screen::KeyboardInput* keyboard_ = nullptr;
+    FirstCloseReason close_reason_;
     bool opened_ = false;
     bool fits_ = false;
     bool layout_changed_ = false;  // the terminal is to be blanked and drawn anew

@@ -27,7 +27,6 @@ TerminalReader::Wake TerminalReader::wait(int most_ms, int output_descriptor) {
         if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             // Whether or not SIGHUP came; the poll that would find it ready again and again is
             // never reached.
-            terminal_signals::note_terminal_gone();
             wake.gone = true;
             return wake;
         }
@@ -48,9 +47,6 @@ void TerminalReader::deliver_keys(screen::KeyboardInput* keyboard,
         keyboard->deliver(press);
         keyboard->deliver(screen::KeyEvent{press.code, false, {}, press.arrived_ms});
     });
-    // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
-    // hang-up.
-    if (lost_) terminal_signals::note_terminal_gone();
 }
 
 Input TerminalReader::next() {

@@ -38,8 +38,12 @@ class WebFrontEnd final : public screen::FrontEnd {
     void time_threshold(int minutes_left) override;
     void idle(int milliseconds) override;
     bool idle_ends_at_key() const override { return true; }
-    // Closing the tab ends everything at once; the game never sees it.
-    screen::CloseReason close_requested() const override { return screen::CloseReason::none; }
+    // Closing the tab ends everything at once; the game never sees it. Nothing else on a page
+    // closes the game, but a reason it is given stays.
+    screen::CloseReason close_requested() const override { return close_reason_; }
+    void request_close(screen::CloseReason reason) override {
+        if (close_reason_ == screen::CloseReason::none) close_reason_ = reason;
+    }
     void close() override;
 
     // One key event of the page; returns whether the page keeps it from the browser.
@@ -66,6 +70,7 @@ class WebFrontEnd final : public screen::FrontEnd {
     std::vector<screen::KeyEvent> early_keys_;
     bool waiting_for_play_again_ = false;
     bool play_again_requested_ = false;
+    screen::CloseReason close_reason_ = screen::CloseReason::none;
 
     // The latest frame's cells, and the rows of it the canvas does not show yet.
     std::unique_ptr<screen::CellPage> shown_ = std::make_unique<screen::CellPage>();

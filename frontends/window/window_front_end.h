@@ -19,7 +19,7 @@ class WindowThread;
 // The picture is scaled to the window, which the player may resize; Alt+Enter switches full
 // screen on and off. Closing the window, a signal (`request_close`) or the X display going away
 // ends the game at its next wait, a few milliseconds later, paused or not; `close_requested`
-// says which, and the entry point settles the game and ends the process.
+// says which, the game settles itself by that reason, and the program ends as its ending says.
 class WindowFrontEnd final : public screen::FrontEnd {
   public:
     WindowFrontEnd();
@@ -38,9 +38,8 @@ class WindowFrontEnd final : public screen::FrontEnd {
     // closed_by_player (the close box, Alt+F4), display_lost, or the reason `request_close`
     // gave; the first one stays.
     screen::CloseReason close_requested() const override;
-    // Any thread: the game is to end at its next wait, a few milliseconds from now, paused or
-    // not.
-    void request_close(screen::CloseReason reason);
+    // The game ends at its next wait, a few milliseconds from now, paused or not.
+    void request_close(screen::CloseReason reason) override;
     bool idle_ends_at_key() const override { return true; }
     // Closes the window and stops its thread; from then on the front end no longer touches the
     // keyboard given to `open`. The destructor does it too. A window thread parked for a lost

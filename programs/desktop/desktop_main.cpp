@@ -1,5 +1,4 @@
 // The desktop game: a FreeGLUT window on X11.
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +6,7 @@
 #include "game/play.h"
 #include "keeper/file_keeper.h"
 #include "programs/desktop/desktop_program.h"
+#include "programs/program_end.h"
 #include "programs/program_options.h"
 #include "programs/signal_watch.h"
 #include "screen/real_clock.h"
@@ -17,11 +17,11 @@ int main(int argc, char** argv) {
             programs::answer_command_line(programs::kDesktopProgram, argc, argv, command_line))
         return *status;
     // Before any thread starts (X and GL may start their own), so that none but the watching
-    // one takes these signals. Each ends the game at its next wait, for its own reason
-    // (close_reason_of_signal): SIGTERM and SIGHUP (a logout, a `kill`) keep it; SIGINT and
+    // one takes the ending signals. Each ends the game at its next wait, for its own reason
+    // (programs/program_end.h): SIGTERM and SIGHUP (a logout, a `kill`) keep it; SIGINT and
     // SIGQUIT, typed by the player in the terminal the game was started from, end it like
     // closing the window. SIGUSR1, a newer start taking the state folder over, keeps it too.
-    programs::SignalWatch signals({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1});
+    programs::SignalWatch signals;
     if (!window::WindowFrontEnd::display_available()) {
         std::fputs(
             "Deepvaults Of Morrowgrim needs a graphical display: no X display could be opened "
@@ -39,9 +39,7 @@ int main(int argc, char** argv) {
             {}, command_line.has(programs::kTakeoverOption));
         screen::RealClock clock;
         window::WindowFrontEnd window;
-        signals.start([&window](int signal_number) {
-            window.request_close(programs::close_reason_of_signal(signal_number));
-        });
+        signals.start(window);
         // However it ends (the window closed, a signal, the display lost), the game is settled
         // in play_game; the keeper then finishes what it writes as it goes out of scope.
         ending = deepvaults::play_game(window, clock, keeper);

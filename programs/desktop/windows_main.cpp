@@ -15,6 +15,7 @@
 #include "keeper/windows_text.h"
 #include "programs/console_watch.h"
 #include "programs/desktop/desktop_program.h"
+#include "programs/program_end.h"
 #include "programs/program_options.h"
 #include "screen/real_clock.h"
 

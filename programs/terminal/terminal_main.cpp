@@ -10,9 +10,9 @@
 #include "frontends/terminal/line_mode_front_end.h"
 #include "frontends/terminal/terminal_front_end.h"
 #include "frontends/terminal/terminal_output.h"
-#include "frontends/terminal/terminal_signals.h"
 #include "game/play.h"
 #include "keeper/file_keeper.h"
+#include "programs/program_end.h"
 #include "programs/program_options.h"
 #include "programs/signal_watch.h"
 #include "screen/real_clock.h"
@@ -73,8 +73,12 @@ void say(const std::vector<std::string>& lines) {
 // Plays one game on `terminal`, once it has taken the terminal over, with the game kept in
 // the state folder when it is stopped from outside. Returns the exit status.
 template <typename Terminal>
-int play_on(Terminal& terminal, const programs::CommandLine& command_line) {
+int play_on(Terminal& terminal, const programs::CommandLine& command_line,
+            programs::SignalWatch& signals) {
+    // Each ending signal ends the game at its next wait, for its own reason, as in the window.
+    signals.start(terminal);
     if (const std::string problem = terminal.start(); !problem.empty()) {
+        signals.stop();  // before the terminal goes
         say({problem});
         return 1;
     }
@@ -108,13 +112,14 @@ int play_on(Terminal& terminal, const programs::CommandLine& command_line) {
         // However it ends (the player, a signal, the terminal gone), the game is settled in
         // play_game; the keeper then finishes what it writes as it goes out of scope.
         ending = deepvaults::play_game(terminal, clock, keeper);
+        signals.stop();
     }
     // The game's screen has given the terminal back already.
     terminal.close();
     if (ending == deepvaults::GameEnding::taken_over)
         said.push_back("this game was taken over by a newer connection");
     say(said);
-    return programs::exit_status_after(ending, terminal::terminal_signals::ending_signal());
+    return programs::exit_status_after(ending, signals.caught());
 }
 
 }  // namespace
@@ -123,12 +128,15 @@ int main(int argc, char** argv) {
     programs::CommandLine command_line;
     if (const auto status = programs::answer_command_line(kProgram, argc, argv, command_line))
         return *status;
+    // Before any thread starts (the keeper's writer), so that none but the watching one takes
+    // the ending signals.
+    programs::SignalWatch signals;
     if (command_line.has(kScreenReader)) {
         terminal::LineModeFrontEnd terminal;
-        return play_on(terminal, command_line);
+        return play_on(terminal, command_line, signals);
     }
     terminal::TerminalFrontEnd terminal(
         command_line.has(kViaSsh) ? terminal::SmallTerminalHint::reconnect_with_screen_reader
                                   : terminal::SmallTerminalHint::none);
-    return play_on(terminal, command_line);
+    return play_on(terminal, command_line, signals);
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/play.h"
 #include "game_driver.h"
 #include "game_screens.h"
 #include "held_disk.h"
@@ -47,9 +46,7 @@ TEST(SlowDisk, NeverHoldsTheGameAndTheNewestStateIsWrittenOnceItGoesOn) {
         disk.open();
         keeper.keeper.write_kept();
     });
-    EXPECT_EQ(
-        driver.run([&] { deepvaults::play_game(driver.state, driver.s.screen, keeper.keeper); }),
-        GameDriver::End::closed);
+    EXPECT_EQ(driver.run(keeper.keeper), GameDriver::End::closed);
 
     ASSERT_TRUE(held_at_first_turn) << "the first turn's write never reached the disk";
     EXPECT_TRUE(held_after_the_walk) << "the disk went on before the walk was over";

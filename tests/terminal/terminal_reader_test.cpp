@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frontends/terminal/terminal_signals.h"
 #include "screen/key_codes.h"
 #include "screen/manual_clock.h"
 
@@ -108,14 +107,14 @@ TEST_F(ReaderPipes, AFloodCutShortIsReadOnWithoutWaiting) {
     EXPECT_EQ(deliver(reader, keyboard).size(), 10u);
 }
 
-TEST_F(ReaderPipes, ATerminalThatHungUpEndsTheWaitAndTheGame) {
+// The front end that asked notes the ending (the terminal tests of a hang-up hold that).
+TEST_F(ReaderPipes, ATerminalThatHungUpEndsTheWaitAsGone) {
     TerminalReader reader(input_[0]);
     ::close(input_[1]);
     input_[1] = -1;
     const TerminalReader::Wake wake = reader.wait(-1, -1);
     EXPECT_TRUE(wake.gone);
     EXPECT_FALSE(wake.to_read);
-    EXPECT_EQ(terminal::terminal_signals::close_reason(), screen::CloseReason::terminal_lost);
 }
 
 }  // namespace

@@ -68,23 +68,23 @@ void WebFrontEnd::page_shown() {
 }
 
 void WebFrontEnd::screen_text(const std::string& words) {
-    page::hear("screen_text", words, 0);
+    page::hear(NoticeKind::screen_text, words, 0);
 }
 
 void WebFrontEnd::reading_command(bool reading) {
-    page::hear("reading_command", "", reading ? 1 : 0);
+    page::hear(NoticeKind::reading_command, "", reading ? 1 : 0);
 }
 
 void WebFrontEnd::typed_line(const std::string& line) {
-    page::hear("typed_line", line, 0);
+    page::hear(NoticeKind::typed_line, line, 0);
 }
 
 void WebFrontEnd::time_left(int seconds) {
-    page::hear("time_left", "", seconds);
+    page::hear(NoticeKind::time_left, "", seconds);
 }
 
 void WebFrontEnd::time_threshold(int minutes_left) {
-    page::hear("time_threshold", "", minutes_left);
+    page::hear(NoticeKind::time_threshold, "", minutes_left);
 }
 
 void WebFrontEnd::idle(int milliseconds) {

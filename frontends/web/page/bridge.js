@@ -8,9 +8,9 @@
 import createGame from "./deepvaults.js";
 import {
   kBrowserKeys, kBrowserModifiers, kGameKeyNames, kKeyTextSize, kUntypedCharacters,
-} from "./key_terms.js";
+} from "./page_terms.js";
 
-export {kModifierBits} from "./key_terms.js";
+export {kModifierBits} from "./page_terms.js";
 
 // What the game calls in the page, each a function:
 //   drawPicture(rgbaPixels, width, height, top)  a band of the picture

@@ -9,7 +9,7 @@
 // hands it to the script that does it; nothing here knows the page's elements.
 namespace screen::page {
 
-// The game is there: keys pressed while the page loaded come in now.
+// A game takes keys: the keys the page held until then come in now (through deepvaults_key).
 void attach();
 // A band of the picture: `height` rows of RGBA pixels from row `top`.
 void draw_picture(const std::uint32_t* rgba, int width, int height, int top);

@@ -100,8 +100,12 @@ unsigned char code_page_437_byte(char32_t character) {
     return 0;
 }
 
+bool is_control_character(char32_t character) {
+    return character < 0x20 || (character >= 0x7F && character < 0xA0);
+}
+
 KeyEvent press_of_character(char32_t character) {
-    if (character < 0x20 || (character >= 0x7F && character < 0xA0) || character > 0x10FFFF) {
+    if (is_control_character(character) || character > 0x10FFFF) {
         return {0, true, {}};
     }
     if (character < 0x7F) {

@@ -62,8 +62,12 @@ KeyEvent press_of_named_key(NamedKey key);
 // when the game's font has it, its code page 437 byte (128 to 255) is both its code and its
 // entry; else its code is kCharacterBase + the code point and its entry "?", as the font would
 // show it.
-// Control characters (below 32, 127 to 159) are no key's character: they give code 0.
+// Control characters are no key's character: they give code 0.
 KeyEvent press_of_character(char32_t character);
+
+// C0 and C1 controls and DEL (below 32, 127 to 159): what a front end's text holds when Ctrl
+// made a letter a control, never a character a key types.
+bool is_control_character(char32_t character);
 
 // The press of a key that neither has a name above nor types a character (a dead accent key, a
 // media key): kUnlistedKeyBase + a number the front end picks for it, below 65536. It types

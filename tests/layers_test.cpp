@@ -1,7 +1,7 @@
-// The layers depend one way: screen/ <- world/ <- game/ <- keeper/ and programs/, with the
+// The layers depend one way: game/ on screen/ and world/, keeper/ and programs/ on game/, with the
 // front ends beside the service. The character-screen service knows nothing of the game or of any
-// platform, the world is data and rules that neither draw nor wait, and no front end leans on
-// another.
+// platform, the world is data and rules that neither draw nor wait (nor use the service), and no
+// front end leans on another.
 #include <gtest/gtest.h>
 
 #include <filesystem>

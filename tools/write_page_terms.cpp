@@ -86,11 +86,10 @@ std::string line_characters() {
 // The DOM name of the one key that does `kind` to the command line; empty if not just one does.
 std::string line_key(LineEdit::Kind kind) {
     std::vector<std::string_view> keys;
-    for (const std::string_view name : screen::dom_key_names()) {
-        screen::DomKeyEvent event;
+    for (const std::string_view name : web::dom_key_names()) {
+        web::DomKeyEvent event;
         event.key = name;
-        if (deepvaults::line_edit_of(screen::DomKeyTable::translate_press(event).code).kind ==
-            kind) {
+        if (deepvaults::line_edit_of(web::DomKeyTable::translate_press(event).code).kind == kind) {
             keys.push_back(name);
         }
     }
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
         std::fputs("write_page_terms: no one key erases and one ends the command line\n", stderr);
         return 1;
     }
-    namespace terms = screen::key_terms;
+    namespace terms = web::key_terms;
     std::ofstream out(argv[1], std::ios::trunc);
     out << "// Written by the build from the game's C++ (tools/write_page_terms.cpp): what the\n"
            "// page's scripts share with the game. Changed there, not here.\n"
@@ -135,9 +134,9 @@ int main(int argc, char** argv) {
         << "export const kModifierBits = Object.freeze({ctrl: " << terms::kCtrl
         << ", alt: " << terms::kAlt << ", meta: " << terms::kMeta << "});\n"
         << "export const kBrowserModifiers = " << terms::kBrowserModifiers << ";\n"
-        << "export const kBrowserKeys = Object.freeze(" << quoted_list(screen::browser_key_names())
+        << "export const kBrowserKeys = Object.freeze(" << quoted_list(web::browser_key_names())
         << ");\n"
-        << "export const kGameKeyNames = Object.freeze(" << quoted_list(screen::dom_key_names())
+        << "export const kGameKeyNames = Object.freeze(" << quoted_list(web::dom_key_names())
         << ");\n"
         << "export const kUntypedCharacters = Object.freeze(" << untyped_ranges() << ");\n"
         << "\n"
@@ -149,7 +148,7 @@ int main(int argc, char** argv) {
         << "export const kLineEndKey = \"" << end_key << "\";\n"
         << "\n"
            "// The kinds of the game's notices (\"deepvaults-notice\" events).\n";
-    for (const screen::NoticeName& notice : screen::kNoticeNames) {
+    for (const web::NoticeName& notice : web::kNoticeNames) {
         out << "export const " << notice_constant(notice.name) << " = \"" << notice.name << "\";\n";
     }
     out.close();

@@ -15,7 +15,7 @@
 #include "frontends/terminal/terminal_encoding.h"
 #include "frontends/terminal/terminal_type.h"
 
-namespace curses_io {
+namespace terminal {
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string CursesTerminal::start(int most_rows, int most_columns) {
     // numbers and the rest stay as the game has them.
     const std::string codeset = terminal_encoding::choose();
     // The keys come in the same encoding: an 8-bit codeset's characters are single bytes.
-    reader_.read_single_bytes(MB_CUR_MAX == 1 && codeset != "ANSI_X3.4-1968");
+    keys_in_single_bytes_ = MB_CUR_MAX == 1 && codeset != "ANSI_X3.4-1968";
     if (!output_.open()) return "the terminal cannot be written to";
 #ifdef __linux__
     written_descriptor_ = memfd_create("deepvaults-terminal", MFD_CLOEXEC);
@@ -188,7 +188,7 @@ void CursesTerminal::release_written() {
 void CursesTerminal::stop() {
     if (!started_) return;
     started_ = false;
-    if (!suspended_) give_back(terminal_io::kRestoreWait);
+    if (!suspended_) give_back(terminal::kRestoreWait);
     suspended_ = false;
     delscreen(g_screen);
     g_screen = nullptr;
@@ -198,7 +198,7 @@ void CursesTerminal::stop() {
 void CursesTerminal::suspend() {
     if (!started_ || suspended_) return;
     suspended_ = true;
-    give_back(terminal_io::kRestoreWait);
+    give_back(terminal::kRestoreWait);
 }
 
 void CursesTerminal::resume() {
@@ -277,4 +277,4 @@ void CursesTerminal::update() {
     send_written();
 }
 
-}  // namespace curses_io
+}  // namespace terminal

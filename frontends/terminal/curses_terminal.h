@@ -7,19 +7,15 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "frontends/terminal/terminal_input.h"
 #include "frontends/terminal/terminal_output.h"
-#include "frontends/terminal/terminal_reader.h"
 
-namespace curses_io {
+namespace terminal {
 
 // The terminal on standard input and output, in the modes the game needs: keys one by one
 // without echo, no flow control (Ctrl+S is a key, never a frozen screen). ncurses only draws:
-// the keys are read raw and decoded by the game's own TerminalReader (no keypad mode, no
+// the front end reads the keys raw with the game's own TerminalReader (no keypad mode, no
 // get_wch). Ctrl+C, Ctrl+\ and Ctrl+Z keep their signals.
 //
 // ncurses never writes to the terminal itself: its output goes into a file in memory, and each
@@ -42,7 +38,7 @@ class CursesTerminal {
     // has its own SIGWINCH and SIGTSTP handlers in place first, so that ncurses sets none.
     std::string start(int most_rows, int most_columns);
     // Gives the terminal back as it was: modes, screen, cursor, after what it still had to
-    // take, waiting at most terminal_io::kRestoreWait for a terminal that does not read. Safe to
+    // take, waiting at most terminal::kRestoreWait for a terminal that does not read. Safe to
     // call twice.
     void stop();
     bool started() const { return started_; }
@@ -56,7 +52,6 @@ class CursesTerminal {
     int claimed_columns() const { return claimed_columns_; }
     // Asks the terminal its size again (after SIGWINCH) and gives ncurses the area it draws in.
     void fit_to_claimed_size();
-    int input_descriptor() const { return 0; }
 
     // Bytes of an update the terminal has not taken yet: nothing is to be drawn meanwhile.
     bool output_pending() const { return output_.pending(); }
@@ -71,23 +66,9 @@ class CursesTerminal {
     void suspend();
     void resume();
 
-    // Whether reading the terminal failed for good (EIO): it went away, or the game may no
-    // longer read it (a background job whose terminal is not its own any more).
-    bool lost() const { return reader_.lost(); }
-
-    // Non-blocking: what the terminal sent, decoded (TerminalReader::read_inputs).
-    bool read_inputs(const std::function<void(const Input&)>& take) {
-        return reader_.read_inputs(take);
-    }
-    // How long to wait for input at most `most_ms`, and whether to read although none came:
-    // a half-read sequence is given up when its time is up.
-    int input_wait_ms(int most_ms) const { return reader_.wait_ms(most_ms); }
-    bool input_held() const { return reader_.holds_anything(); }
-    // The terminal's answer to "where is the cursor", waited for at most `wait`; other input
-    // that comes meanwhile is kept (TerminalReader::wait_for_cursor_report).
-    std::optional<Input> wait_for_cursor_report(std::chrono::milliseconds wait) {
-        return reader_.wait_for_cursor_report(wait);
-    }
+    // Whether the terminal's keys come as single bytes of an 8-bit codeset, not UTF-8 (the
+    // locale `start` chose): TerminalReader::read_single_bytes.
+    bool keys_in_single_bytes() const { return keys_in_single_bytes_; }
 
     // Draws `count` characters from the 0-based cell (row, column) on, each one cell wide, in
     // palette colours (0-15) as the game draws them. Shown at the next `update`.
@@ -124,12 +105,12 @@ class CursesTerminal {
     // ncurses' output: a file in memory, emptied into `output_` after each update.
     int written_descriptor_ = -1;
     std::FILE* written_ = nullptr;
-    terminal_io::TerminalOutput output_;
+    terminal::TerminalOutput output_;
     bool colours_ = false;
     int colour_count_ = 0;
     int next_pair_ = 1;
     int pairs_[16][16] = {};
-    TerminalReader reader_{0};
+    bool keys_in_single_bytes_ = false;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

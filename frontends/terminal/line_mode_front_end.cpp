@@ -1,17 +1,15 @@
 #include "frontends/terminal/line_mode_front_end.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "frontends/terminal/terminal_key_table.h"
 #include "frontends/terminal/terminal_signals.h"
 #include "screen/key_codes.h"
 
-namespace screen {
+namespace terminal {
 
 LineModeFrontEnd::~LineModeFrontEnd() {
     close();
@@ -46,12 +44,12 @@ void LineModeFrontEnd::close() {
     started_ = false;
     if (!text_.at_line_start()) write_out("\r\n");
     // What waits goes first, for as long as a signal's end allows.
-    output_.drain(terminal_io::kRestoreWait);
+    output_.drain(terminal::kRestoreWait);
     output_.close();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
 }
 
-CloseReason LineModeFrontEnd::close_requested() const {
+screen::CloseReason LineModeFrontEnd::close_requested() const {
     return terminal_signals::close_reason();
 }
 
@@ -68,7 +66,7 @@ void LineModeFrontEnd::write_out(const std::string& text) {
     if (output_.lost()) terminal_signals::note_terminal_gone();
 }
 
-void LineModeFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
+void LineModeFrontEnd::open(const std::string& /*title*/, screen::KeyboardInput& keyboard) {
     keyboard_ = &keyboard;
     // Keys typed before the game started reach it now, as they would in an open window.
     read_terminal();
@@ -120,54 +118,29 @@ void LineModeFrontEnd::idle(int milliseconds) {
     tell_time_for_tabs_taken();  // the pass before took a Tab
     // Back from Ctrl+Z: the shell may have put the terminal's modes back.
     if (terminal_signals::take_continued()) set_raw_input();
-    // One poll for the whole time (none without a limit): it ends when the terminal sends
-    // something, when a signal comes (Ctrl+C, a hang-up, the return from Ctrl+Z), when the wall
-    // clock is set or the machine resumes, when the time is up, or when a half-read escape
-    // sequence has waited long enough for its rest. The game measures the time itself and
-    // idles again for whatever is left. Input left from a flood cut short is read on at once.
-    if (!input_left_) {
-        // Also until the terminal takes what waits for it.
-        pollfd watched[4] = {{STDIN_FILENO, POLLIN, 0},
-                             {clock_watch_.descriptor(), POLLIN, 0},
-                             {terminal_signals::signal_descriptor(), POLLIN, 0},
-                             {output_.descriptor(), POLLOUT, 0}};
-        const nfds_t count = output_.pending() ? 4 : 3;
-        const int ready = ::poll(watched, count, reader_.wait_ms(milliseconds));
-        if (ready > 0 && watched[2].revents != 0) terminal_signals::take_signal_wakes();
-        if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            terminal_signals::note_terminal_gone();
-            return;
-        }
-        if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
-        if (ready > 0 && count == 4 && watched[3].revents != 0) {
-            output_.flush();
-            if (output_.lost()) terminal_signals::note_terminal_gone();
-        }
-        const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
-        if (ready < 0 || (!readable && !reader_.holds_anything())) return;
+    // The reader's one poll (TerminalReader::wait), also until the terminal takes what waits
+    // for it.
+    const auto wake = reader_.wait(milliseconds, output_.pending() ? output_.descriptor() : -1);
+    if (wake.gone) return;
+    if (wake.output_ready) {
+        output_.flush();
+        if (output_.lost()) terminal_signals::note_terminal_gone();
     }
+    if (!wake.to_read) return;
     read_terminal();
 }
 
 void LineModeFrontEnd::read_terminal() {
-    input_left_ = reader_.read_inputs([this](const curses_io::Input& input) {
-        KeyEvent press = translate_terminal_key(input);
-        if (press.code == 0 || keyboard_ == nullptr) return;
-        press.arrived_ms = keyboard_->now_ms();
+    reader_.deliver_keys(keyboard_, [this](const screen::KeyEvent& press) {
         // Tab at the prompt: the game ignores it, the player hears the time left, once the game
         // has taken every key typed before it (their echo comes first).
-        if (press.code == key_code::kTab) {
-            if (reading_) {
-                tabs_not_taken_.push_back(keyboard_->hits().put_count());
-            } else {
-                write_out(text_.time_on_demand());
-            }
+        if (press.code != screen::key_code::kTab) return;
+        if (reading_) {
+            tabs_not_taken_.push_back(keyboard_->hits().put_count());
+        } else {
+            write_out(text_.time_on_demand());
         }
-        keyboard_->deliver(press);
-        // A terminal reports presses only: the key is let go at once.
-        keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});
     });
-    if (reader_.lost()) terminal_signals::note_terminal_gone();
 }
 
-}  // namespace screen
+}  // namespace terminal

@@ -1,8 +1,10 @@
 #include "frontends/terminal/terminal_decoder.h"
 
-namespace curses_io {
+namespace terminal {
 
 namespace {
+
+using screen::NamedKey;
 
 constexpr unsigned char kEscape = 0x1B;
 constexpr unsigned char kBell = 0x07;
@@ -11,74 +13,72 @@ constexpr unsigned char kBell = 0x07;
 // "\x1b[1;5A", "\x1bOA", "\x1bO5A").
 struct FinalKey {
     char final;
-    SpecialKey key;
-    int value;
+    NamedKey key;
 };
 constexpr FinalKey kFinalKeys[] = {
-    {'A', SpecialKey::Up, 0},
-    {'B', SpecialKey::Down, 0},
-    {'C', SpecialKey::Right, 0},
-    {'D', SpecialKey::Left, 0},
-    {'H', SpecialKey::Home, 0},
-    {'F', SpecialKey::End, 0},
-    {'E', SpecialKey::KeypadCenter, 0},
-    {'G', SpecialKey::KeypadCenter, 0},  // Linux console
-    {'Z', SpecialKey::BackTab, 0},
-    {'P', SpecialKey::Function, 1},
-    {'Q', SpecialKey::Function, 2},
-    {'R', SpecialKey::Function, 3},
-    {'S', SpecialKey::Function, 4},
+    {'A', NamedKey::Up},
+    {'B', NamedKey::Down},
+    {'C', NamedKey::Right},
+    {'D', NamedKey::Left},
+    {'H', NamedKey::Home},
+    {'F', NamedKey::End},
+    {'E', NamedKey::KeypadCentre},
+    {'G', NamedKey::KeypadCentre},  // Linux console
+    {'Z', NamedKey::Tab},           // Shift+Tab: Tab with any modifier, as in the window
+    {'P', NamedKey::F1},
+    {'Q', NamedKey::F2},
+    {'R', NamedKey::F3},
+    {'S', NamedKey::F4},
     // rxvt's Shift+arrows ("\x1b[a") and Ctrl+arrows ("\x1bOa").
-    {'a', SpecialKey::Up, 0},
-    {'b', SpecialKey::Down, 0},
-    {'c', SpecialKey::Right, 0},
-    {'d', SpecialKey::Left, 0},
+    {'a', NamedKey::Up},
+    {'b', NamedKey::Down},
+    {'c', NamedKey::Right},
+    {'d', NamedKey::Left},
 };
 
 // SS3 only: the keypad in application mode (Enter, and the corners and centre as the terminal
 // descriptions name them).
 constexpr FinalKey kKeypadKeys[] = {
-    {'M', SpecialKey::Enter, 0}, {'w', SpecialKey::Home, 0},     {'y', SpecialKey::PageUp, 0},
-    {'q', SpecialKey::End, 0},   {'s', SpecialKey::PageDown, 0}, {'u', SpecialKey::KeypadCenter, 0},
+    {'M', NamedKey::Enter}, {'w', NamedKey::Home},     {'y', NamedKey::PageUp},
+    {'q', NamedKey::End},   {'s', NamedKey::PageDown}, {'u', NamedKey::KeypadCentre},
 };
 
 // "\x1b[n~" and "\x1b[n;m~": the number n says the key (the VT220's numbering); rxvt ends the
 // same numbers with "^" (Ctrl), "$" (Shift) or "@" (Ctrl+Shift).
 struct NumberedKey {
     int number;
-    SpecialKey key;
-    int value;
+    NamedKey key;
 };
 constexpr NumberedKey kNumberedKeys[] = {
-    {1, SpecialKey::Home, 0},
-    {2, SpecialKey::Insert, 0},
-    {3, SpecialKey::Delete, 0},
-    {4, SpecialKey::End, 0},
-    {5, SpecialKey::PageUp, 0},
-    {6, SpecialKey::PageDown, 0},
-    {7, SpecialKey::Home, 0},
-    {8, SpecialKey::End, 0},
-    {11, SpecialKey::Function, 1},
-    {12, SpecialKey::Function, 2},
-    {13, SpecialKey::Function, 3},
-    {14, SpecialKey::Function, 4},
-    {15, SpecialKey::Function, 5},
-    {17, SpecialKey::Function, 6},
-    {18, SpecialKey::Function, 7},
-    {19, SpecialKey::Function, 8},
-    {20, SpecialKey::Function, 9},
-    {21, SpecialKey::Function, 10},
-    {23, SpecialKey::Function, 11},
-    {24, SpecialKey::Function, 12},
+    {1, NamedKey::Home},
+    {2, NamedKey::Insert},
+    {3, NamedKey::Delete},
+    {4, NamedKey::End},
+    {5, NamedKey::PageUp},
+    {6, NamedKey::PageDown},
+    {7, NamedKey::Home},
+    {8, NamedKey::End},
+    {11, NamedKey::F1},
+    {12, NamedKey::F2},
+    {13, NamedKey::F3},
+    {14, NamedKey::F4},
+    {15, NamedKey::F5},
+    {17, NamedKey::F6},
+    {18, NamedKey::F7},
+    {19, NamedKey::F8},
+    {20, NamedKey::F9},
+    {21, NamedKey::F10},
+    {23, NamedKey::F11},
+    {24, NamedKey::F12},
     // F13 to F20 (the Linux console's Shift+F1 to Shift+F8): the same keys to the game.
-    {25, SpecialKey::Function, 1},
-    {26, SpecialKey::Function, 2},
-    {28, SpecialKey::Function, 3},
-    {29, SpecialKey::Function, 4},
-    {31, SpecialKey::Function, 5},
-    {32, SpecialKey::Function, 6},
-    {33, SpecialKey::Function, 7},
-    {34, SpecialKey::Function, 8},
+    {25, NamedKey::F1},
+    {26, NamedKey::F2},
+    {28, NamedKey::F3},
+    {29, NamedKey::F4},
+    {31, NamedKey::F5},
+    {32, NamedKey::F6},
+    {33, NamedKey::F7},
+    {34, NamedKey::F8},
 };
 
 bool is_parameter(unsigned char c) {
@@ -95,13 +95,13 @@ bool is_string_introducer(unsigned char c) {
 }
 
 Input ignored() {
-    return {Input::Kind::Ignored, 0, SpecialKey::Up};
+    return {Input::Kind::Ignored};
 }
 Input character(char32_t code_point) {
-    return {Input::Kind::Character, static_cast<int>(code_point), SpecialKey::Up};
+    return {Input::Kind::Character, static_cast<int>(code_point)};
 }
-Input key(SpecialKey which, int value) {
-    return {Input::Kind::Key, value, which};
+Input key(NamedKey which) {
+    return {Input::Kind::Key, 0, which};
 }
 
 // The numbers of parameters made only of digits and ";" (at most a few: no key has more);
@@ -124,7 +124,7 @@ bool numbers_of(std::string_view parameters, std::vector<int>& numbers) {
 
 Input numbered_key(int number) {
     for (const NumberedKey& numbered : kNumberedKeys) {
-        if (numbered.number == number) return key(numbered.key, numbered.value);
+        if (numbered.number == number) return key(numbered.key);
     }
     return ignored();
 }
@@ -165,7 +165,7 @@ void TerminalDecoder::reset() {
     overlong_ = false;
     intermediates_ = false;
     length_ = 0;
-    continuations_ = 0;
+    utf8_.reset();
 }
 
 void TerminalDecoder::step(unsigned char byte, std::vector<Input>& inputs) {
@@ -182,7 +182,8 @@ void TerminalDecoder::step(unsigned char byte, std::vector<Input>& inputs) {
         case State::linux_function:
             reset();
             if (byte >= 'A' && byte <= 'E') {
-                inputs.push_back(key(SpecialKey::Function, byte - 'A' + 1));
+                inputs.push_back(
+                    key(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + byte - 'A')));
             } else {
                 inputs.push_back(ignored());
                 if (!is_final(byte) && !is_parameter(byte) && !is_intermediate(byte))
@@ -219,44 +220,29 @@ void TerminalDecoder::ground(unsigned char byte, std::vector<Input>& inputs) {
         inputs.push_back(byte >= 0xA0 ? character(byte) : ignored());
         return;
     }
-    // The first byte of a UTF-8 character says its length and narrows its second byte, so that
-    // no overlong form, surrogate or code point past U+10FFFF gets through.
-    lowest_ = 0x80;
-    highest_ = 0xBF;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        continuations_ = 1;
-        code_point_ = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        continuations_ = 2;
-        code_point_ = byte & 0x0F;
-        if (byte == 0xE0) lowest_ = 0xA0;
-        if (byte == 0xED) highest_ = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        continuations_ = 3;
-        code_point_ = byte & 0x07;
-        if (byte == 0xF0) lowest_ = 0x90;
-        if (byte == 0xF4) highest_ = 0x8F;
-    } else {
-        inputs.push_back(ignored());
-        return;
-    }
-    state_ = State::utf8;
+    utf8(byte, inputs);
 }
 
 void TerminalDecoder::utf8(unsigned char byte, std::vector<Input>& inputs) {
-    if (byte < lowest_ || byte > highest_) {
-        // What came so far is no character; the byte that broke it starts afresh.
-        reset();
-        inputs.push_back(ignored());
-        step(byte, inputs);
-        return;
+    switch (utf8_.feed(byte)) {
+        case screen::Utf8Decoder::Step::more:
+            state_ = State::utf8;
+            return;
+        case screen::Utf8Decoder::Step::character:
+            state_ = State::ground;
+            inputs.push_back(character(utf8_.character()));
+            return;
+        case screen::Utf8Decoder::Step::invalid:
+            state_ = State::ground;
+            inputs.push_back(ignored());
+            return;
+        case screen::Utf8Decoder::Step::cut_short:
+            // What came so far is no character; the byte that broke it starts afresh.
+            state_ = State::ground;
+            inputs.push_back(ignored());
+            step(byte, inputs);
+            return;
     }
-    code_point_ = (code_point_ << 6) | (byte & 0x3F);
-    lowest_ = 0x80;
-    highest_ = 0xBF;
-    if (--continuations_ > 0) return;
-    reset();
-    inputs.push_back(character(code_point_));
 }
 
 void TerminalDecoder::escape(unsigned char byte, std::vector<Input>& inputs) {
@@ -335,7 +321,7 @@ Input TerminalDecoder::sequence_input(unsigned char final) const {
     if (!numbers_of(kept_, numbers)) return ignored();
     const bool csi = introducer_ == '[';
     if (csi && final == 'R' && numbers.size() == 2 && (cursor_report_awaited_ || numbers[0] != 1)) {
-        Input report{Input::Kind::CursorReport, 0, SpecialKey::Up};
+        Input report{Input::Kind::CursorReport};
         report.row = numbers[0];
         report.column = numbers[1];
         return report;
@@ -349,11 +335,11 @@ Input TerminalDecoder::sequence_input(unsigned char final) const {
     const bool modifiers_only = kept_.empty() || (numbers[0] == 1 && kept_[0] == '1');
     if (csi && !modifiers_only) return ignored();
     for (const FinalKey& final_key : kFinalKeys) {
-        if (final_key.final == static_cast<char>(final)) return key(final_key.key, final_key.value);
+        if (final_key.final == static_cast<char>(final)) return key(final_key.key);
     }
     if (!csi) {
         for (const FinalKey& keypad : kKeypadKeys) {
-            if (keypad.final == static_cast<char>(final)) return key(keypad.key, keypad.value);
+            if (keypad.final == static_cast<char>(final)) return key(keypad.key);
         }
     }
     return ignored();
@@ -389,4 +375,4 @@ void TerminalDecoder::string(unsigned char byte, std::vector<Input>& inputs) {
     }
 }
 
-}  // namespace curses_io
+}  // namespace terminal

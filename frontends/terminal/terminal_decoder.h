@@ -25,8 +25,9 @@
 #include <vector>
 
 #include "frontends/terminal/terminal_input.h"
+#include "screen/code_points.h"
 
-namespace curses_io {
+namespace terminal {
 
 class TerminalDecoder {
   public:
@@ -91,15 +92,10 @@ class TerminalDecoder {
     std::string kept_;     // a sequence's parameters and intermediates, as far as kept
     bool overlong_ = false;
     bool intermediates_ = false;
-    std::size_t length_ = 0;  // bytes of a string, or of an X10 mouse report, read so far
-    // A UTF-8 character: its code point so far, the bytes it still needs, and the range its
-    // next byte must lie in.
-    char32_t code_point_ = 0;
-    int continuations_ = 0;
-    unsigned char lowest_ = 0x80;
-    unsigned char highest_ = 0xBF;
+    std::size_t length_ = 0;    // bytes of a string, or of an X10 mouse report, read so far
+    screen::Utf8Decoder utf8_;  // the rest of a UTF-8 character
     bool cursor_report_awaited_ = false;
     bool single_bytes_ = false;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

@@ -1,44 +1,26 @@
 #pragma once
 
 // What the terminal front ends read from the terminal, before it becomes a key of the game's.
+#include "screen/key_rules.h"
 
-namespace curses_io {
-
-// Keys the terminal sends as escape sequences (TerminalDecoder reads them).
-enum class SpecialKey {
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Insert,
-    Delete,
-    Backspace,
-    Enter,
-    BackTab,  // Shift+Tab
-    KeypadCenter,
-    Function,  // F1 to F12, the number in `Input::value`
-};
+namespace terminal {
 
 // One thing read from the terminal.
 struct Input {
     enum class Kind {
         Nothing,       // nothing waits
         Character,     // a typed character: its Unicode code point in `value`
-        Key,           // a decoded key: `key`, and for a function key its number in `value`
+        Key,           // a key sent as an escape sequence: `key`
         Ignored,       // something of no key: a sequence, a report, a byte that is no character
         CursorReport,  // the terminal's answer to "where is the cursor": `row`, `column` (1-based)
     };
     Kind kind = Kind::Nothing;
     int value = 0;
-    SpecialKey key = SpecialKey::Up;
+    screen::NamedKey key = screen::NamedKey::Up;
     int row = 0;
     int column = 0;
 
     friend bool operator==(const Input&, const Input&) = default;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

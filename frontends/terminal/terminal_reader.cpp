@@ -8,7 +8,50 @@
 #include <cwchar>
 #include <limits>
 
-namespace curses_io {
+#include "frontends/terminal/terminal_key_table.h"
+#include "frontends/terminal/terminal_signals.h"
+
+namespace terminal {
+
+TerminalReader::Wake TerminalReader::wait(int most_ms, int output_descriptor) {
+    if (input_left_) return {.to_read = true};
+    pollfd watched[4] = {{descriptor_, POLLIN, 0},
+                         {clock_watch_.descriptor(), POLLIN, 0},
+                         {terminal_signals::signal_descriptor(), POLLIN, 0},
+                         {output_descriptor, POLLOUT, 0}};
+    const nfds_t count = output_descriptor >= 0 ? 4 : 3;
+    const int ready = ::poll(watched, count, wait_ms(most_ms));
+    Wake wake;
+    if (ready > 0) {
+        if (watched[2].revents != 0) terminal_signals::take_signal_wakes();
+        if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            // Whether or not SIGHUP came; the poll that would find it ready again and again is
+            // never reached.
+            terminal_signals::note_terminal_gone();
+            wake.gone = true;
+            return wake;
+        }
+        if (watched[1].revents != 0) clock_watch_.take();
+        wake.output_ready = count == 4 && watched[3].revents != 0;
+    }
+    wake.to_read = (ready > 0 && (watched[0].revents & POLLIN) != 0) || holds_anything();
+    return wake;
+}
+
+void TerminalReader::deliver_keys(screen::KeyboardInput* keyboard,
+                                  const std::function<void(const screen::KeyEvent&)>& arriving) {
+    input_left_ = read_inputs([&](const Input& input) {
+        screen::KeyEvent press = translate_terminal_key(input);
+        if (press.code == 0 || keyboard == nullptr) return;
+        press.arrived_ms = keyboard->now_ms();
+        arriving(press);
+        keyboard->deliver(press);
+        keyboard->deliver(screen::KeyEvent{press.code, false, {}, press.arrived_ms});
+    });
+    // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
+    // hang-up.
+    if (lost_) terminal_signals::note_terminal_gone();
+}
 
 Input TerminalReader::next() {
     if (decoded_.empty()) read_chunk();
@@ -85,7 +128,7 @@ void TerminalReader::read_chunk() {
         if (single_bytes_ && input.kind == Input::Kind::Character && input.value >= 0x80) {
             const std::wint_t wide = std::btowc(input.value);
             if (wide == WEOF) {
-                input = {Input::Kind::Ignored, 0, SpecialKey::Up};
+                input = {Input::Kind::Ignored};
             } else {
                 input.value = static_cast<int>(wide);
             }
@@ -114,4 +157,4 @@ int TerminalReader::wait_ms(int most_ms) const {
     return std::clamp(static_cast<int>(left.count()) + 1, 0, most);
 }
 
-}  // namespace curses_io
+}  // namespace terminal

@@ -6,7 +6,7 @@
 // The kinds of the game's words that the page's scripts hear ("deepvaults-notice" events), each
 // named after the front end's call that tells it. Written here once: the build writes the same
 // names into the page's module page_terms.js (tools/write_page_terms.cpp).
-namespace screen {
+namespace web {
 
 enum class NoticeKind { screen_text, reading_command, typed_line, time_left, time_threshold };
 
@@ -31,4 +31,4 @@ constexpr std::string_view name_of(NoticeKind kind) {
     return {};
 }
 
-}  // namespace screen
+}  // namespace web

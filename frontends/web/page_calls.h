@@ -7,7 +7,7 @@
 
 // The front end's calls into the page. Each goes to the page's bridge module (bridge.js), which
 // hands it to the script that does it; nothing here knows the page's elements.
-namespace screen::page {
+namespace web::page {
 
 // A game takes keys: the keys the page held until then come in now (through deepvaults_key).
 void attach();
@@ -28,4 +28,4 @@ void end_idle();
 // The game's words beside the cells.
 void hear(NoticeKind kind, const std::string& text, int number);
 
-}  // namespace screen::page
+}  // namespace web::page

@@ -33,6 +33,11 @@ Finding check_command_line(std::string_view input);
 // left half read once the time is up, and every input is one the front ends can take.
 Finding check_terminal_input(std::string_view input);
 
+// Bytes read as UTF-8, whole and a byte at a time: a character is read only from its own
+// shortest bytes and is a Unicode scalar value, one character's bytes are never read as none,
+// and every byte is spent exactly once.
+Finding check_code_points(std::string_view input);
+
 // `text` with every byte outside printable ASCII as \xNN, for a finding's message.
 std::string shown(std::string_view text);
 

@@ -11,9 +11,9 @@ namespace deepvaults::fuzz {
 
 namespace {
 
-using curses_io::Input;
-using curses_io::SpecialKey;
-using curses_io::TerminalDecoder;
+using screen::NamedKey;
+using terminal::Input;
+using terminal::TerminalDecoder;
 
 Finding check(const Input& input) {
     switch (input.kind) {
@@ -22,12 +22,9 @@ Finding check(const Input& input) {
             if (input.value >= 0xD800 && input.value <= 0xDFFF) return "a surrogate";
             break;
         case Input::Kind::Key:
-            if (input.key == SpecialKey::Function) {
-                if (input.value < 1 || input.value > 12) return "a function key out of F1-F12";
-            } else if (input.value != 0 || static_cast<int>(input.key) < 0 ||
-                       input.key > SpecialKey::KeypadCenter) {
+            // A terminal sends no modifier, lock or other key past F12 alone.
+            if (input.value != 0 || static_cast<int>(input.key) < 0 || input.key > NamedKey::F12)
                 return "a key out of its table";
-            }
             break;
         case Input::Kind::CursorReport:
             if (input.row < 0 || input.column < 0) return "a report of a negative place";

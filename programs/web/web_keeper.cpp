@@ -6,6 +6,8 @@
 
 #include "world/saved_game.h"
 
+namespace programs {
+
 namespace {
 
 // The page's saved-state script, through the page's bridge module (bridge.js).
@@ -51,3 +53,5 @@ void WebKeeper::set_aside(const std::string& text) {
         page_set_aside_state(text.c_str());
     }
 }
+
+}  // namespace programs

@@ -4,6 +4,8 @@
 
 #include "game/game_keeper.h"
 
+namespace programs {
+
 // The web page's keeper: the game lives in the browser's storage for the site (the page's
 // saved_state.js), so that a reload, a tab the browser threw away or a browser started again
 // goes on with it.
@@ -16,3 +18,5 @@ class WebKeeper final : public deepvaults::GameKeeper {
     // it is, and this game is not kept. Neither is ever deleted.
     void set_aside(const std::string& text) override;
 };
+
+}  // namespace programs

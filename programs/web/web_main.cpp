@@ -7,9 +7,9 @@
 #include "programs/web/web_keeper.h"
 
 int main() {
-    screen::WebClock clock;
-    screen::WebFrontEnd page;
-    WebKeeper keeper;
+    web::WebClock clock;
+    web::WebFrontEnd page;
+    programs::WebKeeper keeper;
     for (;;) {
         deepvaults::play_game(page, clock, keeper);
         page.wait_for_play_again();

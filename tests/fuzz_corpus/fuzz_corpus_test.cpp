@@ -26,6 +26,7 @@ constexpr Target kTargets[] = {
     {"ssh_login", deepvaults::fuzz::check_ssh_login},
     {"command_line", deepvaults::fuzz::check_command_line},
     {"terminal_decoder", deepvaults::fuzz::check_terminal_input},
+    {"code_points", deepvaults::fuzz::check_code_points},
 };
 
 void PrintTo(const Target& target, std::ostream* out) {

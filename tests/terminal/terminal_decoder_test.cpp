@@ -14,25 +14,25 @@
 
 namespace {
 
-using curses_io::Input;
-using curses_io::SpecialKey;
-using curses_io::TerminalDecoder;
+using screen::NamedKey;
+using terminal::Input;
+using terminal::TerminalDecoder;
 using Inputs = std::vector<Input>;
 
 Input ch(char32_t code_point) {
-    return {Input::Kind::Character, static_cast<int>(code_point), SpecialKey::Up};
+    return {Input::Kind::Character, static_cast<int>(code_point)};
 }
-Input key(SpecialKey which, int value = 0) {
-    return {Input::Kind::Key, value, which};
+Input key(NamedKey which) {
+    return {Input::Kind::Key, 0, which};
 }
 Input fn(int number) {
-    return key(SpecialKey::Function, number);
+    return key(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + number - 1));
 }
 Input ignored() {
-    return {Input::Kind::Ignored, 0, SpecialKey::Up};
+    return {Input::Kind::Ignored};
 }
 Input report(int row, int column) {
-    Input input{Input::Kind::CursorReport, 0, SpecialKey::Up};
+    Input input{Input::Kind::CursorReport};
     input.row = row;
     input.column = column;
     return input;
@@ -86,7 +86,7 @@ void check(const Case& c, bool report_awaited = false) {
 }
 
 TEST(TerminalDecoder, KeysOfXtermScreenTmuxRxvtAndTheLinuxConsole) {
-    using K = SpecialKey;
+    using K = NamedKey;
     const Case cases[] = {
         {"letters, digits, a control byte and DEL",
          "aZ7\x01\x7f",
@@ -99,7 +99,7 @@ TEST(TerminalDecoder, KeysOfXtermScreenTmuxRxvtAndTheLinuxConsole) {
         {"Left", "\x1b[D", {key(K::Left)}},
         {"Home", "\x1b[H", {key(K::Home)}},
         {"End", "\x1b[F", {key(K::End)}},
-        {"keypad centre", "\x1b[E", {key(K::KeypadCenter)}},
+        {"keypad centre", "\x1b[E", {key(K::KeypadCentre)}},
         {"Up in application mode", "\x1bOA", {key(K::Up)}},
         {"Home in application mode", "\x1bOH", {key(K::Home)}},
         {"Shift+Up (kri)", "\x1b[1;2A", {key(K::Up)}},
@@ -129,7 +129,7 @@ TEST(TerminalDecoder, KeysOfXtermScreenTmuxRxvtAndTheLinuxConsole) {
         {"Ctrl+Page Up", "\x1b[5;5~", {key(K::PageUp)}},
         {"Alt+Insert", "\x1b[2;3~", {key(K::Insert)}},
         {"Ctrl+Delete", "\x1b[3;5~", {key(K::Delete)}},
-        {"Shift+Tab", "\x1b[Z", {key(K::BackTab)}},
+        {"Shift+Tab", "\x1b[Z", {key(K::Tab)}},
         {"F1 to F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {fn(1), fn(2), fn(3), fn(4)}},
         {"F1 to F4 (VT220)", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {fn(1), fn(2), fn(3), fn(4)}},
         {"F5 to F8", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~", {fn(5), fn(6), fn(7), fn(8)}},
@@ -144,7 +144,7 @@ TEST(TerminalDecoder, KeysOfXtermScreenTmuxRxvtAndTheLinuxConsole) {
         {"Linux console F1 to F5",
          "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
          {fn(1), fn(2), fn(3), fn(4), fn(5)}},
-        {"Linux console keypad centre", "\x1b[G", {key(K::KeypadCenter)}},
+        {"Linux console keypad centre", "\x1b[G", {key(K::KeypadCentre)}},
         {"Linux console Shift+F1 to Shift+F8 (F13 to F20)",
          "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~",
          {fn(1), fn(2), fn(3), fn(4), fn(5), fn(6), fn(7), fn(8)}},
@@ -161,7 +161,7 @@ TEST(TerminalDecoder, KeysOfXtermScreenTmuxRxvtAndTheLinuxConsole) {
         {"keypad Enter and corners in application mode",
          "\x1bOM\x1bOw\x1bOy\x1bOq\x1bOs\x1bOu",
          {key(K::Enter), key(K::Home), key(K::PageUp), key(K::End), key(K::PageDown),
-          key(K::KeypadCenter)}},
+          key(K::KeypadCentre)}},
     };
     for (const Case& c : cases) check(c);
 }
@@ -170,11 +170,11 @@ TEST(TerminalDecoder, KeysOfXtermScreenTmuxRxvtAndTheLinuxConsole) {
 // 8 all three) on every cursor and editing key: the key itself, as the descriptions' kUP5,
 // kDC3, kHOM2... name them.
 TEST(TerminalDecoder, EachModifierOnEachCursorAndEditingKeyIsTheKeyItself) {
-    using K = SpecialKey;
+    using K = NamedKey;
     const struct {
         std::string before;
         std::string after;
-        SpecialKey key;
+        NamedKey key;
     } keys[] = {
         {"1", "A", K::Up},     {"1", "B", K::Down},     {"1", "D", K::Left},
         {"1", "C", K::Right},  {"1", "H", K::Home},     {"1", "F", K::End},
@@ -218,8 +218,8 @@ TEST(TerminalDecoder, WhatIsNoKeyIsReadWholeAndTypesNothing) {
         {"PM", "\x1b^note\x1b\\z", {ignored(), ch('z')}},
         {"SOS", "\x1bXanything\x1b\\z", {ignored(), ch('z')}},
         {"a string with UTF-8 and controls", "\x1b]2;\xc3\xa9\r\n\x07z", {ignored(), ch('z')}},
-        {"a string cut by another sequence", "\x1b]0;t\x1b[A", {ignored(), key(SpecialKey::Up)}},
-        {"cut short by another", "\x1b[12\x1b[A", {ignored(), key(SpecialKey::Up)}},
+        {"a string cut by another sequence", "\x1b]0;t\x1b[A", {ignored(), key(NamedKey::Up)}},
+        {"cut short by another", "\x1b[12\x1b[A", {ignored(), key(NamedKey::Up)}},
         {"cut short by a letter's control", "\x1b[12\rx", {ignored(), ch('\r'), ch('x')}},
         {"letters around", "n\x1b[99~o", {ch('n'), ignored(), ch('o')}},
     };
@@ -230,7 +230,7 @@ TEST(TerminalDecoder, EscapeAndAltKeysAsTheyCome) {
     const Case cases[] = {
         {"Escape alone", "\x1b", {kEscape}},
         {"Escape twice", "\x1b\x1b", {kEscape, kEscape}},
-        {"Escape then a key", "\x1b\x1b[A", {kEscape, key(SpecialKey::Up)}},
+        {"Escape then a key", "\x1b\x1b[A", {kEscape, key(NamedKey::Up)}},
         {"Alt+letter", "\x1bx", {kEscape, ch('x')}},
         {"Alt+Enter", "\x1b\r", {kEscape, ch('\r')}},
         {"Alt+Space", "\x1b ", {kEscape, ch(' ')}},
@@ -259,7 +259,7 @@ TEST(TerminalDecoder, Utf8WithEachBrokenByteCostingOnlyItself) {
          "ab\xc3"
          "cd",
          {ch('a'), ch('b'), ignored(), ch('c'), ch('d')}},
-        {"a lead byte before an escape", "\xc3\x1b[A", {ignored(), key(SpecialKey::Up)}},
+        {"a lead byte before an escape", "\xc3\x1b[A", {ignored(), key(NamedKey::Up)}},
         {"a stray continuation byte",
          "a\x80"
          "b",
@@ -292,7 +292,7 @@ TEST(TerminalDecoder, InAnEightBitCodesetEachByteAboveAsciiIsACharacter) {
         "A\x1b[A\xc3",
         inputs);
     EXPECT_EQ(describe(inputs),
-              describe({ch(0xE9), ch(0xAA), ignored(), ch('A'), key(SpecialKey::Up), ch(0xC3)}));
+              describe({ch(0xE9), ch(0xAA), ignored(), ch('A'), key(NamedKey::Up), ch(0xC3)}));
     EXPECT_FALSE(decoder.pending());
 }
 
@@ -302,7 +302,7 @@ TEST(TerminalDecoder, ACursorReportIsOneUnlessItLooksLikeF3WhenNoneIsAwaited) {
     check({"a report at row 1, awaited", "\x1b[1;5R", {report(1, 5)}}, true);
     check({"awaited, keys stay keys",
            "\x1b[1;5A\x1b[3~x",
-           {key(SpecialKey::Up), key(SpecialKey::Delete), ch('x')}},
+           {key(NamedKey::Up), key(NamedKey::Delete), ch('x')}},
           true);
     check({"one number is no report", "\x1b[12R", {ignored()}}, true);
 }
@@ -361,7 +361,7 @@ TEST(TerminalDecoder, DecodedKeysAreTheGamesKeys) {
     for (const auto& c : cases) {
         const Inputs inputs = decoded(c.bytes);
         ASSERT_EQ(inputs.size(), 1u);
-        EXPECT_EQ(screen::translate_terminal_key(inputs[0]).code, c.code);
+        EXPECT_EQ(terminal::translate_terminal_key(inputs[0]).code, c.code);
     }
 }
 

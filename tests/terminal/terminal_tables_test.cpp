@@ -11,15 +11,15 @@
 
 namespace {
 
-using curses_io::Input;
-using curses_io::SpecialKey;
+using screen::NamedKey;
+using terminal::Input;
 
 Input character(int code_point) {
-    return {Input::Kind::Character, code_point, SpecialKey::Up};
+    return {Input::Kind::Character, code_point};
 }
 
-Input decoded(SpecialKey key, int value = 0) {
-    return {Input::Kind::Key, value, key};
+Input decoded(NamedKey key) {
+    return {Input::Kind::Key, 0, key};
 }
 
 std::string scan(int scan_code) {
@@ -42,38 +42,38 @@ TEST(TerminalKeyTable, GivesTheDesktopCodesAndTypedEntries) {
         {"Space", character(' '), 32, " "},
         {"Backspace as DEL", character(127), 8, "\b"},
         {"Backspace as BS", character(8), 8, "\b"},
-        {"Backspace decoded", decoded(SpecialKey::Backspace), 8, "\b"},
+        {"Backspace decoded", decoded(NamedKey::Backspace), 8, "\b"},
         {"Tab", character(9), 9, "\t"},
-        {"Shift+Tab decoded", decoded(SpecialKey::BackTab), 9, "\t"},
+        {"Shift+Tab decoded", decoded(NamedKey::Tab), 9, "\t"},
         {"Ctrl+Space as NUL", character(0), 32, " "},
         {"Enter as CR", character(13), 13, "\r"},
         {"Enter as LF", character(10), 13, "\r"},
-        {"keypad Enter", decoded(SpecialKey::Enter), 13, "\r"},
+        {"keypad Enter", decoded(NamedKey::Enter), 13, "\r"},
         {"Escape", character(27), 27, "\x1b"},
         {"Ctrl+letter is the letter", character(19), 's', "s"},
-        {"Up", decoded(SpecialKey::Up), screen::key_code::kUp, scan(72)},
-        {"Down", decoded(SpecialKey::Down), screen::key_code::kDown, scan(80)},
-        {"Left", decoded(SpecialKey::Left), screen::key_code::kLeft, scan(75)},
-        {"Right", decoded(SpecialKey::Right), screen::key_code::kRight, scan(77)},
-        {"Home", decoded(SpecialKey::Home), 71 * 256, scan(71)},
-        {"End", decoded(SpecialKey::End), 79 * 256, scan(79)},
-        {"Page Up", decoded(SpecialKey::PageUp), 73 * 256, scan(73)},
-        {"Page Down", decoded(SpecialKey::PageDown), 81 * 256, scan(81)},
-        {"Insert", decoded(SpecialKey::Insert), 82 * 256, scan(82)},
-        {"Delete", decoded(SpecialKey::Delete), screen::key_code::kDelete, scan(83)},
-        {"keypad 5", decoded(SpecialKey::KeypadCenter), 76 * 256, scan(76)},
-        {"F1", decoded(SpecialKey::Function, 1), 59 * 256, scan(59)},
-        {"F10", decoded(SpecialKey::Function, 10), 68 * 256, scan(68)},
-        {"F11", decoded(SpecialKey::Function, 11), 133 * 256, scan(133)},
-        {"F12", decoded(SpecialKey::Function, 12), 134 * 256, scan(134)},
+        {"Up", decoded(NamedKey::Up), screen::key_code::kUp, scan(72)},
+        {"Down", decoded(NamedKey::Down), screen::key_code::kDown, scan(80)},
+        {"Left", decoded(NamedKey::Left), screen::key_code::kLeft, scan(75)},
+        {"Right", decoded(NamedKey::Right), screen::key_code::kRight, scan(77)},
+        {"Home", decoded(NamedKey::Home), 71 * 256, scan(71)},
+        {"End", decoded(NamedKey::End), 79 * 256, scan(79)},
+        {"Page Up", decoded(NamedKey::PageUp), 73 * 256, scan(73)},
+        {"Page Down", decoded(NamedKey::PageDown), 81 * 256, scan(81)},
+        {"Insert", decoded(NamedKey::Insert), 82 * 256, scan(82)},
+        {"Delete", decoded(NamedKey::Delete), screen::key_code::kDelete, scan(83)},
+        {"keypad 5", decoded(NamedKey::KeypadCentre), 76 * 256, scan(76)},
+        {"F1", decoded(NamedKey::F1), 59 * 256, scan(59)},
+        {"F10", decoded(NamedKey::F10), 68 * 256, scan(68)},
+        {"F11", decoded(NamedKey::F11), 133 * 256, scan(133)},
+        {"F12", decoded(NamedKey::F12), 134 * 256, scan(134)},
         {"a letter of another keyboard (é)", character(0xE9), 130, "\x82"},
         {"a character the font has not (€)", character(0x20AC), 1'008'364, "?"},
         {"control byte without a letter", character(28), 0, ""},
-        {"something of no key", {Input::Kind::Ignored, 999, SpecialKey::Up}, 0, ""},
-        {"a cursor report", {Input::Kind::CursorReport, 0, SpecialKey::Up, 1, 5}, 0, ""},
+        {"something of no key", {Input::Kind::Ignored, 999}, 0, ""},
+        {"a cursor report", {Input::Kind::CursorReport, 0, NamedKey::Up, 1, 5}, 0, ""},
     };
     for (const KeyCase& key : cases) {
-        const screen::KeyEvent event = screen::translate_terminal_key(key.input);
+        const screen::KeyEvent event = terminal::translate_terminal_key(key.input);
         EXPECT_EQ(event.code, key.code) << key.what;
         EXPECT_EQ(event.typed, key.typed) << key.what;
         EXPECT_TRUE(event.pressed) << key.what;
@@ -81,7 +81,7 @@ TEST(TerminalKeyTable, GivesTheDesktopCodesAndTypedEntries) {
 }
 
 TEST(Cp437ToUnicode, ShowsEachByteAsItsCodePage437Character) {
-    const screen::Cp437ToUnicode unicode;
+    const terminal::Cp437ToUnicode unicode;
     EXPECT_EQ(unicode['A'], L'A');
     EXPECT_EQ(unicode['~'], L'~');
     EXPECT_EQ(unicode[166], L'\u00AA') << "the sides of the title box";

@@ -1,7 +1,7 @@
 # The web site: the page and its modules, the game (deepvaults.js, deepvaults.wasm), the web app
 # manifest with its icons, and the service worker that keeps them all for playing offline.
-# Included by main/CMakeLists.txt in the Emscripten build, with `site_dir` set and the game's
-# target deepvaults_web made.
+# Included by programs/web/CMakeLists.txt in the Emscripten build, with `site_dir` set and the
+# game's target deepvaults_web made.
 include("${CMAKE_CURRENT_LIST_DIR}/site_files.cmake")
 
 set(site_files "")

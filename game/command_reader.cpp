@@ -1,12 +1,11 @@
 #include "game/command_reader.h"
 
-#include <cctype>
 #include <optional>
 
 #include "game/countdown.h"
 #include "game/game_over.h"
+#include "game/typed_line.h"
 #include "screen/char_screen.h"
-#include "screen/key_codes.h"
 #include "world/game_state.h"
 #include "world/time_thresholds.h"
 
@@ -25,18 +24,6 @@ void empty_both_queues(screen::CharScreen& screen) {
         const bool typed_empty = screen.read_key().empty();
         if (event == 0 && typed_empty) return;
     }
-}
-
-void apply_key(std::string& typed, int code) {
-    using namespace screen::key_code;
-    if (code == kBackspace) {
-        if (!typed.empty()) typed.pop_back();
-        return;
-    }
-    const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
-    if (!letter && code != kSpace) return;
-    typed += static_cast<char>(code);
-    for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 // Tells the front ends what changed in words: the typed line, and the time left once a second,
@@ -76,7 +63,7 @@ int run_reader_pass(const GameState& state, screen::CharScreen& screen, ReaderLi
     screen.pin_input_cursor();  // a terminal's cursor follows the typing
     screen.new_line();
     const int code = screen.next_key_hit();
-    apply_key(line.typed, code);  // shows in the next pass: this one is drawn already
+    apply_line_edit(line.typed, code);  // shows in the next pass: this one is drawn already
 
     const double remaining = remaining_seconds(state, screen);
     const std::string countdown = countdown_text(remaining);
@@ -108,7 +95,7 @@ std::string read_command(const GameState& state, screen::CharScreen& screen) {
     };
     for (;;) {
         screen.limit_rate(kPassesPerSecond, pass_changes);
-        if (run_reader_pass(state, screen, line) == screen::key_code::kEnter) {
+        if (line_edit_of(run_reader_pass(state, screen, line)).kind == LineEdit::Kind::end) {
             screen.unpin_input_cursor();
             screen.say_reading_command(false);
             screen.auto_present();

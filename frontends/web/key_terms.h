@@ -1,7 +1,7 @@
 #pragma once
 
 // What the page's scripts and the game agree on for key events, written here once: the build
-// writes the same values into the page's module key_terms.js (tools/write_key_terms.cpp).
+// writes the same values into the page's module page_terms.js (tools/write_page_terms.cpp).
 namespace web::key_terms {
 
 // The page writes an event's DOM code and key as two NUL-terminated texts, each in a buffer of

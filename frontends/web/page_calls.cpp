@@ -71,8 +71,8 @@ void end_idle() {
     js_end_idle();
 }
 
-void hear(const char* kind, const std::string& text, int number) {
-    js_hear(kind, text.c_str(), number);
+void hear(NoticeKind kind, const std::string& text, int number) {
+    js_hear(name_of(kind).data(), text.c_str(), number);
 }
 
 }  // namespace web::page

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "frontends/web/notice_kinds.h"
+
 // The front end's calls into the page. Each goes to the page's bridge module (bridge.js), which
 // hands it to the script that does it; nothing here knows the page's elements.
 namespace web::page {
 
-// The game is there: keys pressed while the page loaded come in now.
+// A game takes keys: the keys the page held until then come in now (through deepvaults_key).
 void attach();
 // A band of the picture: `height` rows of RGBA pixels from row `top`.
 void draw_picture(const std::uint32_t* rgba, int width, int height, int top);
@@ -23,7 +25,7 @@ void show_play_again(bool shown);
 void idle(int milliseconds);
 // Ends the idle now, from a key handler that runs while the game idles; none: nothing.
 void end_idle();
-// The game's words beside the cells, the kind named after the front end's call.
-void hear(const char* kind, const std::string& text, int number);
+// The game's words beside the cells.
+void hear(NoticeKind kind, const std::string& text, int number);
 
 }  // namespace web::page

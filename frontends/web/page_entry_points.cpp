@@ -38,8 +38,8 @@ EMSCRIPTEN_KEEPALIVE char* deepvaults_key_texts() {
 }
 
 // One keydown or keyup, with its code and key in the texts above and its modifiers as the bits of
-// key_terms.h: returns 1 when the page keeps the key from the browser (preventDefault). With no
-// front end yet it only answers that.
+// key_terms.h: returns 1 when the page keeps the key from the browser (preventDefault). Until a
+// game has opened the front end it only answers that: the page holds the key meanwhile.
 EMSCRIPTEN_KEEPALIVE int deepvaults_key(int pressed, int repeat, int modifiers) {
     using web::key_terms::kTextSize;
     web::key_texts[kTextSize - 1] = '\0';

@@ -21,10 +21,7 @@ std::uint32_t rgba_of(const render::Rgb& colour, std::uint32_t alpha = 255) {
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd() : rgba_(render::kPixelCount) {
-    serve_page_calls(this);
-    page::attach();  // keys pressed while the page loaded come in now
-}
+WebFrontEnd::WebFrontEnd() : rgba_(render::kPixelCount) {}
 
 WebFrontEnd::~WebFrontEnd() {
     stop_serving_page_calls(this);
@@ -33,8 +30,12 @@ WebFrontEnd::~WebFrontEnd() {
 void WebFrontEnd::open(const std::string& title, screen::KeyboardInput& keyboard) {
     set_title(title);
     keyboard_ = &keyboard;
-    for (const screen::KeyEvent& key : early_keys_) keyboard.deliver(key);
-    early_keys_.clear();
+    serve_page_calls(this);
+    // The keys pressed before a game took keys come in now, from the page, the one place where
+    // they wait (bridge.js); after the first game's opening there are none.
+    held_presses_.emplace();
+    page::attach();
+    held_presses_.reset();
 }
 
 void WebFrontEnd::close() {
@@ -69,23 +70,23 @@ void WebFrontEnd::page_shown() {
 }
 
 void WebFrontEnd::screen_text(const std::string& words) {
-    page::hear("screen_text", words, 0);
+    page::hear(NoticeKind::screen_text, words, 0);
 }
 
 void WebFrontEnd::reading_command(bool reading) {
-    page::hear("reading_command", "", reading ? 1 : 0);
+    page::hear(NoticeKind::reading_command, "", reading ? 1 : 0);
 }
 
 void WebFrontEnd::typed_line(const std::string& line) {
-    page::hear("typed_line", line, 0);
+    page::hear(NoticeKind::typed_line, line, 0);
 }
 
 void WebFrontEnd::time_left(int seconds) {
-    page::hear("time_left", "", seconds);
+    page::hear(NoticeKind::time_left, "", seconds);
 }
 
 void WebFrontEnd::time_threshold(int minutes_left) {
-    page::hear("time_threshold", "", minutes_left);
+    page::hear(NoticeKind::time_threshold, "", minutes_left);
 }
 
 void WebFrontEnd::idle(int milliseconds) {
@@ -139,7 +140,7 @@ void WebFrontEnd::draw() {
 bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
     screen::KeyEvent key = key_table_.translate(event);
     if (key.code == 0) return false;
-    // Between games no clock stamps it: the next game's keyboard does, as it takes it.
+    // Between games it is no game's key (deliver drops it): no clock stamps it.
     if (keyboard_ != nullptr) key.arrived_ms = keyboard_->now_ms();
     page::end_idle();  // the game looks at the key (or the end of a pause) at once
     const bool page_takes = !browser_keeps(event);
@@ -154,15 +155,18 @@ bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
 }
 
 void WebFrontEnd::deliver(const screen::KeyEvent& key) {
-    if (keyboard_ != nullptr) {
-        keyboard_->deliver(key);
-        return;
+    if (keyboard_ == nullptr) return;  // between games, after the last game's end
+    if (held_presses_) {
+        // Of the keys the page held, a release goes in only with its press: one whose press
+        // came before the page (the Enter that opened it) is not the game's.
+        if (key.pressed) {
+            held_presses_->push_back(key.code);
+        } else if (std::find(held_presses_->begin(), held_presses_->end(), key.code) ==
+                   held_presses_->end()) {
+            return;
+        }
     }
-    // Between games: a press waits for the next game; a release only if its press does.
-    const bool press_waits =
-        std::any_of(early_keys_.begin(), early_keys_.end(),
-                    [&](const screen::KeyEvent& early) { return early.code == key.code; });
-    if (key.pressed || press_waits) early_keys_.push_back(key);
+    keyboard_->deliver(key);
 }
 
 void WebFrontEnd::request_play_again() {
@@ -171,7 +175,6 @@ void WebFrontEnd::request_play_again() {
 }
 
 void WebFrontEnd::wait_for_play_again() {
-    early_keys_.clear();
     waiting_for_play_again_ = true;
     play_again_requested_ = false;
     page::show_play_again(true);

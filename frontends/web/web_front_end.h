@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,10 @@ class WebFrontEnd final : public screen::FrontEnd {
     DomKeyTable key_table_;
     screen::KeyFilter key_filter_;
     screen::KeyboardInput* keyboard_ = nullptr;
-    // Keys pressed while no game listens: kept for the next game, as keys typed early.
-    std::vector<screen::KeyEvent> early_keys_;
+    // While the keys the page held come in as the first game opens: the codes pressed among
+    // them. The page holds the keys pressed before a game took keys (bridge.js); nothing here
+    // keeps a key for later.
+    std::optional<std::vector<int>> held_presses_;
     bool waiting_for_play_again_ = false;
     bool play_again_requested_ = false;
     screen::CloseReason close_reason_ = screen::CloseReason::none;

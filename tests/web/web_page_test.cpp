@@ -102,6 +102,26 @@ TEST(WebPage, PauseHoldsTheGameUntilTheNextKey) {
     })) << show(game.last_text());
 }
 
+// Keys typed while the page loads reach the game as it opens, through the same filter as any:
+// a Pause among them holds the game at its prologue until the next key.
+TEST(WebPage, APauseTypedBeforeTheGameStartsHoldsItsPrologue) {
+    WebPlayDriver game(built_site_dir());
+    game.start_with_early_keys({"Pause"});
+    ASSERT_TRUE(game.wait_for_screen(play::shows_prologue)) << show(game.last_text());
+    game.key("a");  // ends the pause only
+    // A key that comes before the game has taken the first is thrown away with it: a player's
+    // second press comes a moment later.
+    std::this_thread::sleep_for(300ms);
+    game.key("x");  // begins the game; had "a" begun it, this would be typed at the prompt
+    ASSERT_TRUE(game.wait_for_screen([](const play::ScreenText& text) {
+        return play::at_empty_prompt(text) && play::shows_room(text, "Narrow Entrance Hall");
+    })) << show(game.last_text());
+    game.type("n");
+    EXPECT_TRUE(game.wait_for_screen([](const play::ScreenText& text) {
+        return play::any_row_is(text, "> N");
+    })) << show(game.last_text());
+}
+
 TEST(WebPage, OnATouchScreenATapBringsUpTheKeyboard) {
     WebPlayDriver game(built_site_dir());
     ASSERT_TRUE(play::begin(game)) << show(game.last_text());

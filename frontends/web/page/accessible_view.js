@@ -14,6 +14,10 @@
 //
 // A line holds the time left in words, read when asked; the log speaks of the time only at the
 // thresholds the game names, so a player waiting at the prompt hears nothing.
+import {
+  kReadingCommandNotice, kScreenTextNotice, kTimeLeftNotice, kTimeThresholdNotice,
+} from "./page_terms.js";
+
 const firstScreen = document.getElementById("first-screen");
 const log = document.getElementById("screen-log");
 const timer = document.getElementById("time-left");
@@ -98,7 +102,7 @@ export function startAfresh() {
 
 document.addEventListener("deepvaults-notice", (event) => {
   const notice = event.detail;
-  if (notice.kind === "screen_text") {
+  if (notice.kind === kScreenTextNotice) {
     const lines = notice.text.split("\n");
     if (firstScreenToCome) {
       showFirstScreen(lines);
@@ -106,14 +110,14 @@ document.addEventListener("deepvaults-notice", (event) => {
       firstScreenIsNewest = false;
       addEntry(lines);
     }
-  } else if (notice.kind === "reading_command" && notice.number && firstScreenIsNewest) {
+  } else if (notice.kind === kReadingCommandNotice && notice.number && firstScreenIsNewest) {
     describeTheFieldByTheFirstScreen();
-  } else if (notice.kind === "reading_command" && !notice.number) {
+  } else if (notice.kind === kReadingCommandNotice && !notice.number) {
     field.removeAttribute("aria-describedby");
-  } else if (notice.kind === "time_left") {
+  } else if (notice.kind === kTimeLeftNotice) {
     const words = timeLeft(notice.number);
     if (timer.textContent !== words) timer.textContent = words;
-  } else if (notice.kind === "time_threshold") {
+  } else if (notice.kind === kTimeThresholdNotice) {
     addEntry([count(notice.number, "minute") + " left"]);
   }
 });

@@ -8,9 +8,9 @@
 import createGame from "./deepvaults.js";
 import {
   kBrowserKeys, kBrowserModifiers, kGameKeyNames, kKeyTextSize, kUntypedCharacters,
-} from "./key_terms.js";
+} from "./page_terms.js";
 
-export {kModifierBits} from "./key_terms.js";
+export {kModifierBits} from "./page_terms.js";
 
 // What the game calls in the page, each a function:
 //   drawPicture(rgbaPixels, width, height, top)  a band of the picture
@@ -45,8 +45,10 @@ function instantiateWasm(imports, receiveInstance) {
 }
 
 let game = null;        // the WebAssembly module, once it has loaded
-let attached = false;   // the game's front end takes keys
-const earlyKeys = [];   // keys pressed before it did
+let attached = false;   // a game takes keys
+// Keys pressed before one did, here and nowhere else: the game has no place for them until it
+// has loaded and opened its front end, which then takes them (attach).
+const earlyKeys = [];
 
 function keyToGame(pressed, repeat, code, key, modifiers) {
   const texts = game._deepvaults_key_texts();
@@ -87,7 +89,7 @@ function endIdle() {
   if (end) end();
 }
 
-// The game's front end is there: the keys that waited go in.
+// A game takes keys: the keys that waited go in.
 function attach() {
   attached = true;
   for (const args of earlyKeys.splice(0)) keyToGame(...args);
@@ -110,7 +112,7 @@ export function startGame() {
 export function sendKey(pressed, repeat, code, key, modifiers) {
   if (attached) return keyToGame(pressed, repeat, code, key, modifiers);
   earlyKeys.push([pressed, repeat, code, key, modifiers]);
-  // Once loaded, the game answers for itself even before its front end is there.
+  // Once loaded, the game answers for itself even before a game takes keys.
   return game ? keyToGame(pressed, repeat, code, key, modifiers)
               : pageKeepsBeforeTheGame(key, modifiers);
 }

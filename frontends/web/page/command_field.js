@@ -4,13 +4,19 @@
 //
 // Two ways meet here. Keys of a real keyboard go to the game as key events (the page's key
 // handler keeps them from the field), and the field then shows the line the game echoes (its
-// "typed_line" notices). On-screen keyboards type into the field itself, often through
+// typed-line notices). On-screen keyboards type into the field itself, often through
 // composition (the word so far, "n", "no", "nor", then committed): whatever they do, the
 // field's new text is compared with the line the game will have, and only the difference goes
 // to the game, as Backspaces and letters. So each letter reaches the game once.
 //
 // The field takes the focus when the game first reads a command, so that a screen reader names
 // it there, once, rather than among the prologue's lines; then it keeps it.
+//
+// The line the game makes of keys is the game's rule, in page_terms.js.
+import {
+  kLineCharacters, kLineEndKey, kLineEraseKey, kReadingCommandNotice, kTypedLineNotice,
+} from "./page_terms.js";
+
 const field = document.getElementById("touch-keys");
 const canvas = document.getElementById("screen");
 // A line from the game that does not match the line expected is taken as the game's word
@@ -54,9 +60,16 @@ function tap(key) {
   }
 }
 
-// What the game makes of a line typed into the field: letters upper case, and spaces.
+// What the line adds for a key that types `character`, by the game's rule: "" for none.
+function lineCharacterOf(character) {
+  return Object.hasOwn(kLineCharacters, character) ? kLineCharacters[character] : "";
+}
+
+// What the game makes of a line typed into the field, each character taken as its key. Upper
+// case first, so that a letter an on-screen keyboard writes as one character, such as "ß" or
+// the ligature "ﬁ", types the capitals it stands for.
 function asTyped(text) {
-  return text.toUpperCase().replace(/[^A-Z ]/g, "");
+  return [...text.toUpperCase()].map(lineCharacterOf).join("");
 }
 
 function sendDifference() {
@@ -66,13 +79,13 @@ function sendDifference() {
     ++same;
   }
   if (same === wanted.length && same === expected.length) return;
-  for (let i = same; i < expected.length; ++i) tap("Backspace");
+  for (let i = same; i < expected.length; ++i) tap(kLineEraseKey);
   for (const character of wanted.slice(same)) tap(character);
   expect(wanted);
 }
 
 function sendEnter() {
-  tap("Enter");
+  tap(kLineEndKey);
   expect("");
   if (!composing) showLine("");
 }
@@ -108,18 +121,18 @@ field.addEventListener("beforeinput", (event) => {
 addEventListener("keydown", (event) => {
   if (!atPrompt || !event.isTrusted || event.isComposing || event.metaKey || event.altKey) return;
   if (event.ctrlKey) {
-    if (event.key !== "Backspace") return;
+    if (event.key !== kLineEraseKey) return;
     // Ctrl+Backspace is one Backspace to the game, as in the window: the field must not delete
     // a word of its own, which would then go to the game as more Backspaces.
     event.preventDefault();
   }
-  if (event.key === "Enter") {
+  if (event.key === kLineEndKey) {
     expect("");
     if (!composing) showLine("");
-  } else if (event.key === "Backspace") {
+  } else if (event.key === kLineEraseKey) {
     expect(expected.slice(0, -1));
-  } else if (/^[a-zA-Z ]$/.test(event.key)) {
-    expect(expected + event.key.toUpperCase());
+  } else if (lineCharacterOf(event.key) !== "") {
+    expect(expected + lineCharacterOf(event.key));
   }
 }, true);
 
@@ -132,14 +145,14 @@ function keepFocus() {
 
 document.addEventListener("deepvaults-notice", (event) => {
   const notice = event.detail;
-  if (notice.kind === "reading_command" && notice.number) {
+  if (notice.kind === kReadingCommandNotice && notice.number) {
     // A new line, empty.
     atPrompt = true;
     gameLine = "";
     expect("");
     if (!composing) showLine("");
     keepFocus();
-  } else if (notice.kind === "reading_command") {
+  } else if (notice.kind === kReadingCommandNotice) {
     // The command went in (or time ran out): no line is being typed.
     atPrompt = false;
     gameLine = "";
@@ -147,7 +160,7 @@ document.addEventListener("deepvaults-notice", (event) => {
     if (composing) clearAfterComposing = true;
     else showLine("");
     keepFocus();
-  } else if (notice.kind === "typed_line") {
+  } else if (notice.kind === kTypedLineNotice) {
     atPrompt = true;
     gameLine = notice.text;
     if (gameLine === expected) {

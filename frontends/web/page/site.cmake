@@ -10,7 +10,7 @@ foreach(file IN LISTS deepvaults_page_files)
     list(APPEND site_files "${site_dir}/${file}")
 endforeach()
 
-# The install icons (the emblem) and the page's key terms are written by tools that run on the
+# The install icons (the emblem) and the page's terms are written by tools that run on the
 # build machine: a native build of its own, with the host's compiler.
 include(ExternalProject)
 set(host_tools_dir "${CMAKE_BINARY_DIR}/host-tools")
@@ -20,10 +20,10 @@ ExternalProject_Add(host_tools
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TERMINAL=OFF
                -DDEEPVAULTS_TESTS=OFF -DDEEPVAULTS_BENCHMARKS=OFF -DDEEPVAULTS_TOOLS=ON
     BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_tools_dir}" --target render_icons
-                  write_key_terms
+                  write_page_terms
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS "${host_tools_dir}/tools/render_icons" "${host_tools_dir}/tools/write_key_terms")
+    BUILD_BYPRODUCTS "${host_tools_dir}/tools/render_icons" "${host_tools_dir}/tools/write_page_terms")
 
 set(icon_files "")
 foreach(file IN LISTS deepvaults_icon_files)
@@ -35,11 +35,11 @@ add_custom_command(
     DEPENDS host_tools "${host_tools_dir}/tools/render_icons"
     COMMENT "Drawing the web page's install icons")
 add_custom_command(
-    OUTPUT "${site_dir}/key_terms.js"
-    COMMAND "${host_tools_dir}/tools/write_key_terms" "${site_dir}/key_terms.js"
-    DEPENDS host_tools "${host_tools_dir}/tools/write_key_terms"
-    COMMENT "Writing the web page's key terms from the game's key table")
-list(APPEND site_files ${icon_files} "${site_dir}/key_terms.js")
+    OUTPUT "${site_dir}/page_terms.js"
+    COMMAND "${host_tools_dir}/tools/write_page_terms" "${site_dir}/page_terms.js"
+    DEPENDS host_tools "${host_tools_dir}/tools/write_page_terms"
+    COMMENT "Writing the web page's terms from the game's C++")
+list(APPEND site_files ${icon_files} "${site_dir}/page_terms.js")
 
 # The worker's cache is named after a hash of every file it keeps, so each build has its own.
 add_custom_command(

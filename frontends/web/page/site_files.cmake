@@ -14,7 +14,7 @@ foreach(size IN LISTS deepvaults_icon_sizes)
     list(APPEND deepvaults_icon_files "deepvaults-${size}.png")
 endforeach()
 
-# Made by the build: the game, the key terms written from its C++, the icons.
-set(deepvaults_built_files deepvaults.js deepvaults.wasm key_terms.js ${deepvaults_icon_files})
+# Made by the build: the game, the terms written from its C++, the icons.
+set(deepvaults_built_files deepvaults.js deepvaults.wasm page_terms.js ${deepvaults_icon_files})
 
 set(deepvaults_site_files ${deepvaults_page_files} ${deepvaults_built_files})

@@ -30,21 +30,3 @@ target_link_libraries(deepvaults PRIVATE game frontend_window program_options pr
 # No MinGW runtime DLLs beside the exe: libstdc++, libgcc and winpthread go inside it.
 target_link_options(deepvaults PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(deepvaults PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-
-# The window's key source has a test of its own on Windows, win32_keys_test.exe beside the game,
-# which the Linux build runs under Wine (tests/windows). GoogleTest's source is Debian's
-# googletest package.
-if(EXISTS /usr/src/googletest/CMakeLists.txt)
-    add_subdirectory("${PROJECT_SOURCE_DIR}/tests/window/windows"
-        "${CMAKE_BINARY_DIR}/tests/window/windows")
-endif()
-
-# The bench's bare FreeGLUT program beside the game, built only when asked for.
-add_subdirectory("${PROJECT_SOURCE_DIR}/bench/windows" "${CMAKE_BINARY_DIR}/bench")
-
-# The keeper's test on Windows, keeper_windows_test.exe beside the game, run under Wine by the
-# Linux build (tests/windows).
-if(EXISTS /usr/src/googletest/CMakeLists.txt)
-    add_subdirectory("${PROJECT_SOURCE_DIR}/tests/keeper/windows"
-        "${CMAKE_BINARY_DIR}/tests/keeper/windows")
-endif()

@@ -5,7 +5,7 @@
 
 #include "keeper/state_files.h"
 
-namespace deepvaults {
+namespace keeper {
 
 namespace {
 
@@ -59,7 +59,7 @@ std::string default_state_folder() {
     return files::default_folder();
 }
 
-std::string state_folder(const CommandLine& command_line) {
+std::string state_folder(const programs::CommandLine& command_line) {
     if (auto named = command_line.value_of(kStateDirOption)) return *named;
     return default_state_folder();
 }
@@ -343,4 +343,4 @@ void FileKeeper::write_on() {
     }
 }
 
-}  // namespace deepvaults
+}  // namespace keeper

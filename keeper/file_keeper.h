@@ -53,13 +53,13 @@
 #include <sys/types.h>
 #endif
 
-namespace deepvaults {
+namespace keeper {
 
 // The options both programs take for their kept games.
 inline constexpr std::string_view kStateDirOption = "--state-dir";
 inline constexpr std::string_view kNewGameOption = "--new";
 inline constexpr std::string_view kNoTakeoverOption = "--no-takeover";
-inline constexpr ProgramOption kStateDirProgramOption = {
+inline constexpr programs::ProgramOption kStateDirProgramOption = {
     kStateDirOption,
 #ifdef _WIN32
     "keep the game's state in DIR instead of %LOCALAPPDATA%\\Deepvaults",
@@ -68,11 +68,11 @@ inline constexpr ProgramOption kStateDirProgramOption = {
     "~/.local/state/deepvaults)",
 #endif
     "DIR"};
-inline constexpr ProgramOption kNewGameProgramOption = {
+inline constexpr programs::ProgramOption kNewGameProgramOption = {
     kNewGameOption,
     "start a new game; a kept game stays kept for the next start, and this one is kept only if "
     "there was none"};
-inline constexpr ProgramOption kNoTakeoverProgramOption = {
+inline constexpr programs::ProgramOption kNoTakeoverProgramOption = {
     kNoTakeoverOption,
     "when another running game keeps its state in the folder, play without keeping instead of "
     "taking it over (by default that game is asked to end, keeping its state, and this one goes "
@@ -99,9 +99,9 @@ std::optional<pid_t> lock_holder(const std::string& folder,
 // variable when it names an absolute path, else the system's local application data folder.
 std::string default_state_folder();
 // The folder the command line names with --state-dir, or the default one.
-std::string state_folder(const CommandLine& command_line);
+std::string state_folder(const programs::CommandLine& command_line);
 
-class FileKeeper final : public GameKeeper {
+class FileKeeper final : public deepvaults::GameKeeper {
   public:
     // Says one line (without the program's name or a line break) to the player. Called from
     // the writer thread too, never from two threads at once.
@@ -179,4 +179,4 @@ class FileKeeper final : public GameKeeper {
     std::thread writer_;
 };
 
-}  // namespace deepvaults
+}  // namespace keeper

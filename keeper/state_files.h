@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace deepvaults::state_files {
+namespace keeper::state_files {
 
 // 0, or what went wrong: errno on POSIX systems, GetLastError() on Windows.
 using Error = int;
@@ -125,4 +125,4 @@ bool ask_to_let_go(long id);
 // game's own threads, whose waits some of them cut short.
 std::thread thread_without_signals(std::function<void()> body);
 
-}  // namespace deepvaults::state_files
+}  // namespace keeper::state_files

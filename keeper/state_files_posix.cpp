@@ -19,7 +19,7 @@
 #include "keeper/file_keeper.h"
 #include "keeper/state_files.h"
 
-namespace deepvaults {
+namespace keeper {
 
 namespace state_files {
 
@@ -452,4 +452,4 @@ std::optional<pid_t> lock_holder(const std::string& folder, std::string_view pro
     return static_cast<pid_t>(holder.id);
 }
 
-}  // namespace deepvaults
+}  // namespace keeper

@@ -5,7 +5,7 @@
 #include "keeper/file_keeper.h"
 #include "programs/program_options.h"
 
-namespace deepvaults {
+namespace programs {
 
 // A second window is in sight of the first, whose player can close it: the desktop game takes
 // another game's folder over only when asked. It still lets go of its own when a later start
@@ -13,11 +13,11 @@ namespace deepvaults {
 inline constexpr char kTakeoverOption[] = "--takeover";
 
 inline constexpr ProgramOption kDesktopOptions[] = {
-    kNewGameProgramOption,
+    keeper::kNewGameProgramOption,
     {kTakeoverOption,
      "when another running game keeps its state in the folder, ask it to end, keeping its state, "
      "and go on with it, instead of playing without keeping"},
-    kStateDirProgramOption,
+    keeper::kStateDirProgramOption,
 };
 
 inline constexpr char kDesktopSummary[] =
@@ -29,11 +29,11 @@ inline constexpr ProgramDescription kDesktopProgram = {"deepvaults", kDesktopSum
 // Windows has no way for one game to ask another to let go of its folder: a second start there
 // plays without keeping, and --takeover would promise what it cannot do.
 inline constexpr ProgramOption kWindowsDesktopOptions[] = {
-    kNewGameProgramOption,
-    kStateDirProgramOption,
+    keeper::kNewGameProgramOption,
+    keeper::kStateDirProgramOption,
 };
 
 inline constexpr ProgramDescription kWindowsDesktopProgram = {"deepvaults", kDesktopSummary,
                                                               kWindowsDesktopOptions};
 
-}  // namespace deepvaults
+}  // namespace programs

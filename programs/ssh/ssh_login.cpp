@@ -4,7 +4,7 @@
 
 #include "programs/ssh/ssh_fingerprint.h"
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 namespace {
 
@@ -112,4 +112,4 @@ LoginAnswer answer_login(std::optional<std::string_view> command,
     return game;
 }
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

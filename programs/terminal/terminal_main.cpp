@@ -26,7 +26,7 @@ constexpr char kNewInPlace[] = "--new-in-place";
 // Where --new-in-place puts the game it replaces: one, the latest.
 constexpr char kReplacedName[] = "game.replaced";
 
-constexpr deepvaults::ProgramOption kOptions[] = {
+constexpr programs::ProgramOption kOptions[] = {
     {kScreenReader,
      "line mode, for screen readers and braille displays: each screen's words written once as "
      "plain lines, without bars, frames or the compass; the typed command on a \"> \" line; the "
@@ -36,23 +36,23 @@ constexpr deepvaults::ProgramOption kOptions[] = {
     {kViaSsh,
      "the game is reached through deepvaults-ssh, which passes this: a terminal smaller than "
      "80x30 is told too that it may reconnect with screen-reader, which needs 40 columns"},
-    deepvaults::kNewGameProgramOption,
+    keeper::kNewGameProgramOption,
     {kNewInPlace,
      "start a new game in place of the kept one, which is moved to game.replaced in the state "
      "folder (over an older one there); a running game is taken over first"},
     {kNotKept,
      "keep the game nowhere (deepvaults-ssh passes this for a login without a key to know the "
      "player by)"},
-    deepvaults::kNoTakeoverProgramOption,
-    deepvaults::kStateDirProgramOption,
+    keeper::kNoTakeoverProgramOption,
+    keeper::kStateDirProgramOption,
 };
 
-constexpr deepvaults::ProgramDescription kProgram = {
+constexpr programs::ProgramDescription kProgram = {
     "deepvaults-terminal", "Deepvaults Of Morrowgrim, a real-time text adventure, in a terminal.",
     kOptions};
 
 // A terminal that reads at all takes a line or two in this time; the game's end waits for one
-// that does not no longer than for the screen's own restoring (curses_io::kRestoreWait).
+// that does not no longer than for the screen's own restoring (terminal::kRestoreWait).
 constexpr std::chrono::milliseconds kMessageWait{250};
 
 // Says `lines` on standard error, each as "deepvaults-terminal: LINE.": on a terminal without
@@ -60,7 +60,7 @@ constexpr std::chrono::milliseconds kMessageWait{250};
 void say(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += "deepvaults-terminal: " + line + ".\n";
-    terminal_io::TerminalOutput terminal;
+    terminal::TerminalOutput terminal;
     if (!terminal.open(2)) {
         std::fputs(text.c_str(), stderr);
         return;
@@ -73,7 +73,7 @@ void say(const std::vector<std::string>& lines) {
 // Plays one game on `terminal`, once it has taken the terminal over, with the game kept in
 // the state folder when it is stopped from outside. Returns the exit status.
 template <typename Terminal>
-int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
+int play_on(Terminal& terminal, const programs::CommandLine& command_line) {
     if (const std::string problem = terminal.start(); !problem.empty()) {
         say({problem});
         return 1;
@@ -84,15 +84,14 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     deepvaults::GameEnding ending{};
     {
         const bool in_place = command_line.has(kNewInPlace);
-        std::unique_ptr<deepvaults::FileKeeper> file_keeper;
+        std::unique_ptr<keeper::FileKeeper> file_keeper;
         deepvaults::KeepNothing keep_nothing;
         if (!command_line.has(kNotKept)) {
-            file_keeper = std::make_unique<deepvaults::FileKeeper>(
-                deepvaults::state_folder(command_line),
-                !in_place && command_line.has(deepvaults::kNewGameOption),
+            file_keeper = std::make_unique<keeper::FileKeeper>(
+                keeper::state_folder(command_line),
+                !in_place && command_line.has(keeper::kNewGameOption),
                 [&](const std::string& line) { said.push_back(line); },
-                deepvaults::FileKeeper::BeforeStep{},
-                !command_line.has(deepvaults::kNoTakeoverOption));
+                keeper::FileKeeper::BeforeStep{}, !command_line.has(keeper::kNoTakeoverOption));
             // Under the folder's lock, the running game taken over: the kept one steps aside.
             std::error_code error;
             if (in_place && file_keeper->keeping() &&
@@ -115,21 +114,21 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     if (ending == deepvaults::GameEnding::taken_over)
         said.push_back("this game was taken over by a newer connection");
     say(said);
-    return deepvaults::exit_status_after(ending, screen::terminal_signals::ending_signal());
+    return programs::exit_status_after(ending, terminal::terminal_signals::ending_signal());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    deepvaults::CommandLine command_line;
-    if (const auto status = deepvaults::answer_command_line(kProgram, argc, argv, command_line))
+    programs::CommandLine command_line;
+    if (const auto status = programs::answer_command_line(kProgram, argc, argv, command_line))
         return *status;
     if (command_line.has(kScreenReader)) {
-        screen::LineModeFrontEnd terminal;
+        terminal::LineModeFrontEnd terminal;
         return play_on(terminal, command_line);
     }
-    screen::TerminalFrontEnd terminal(command_line.has(kViaSsh)
-                                          ? screen::SmallTerminalHint::reconnect_with_screen_reader
-                                          : screen::SmallTerminalHint::none);
+    terminal::TerminalFrontEnd terminal(
+        command_line.has(kViaSsh) ? terminal::SmallTerminalHint::reconnect_with_screen_reader
+                                  : terminal::SmallTerminalHint::none);
     return play_on(terminal, command_line);
 }

@@ -19,6 +19,10 @@ ExternalProject_Add(freeglut_windows
     DOWNLOAD_COMMAND "${CMAKE_COMMAND}" -DPACKAGE=freeglut "-DDESTINATION=${freeglut_source}"
                      "-DWORK_DIR=${freeglut_root}/download"
                      -P "${CMAKE_CURRENT_LIST_DIR}/DebianSource.cmake"
+    # A fresh source, a fresh build: one configured from another tree (a folder made before
+    # FreeGLUT was built this way) would not configure again.
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf <BINARY_DIR>
+    COMMAND "${CMAKE_COMMAND}" -E make_directory <BINARY_DIR>
     UPDATE_COMMAND ""
     CMAKE_ARGS -DGNU_HOST=${DEEPVAULTS_MINGW_HOST}
                "-DCMAKE_TOOLCHAIN_FILE=${freeglut_source}/mingw_cross_toolchain.cmake"

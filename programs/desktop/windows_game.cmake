@@ -1,28 +1,18 @@
 # deepvaults.exe, the desktop game for Windows (the `windows` preset). Included by
-# main/CMakeLists.txt in the MinGW build. One file, linked statically: it needs none of MinGW's
-# DLLs, only Windows' own (tests/windows checks its imports).
+# programs/desktop/CMakeLists.txt in the MinGW build. One file, linked statically: it needs none
+# of MinGW's DLLs, only Windows' own (tests/windows checks its imports).
 
-# The icon is drawn by a tool that runs on the build machine: a native build of its own, with
-# the host's compiler.
-include(ExternalProject)
-set(host_tools_dir "${CMAKE_BINARY_DIR}/host-tools")
-ExternalProject_Add(host_tools
-    SOURCE_DIR "${PROJECT_SOURCE_DIR}"
-    BINARY_DIR "${host_tools_dir}"
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TERMINAL=OFF
-               -DDEEPVAULTS_TESTS=OFF -DDEEPVAULTS_BENCHMARKS=OFF -DDEEPVAULTS_TOOLS=ON
-    BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_tools_dir}" --target render_windows_icon
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS "${host_tools_dir}/tools/render_windows_icon")
+# The icon is drawn by a tool that runs on the build machine.
+include("${PROJECT_SOURCE_DIR}/cmake/HostTools.cmake")
+deepvaults_host_tools(render_windows_icon)
 
 set(resource_dir "${CMAKE_CURRENT_BINARY_DIR}/resources")
 set(deepvaults_icon_file "${resource_dir}/deepvaults.ico")
 add_custom_command(
     OUTPUT "${deepvaults_icon_file}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${resource_dir}"
-    COMMAND "${host_tools_dir}/tools/render_windows_icon" "${deepvaults_icon_file}"
-    DEPENDS host_tools "${host_tools_dir}/tools/render_windows_icon"
+    COMMAND "${deepvaults_host_tools_dir}/render_windows_icon" "${deepvaults_icon_file}"
+    DEPENDS host_tools "${deepvaults_host_tools_dir}/render_windows_icon"
     COMMENT "Drawing deepvaults.ico")
 
 set(deepvaults_version_quad "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
@@ -40,21 +30,3 @@ target_link_libraries(deepvaults PRIVATE game frontend_window program_options pr
 # No MinGW runtime DLLs beside the exe: libstdc++, libgcc and winpthread go inside it.
 target_link_options(deepvaults PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(deepvaults PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-
-# The window's key source has a test of its own on Windows, win32_keys_test.exe beside the game,
-# which the Linux build runs under Wine (tests/windows). GoogleTest's source is Debian's
-# googletest package.
-if(EXISTS /usr/src/googletest/CMakeLists.txt)
-    add_subdirectory("${PROJECT_SOURCE_DIR}/tests/window/windows"
-        "${CMAKE_BINARY_DIR}/tests/window/windows")
-endif()
-
-# The bench's bare FreeGLUT program beside the game, built only when asked for.
-add_subdirectory("${PROJECT_SOURCE_DIR}/bench/windows" "${CMAKE_BINARY_DIR}/bench")
-
-# The keeper's test on Windows, keeper_windows_test.exe beside the game, run under Wine by the
-# Linux build (tests/windows).
-if(EXISTS /usr/src/googletest/CMakeLists.txt)
-    add_subdirectory("${PROJECT_SOURCE_DIR}/tests/keeper/windows"
-        "${CMAKE_BINARY_DIR}/tests/keeper/windows")
-endif()

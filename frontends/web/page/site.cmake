@@ -11,19 +11,9 @@ foreach(file IN LISTS deepvaults_page_files)
 endforeach()
 
 # The install icons (the emblem) and the page's terms are written by tools that run on the
-# build machine: a native build of its own, with the host's compiler.
-include(ExternalProject)
-set(host_tools_dir "${CMAKE_BINARY_DIR}/host-tools")
-ExternalProject_Add(host_tools
-    SOURCE_DIR "${PROJECT_SOURCE_DIR}"
-    BINARY_DIR "${host_tools_dir}"
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DDEEPVAULTS_WINDOW=OFF -DDEEPVAULTS_TERMINAL=OFF
-               -DDEEPVAULTS_TESTS=OFF -DDEEPVAULTS_BENCHMARKS=OFF -DDEEPVAULTS_TOOLS=ON
-    BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_tools_dir}" --target render_icons
-                  write_page_terms
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS "${host_tools_dir}/tools/render_icons" "${host_tools_dir}/tools/write_page_terms")
+# build machine.
+include("${PROJECT_SOURCE_DIR}/cmake/HostTools.cmake")
+deepvaults_host_tools(render_icons write_page_terms)
 
 set(icon_files "")
 foreach(file IN LISTS deepvaults_icon_files)
@@ -31,13 +21,13 @@ foreach(file IN LISTS deepvaults_icon_files)
 endforeach()
 add_custom_command(
     OUTPUT ${icon_files}
-    COMMAND "${host_tools_dir}/tools/render_icons" "${site_dir}" ${deepvaults_icon_sizes}
-    DEPENDS host_tools "${host_tools_dir}/tools/render_icons"
+    COMMAND "${deepvaults_host_tools_dir}/render_icons" "${site_dir}" ${deepvaults_icon_sizes}
+    DEPENDS host_tools "${deepvaults_host_tools_dir}/render_icons"
     COMMENT "Drawing the web page's install icons")
 add_custom_command(
     OUTPUT "${site_dir}/page_terms.js"
-    COMMAND "${host_tools_dir}/tools/write_page_terms" "${site_dir}/page_terms.js"
-    DEPENDS host_tools "${host_tools_dir}/tools/write_page_terms"
+    COMMAND "${deepvaults_host_tools_dir}/write_page_terms" "${site_dir}/page_terms.js"
+    DEPENDS host_tools "${deepvaults_host_tools_dir}/write_page_terms"
     COMMENT "Writing the web page's terms from the game's C++")
 list(APPEND site_files ${icon_files} "${site_dir}/page_terms.js")
 

@@ -16,7 +16,6 @@
 #include <ctime>
 
 #include "keeper/durable_write_calls.h"
-#include "keeper/file_keeper.h"
 #include "keeper/state_files.h"
 
 namespace deepvaults {
@@ -443,13 +442,12 @@ std::thread thread_without_signals(std::function<void()> body) {
     }
 }
 
-}  // namespace state_files
-
 std::optional<pid_t> lock_holder(const std::string& folder, std::string_view program_prefix) {
-    const state_files::LockHolder holder = state_files::holder_named(folder, program_prefix);
-    if (holder.state != state_files::LockHolder::State::game || !holder.askable)
-        return std::nullopt;
+    const LockHolder holder = holder_named(folder, program_prefix);
+    if (holder.state != LockHolder::State::game || !holder.askable) return std::nullopt;
     return static_cast<pid_t>(holder.id);
 }
+
+}  // namespace state_files
 
 }  // namespace deepvaults

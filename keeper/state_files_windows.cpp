@@ -13,7 +13,6 @@
 #include <random>
 
 #include "keeper/durable_write_calls.h"
-#include "keeper/file_keeper.h"
 #include "keeper/state_files.h"
 #include "keeper/windows_text.h"
 

@@ -4,21 +4,16 @@
 #include "fuzz/checks/fuzz_checks.h"
 #include "programs/desktop/desktop_program.h"
 #include "programs/program_options.h"
+#include "programs/terminal_options.h"
 
 namespace deepvaults::fuzz {
 
 namespace {
 
-// The terminal program's options as it declares them (its own two beside the shared ones).
-constexpr ProgramOption kTerminalOptions[] = {
-    {"--screen-reader", ""},  {"--via-ssh", ""},      kNewGameProgramOption,
-    kNoTakeoverProgramOption, kStateDirProgramOption,
-};
-
 constexpr ProgramDescription kPrograms[] = {
     kDesktopProgram,
     kWindowsDesktopProgram,
-    {"deepvaults-terminal", "", kTerminalOptions},
+    kTerminalProgram,
     {"deepvaults-ssh", "", {}},
 };
 

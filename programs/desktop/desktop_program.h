@@ -2,7 +2,7 @@
 
 // The desktop game's command line, the same on Linux (desktop_main.cpp) and on Windows
 // (windows_main.cpp).
-#include "keeper/file_keeper.h"
+#include "programs/keeper_options.h"
 #include "programs/program_options.h"
 
 namespace deepvaults {

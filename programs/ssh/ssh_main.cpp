@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "keeper/file_keeper.h"
+#include "keeper/state_files.h"
 #include "programs/program_options.h"
 #include "programs/ssh/ssh_environment.h"
 #include "programs/ssh/ssh_login.h"
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     if (const auto status = deepvaults::answer_command_line(kProgram, argc, argv, command_line))
         return *status;
 
-    std::string players = deepvaults::default_state_folder();
+    std::string players = deepvaults::state_files::default_folder();
     if (!players.empty()) players += "/players";
     auto answer = deepvaults::ssh::answer_login(original_command(), auth_record(), players);
     if (const auto* refusal = std::get_if<deepvaults::ssh::Refusal>(&answer)) {

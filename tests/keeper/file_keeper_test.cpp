@@ -24,6 +24,7 @@
 #include "held_disk.h"
 #include "kept_games.h"
 #include "killed_writes.h"
+#include "programs/keeper_options.h"
 #include "programs/program_options.h"
 
 namespace {
@@ -191,14 +192,17 @@ TEST_F(FileKeeperTest, TheLockNamesItsHolderAndOnlyALiveProgramOfItsNameCounts) 
         std::string record;
         std::getline(lock, record);
         EXPECT_EQ(record, std::to_string(::getpid()));
-        EXPECT_EQ(deepvaults::lock_holder(folder, kThisTest), std::nullopt) << "never itself";
+        EXPECT_EQ(deepvaults::state_files::lock_holder(folder, kThisTest), std::nullopt)
+            << "never itself";
     }
     const pid_t child = start_child();
     write_file(folder + "/lock", std::to_string(child) + "\n");
-    EXPECT_EQ(deepvaults::lock_holder(folder, kThisTest), child);
-    EXPECT_EQ(deepvaults::lock_holder(folder), std::nullopt) << "not a deepvaults program";
+    EXPECT_EQ(deepvaults::state_files::lock_holder(folder, kThisTest), child);
+    EXPECT_EQ(deepvaults::state_files::lock_holder(folder), std::nullopt)
+        << "not a deepvaults program";
     end_child(child);
-    EXPECT_EQ(deepvaults::lock_holder(folder, kThisTest), std::nullopt) << "a stale record";
+    EXPECT_EQ(deepvaults::state_files::lock_holder(folder, kThisTest), std::nullopt)
+        << "a stale record";
 
     const pid_t sleeper = start_child("/bin/sleep");
     // The child runs sleep once its exe says so.
@@ -207,15 +211,16 @@ TEST_F(FileKeeperTest, TheLockNamesItsHolderAndOnlyALiveProgramOfItsNameCounts) 
                    .filename() == "sleep";
     }));
     write_file(folder + "/lock", std::to_string(sleeper) + "\n");
-    EXPECT_EQ(deepvaults::lock_holder(folder, kThisTest), std::nullopt) << "another program";
-    EXPECT_EQ(deepvaults::lock_holder(folder, "sleep"), sleeper);
+    EXPECT_EQ(deepvaults::state_files::lock_holder(folder, kThisTest), std::nullopt)
+        << "another program";
+    EXPECT_EQ(deepvaults::state_files::lock_holder(folder, "sleep"), sleeper);
     for (const std::string& garbage :
          {std::string(), std::string("\n"), std::string("abc\n"), std::to_string(sleeper),
           std::to_string(sleeper) + "x\n", "-" + std::to_string(sleeper) + "\n",
           "0" + std::to_string(sleeper) + "\n", std::string("1\n"), std::string("0\n"),
           std::string("99999999999\n"), std::to_string(sleeper) + "\n\n"}) {
         write_file(folder + "/lock", garbage);
-        EXPECT_EQ(deepvaults::lock_holder(folder, "sleep"), std::nullopt) << garbage;
+        EXPECT_EQ(deepvaults::state_files::lock_holder(folder, "sleep"), std::nullopt) << garbage;
     }
     end_child(sleeper);
 }
@@ -432,7 +437,7 @@ TEST_F(FileKeeperTest, AWriteKilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             FileKeeper keeper(
-                each.game_folder(), false, [](const std::string&) {},
+                each.game_folder(), "", [](const std::string&) {},
                 [&c](WriteStep step) {
                     if (step == c.killed_before) ::kill(::getpid(), SIGKILL);
                 });
@@ -481,7 +486,8 @@ TEST(StateFolder, XdgStateHomeWhenAbsoluteElseTheHomeFolder) {
     for (const Case& c : cases) {
         set("XDG_STATE_HOME", c.state_home);
         set("HOME", c.home);
-        EXPECT_EQ(deepvaults::default_state_folder(), c.folder) << c.state_home.value_or("unset");
+        EXPECT_EQ(deepvaults::state_files::default_folder(), c.folder)
+            << c.state_home.value_or("unset");
     }
     set("XDG_STATE_HOME", saved_state_home);
     set("HOME", saved_home);
@@ -508,7 +514,7 @@ TEST(StateFolder, TheCommandLineNamesItAsAWordOfItsOwnOrAfterAnEqualsSign) {
         ASSERT_EQ(command_line.action, deepvaults::CommandLine::Action::play)
             << command_line.complaint;
         EXPECT_EQ(deepvaults::state_folder(command_line),
-                  c.folder.empty() ? deepvaults::default_state_folder() : c.folder);
+                  c.folder.empty() ? deepvaults::state_files::default_folder() : c.folder);
         EXPECT_EQ(command_line.has(deepvaults::kNewGameOption), c.new_game);
     }
     EXPECT_NE(deepvaults::help_text(kProgram).find("\n  --state-dir DIR  keep the game's state"),

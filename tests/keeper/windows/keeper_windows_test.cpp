@@ -212,7 +212,7 @@ int run_child(int argc, wchar_t** argv) {
     const std::string what = argc > 2 ? utf8(argv[2]) : "";
     if (what == "end") return 0;
     if (what == "hold" && argc == 4) {
-        FileKeeper keeper(utf8(argv[3]), false, [](const std::string&) {});
+        FileKeeper keeper(utf8(argv[3]), "", [](const std::string&) {});
         if (!keeper.keeping()) return 2;
         keeper.keep(kLaterGame);
         if (!keeper.write_kept()) return 3;
@@ -223,7 +223,7 @@ int run_child(int argc, wchar_t** argv) {
     if (what == "kill-at" && argc == 5) {
         const auto killed_before = static_cast<WriteStep>(std::stoi(utf8(argv[3])));
         FileKeeper keeper(
-            utf8(argv[4]), false, [](const std::string&) {},
+            utf8(argv[4]), "", [](const std::string&) {},
             [killed_before](WriteStep step) {
                 if (step == killed_before) ::TerminateProcess(::GetCurrentProcess(), kKilled);
             });
@@ -318,7 +318,7 @@ TEST_F(WindowsKeeperTest, ASecondKeeperOfTheFolderKeepsNothingAndSaysSo) {
     // Windows takes no folder over: asking changes nothing.
     {
         FileKeeper taking(
-            folder, false, [](const std::string&) {}, {}, true);
+            folder, "", [](const std::string&) {}, {}, true);
         EXPECT_FALSE(taking.keeping());
     }
     EXPECT_TRUE(first.keeper.keeping());
@@ -548,7 +548,7 @@ TEST(WindowsStateFolder, LocalAppDataWhenAbsoluteElseWindowsOwnFolder) {
     std::string known;
     {
         Variable unset(L"LOCALAPPDATA", std::nullopt);
-        known = deepvaults::default_state_folder();
+        known = deepvaults::state_files::default_folder();
     }
     // Windows' own local application data folder, found without the variable.
     ASSERT_TRUE(known.size() > 3 && known[1] == ':' && known[2] == '\\') << known;
@@ -568,7 +568,8 @@ TEST(WindowsStateFolder, LocalAppDataWhenAbsoluteElseWindowsOwnFolder) {
     };
     for (const Case& c : cases) {
         Variable set(L"LOCALAPPDATA", c.local_app_data);
-        EXPECT_EQ(deepvaults::default_state_folder(), c.folder) << c.local_app_data.value_or("");
+        EXPECT_EQ(deepvaults::state_files::default_folder(), c.folder)
+            << c.local_app_data.value_or("");
     }
 }
 

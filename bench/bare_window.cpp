@@ -31,12 +31,12 @@ namespace {
 std::vector<std::uint8_t> prologue_rgba() {
     screen::PageModel page;
     for (const auto row : deepvaults::kPrologueRows) page.print_line(row);
-    screen::Picture picture;
-    screen::render_cells(page.page(0), picture);
+    render::Picture picture;
+    render::render_cells(page.page(0), picture);
     std::vector<std::uint8_t> rgba;
     rgba.reserve(picture.size() * 4);
     for (const std::uint8_t index : picture) {
-        const screen::Rgb colour = screen::kVgaPalette[index];
+        const render::Rgb colour = render::kVgaPalette[index];
         rgba.insert(rgba.end(), {colour.red, colour.green, colour.blue, 0xFF});
     }
     return rgba;

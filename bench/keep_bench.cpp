@@ -56,10 +56,10 @@ void BM_KeepWithTheWriterWriting(benchmark::State& state) {
     }
     std::size_t writes = 0;
     {
-        deepvaults::FileKeeper keeper(
+        keeper::FileKeeper keeper(
             folder, false, [](const std::string&) {},
-            [&writes](deepvaults::FileKeeper::WriteStep step) {
-                if (step == deepvaults::FileKeeper::WriteStep::rename) ++writes;
+            [&writes](keeper::FileKeeper::WriteStep step) {
+                if (step == keeper::FileKeeper::WriteStep::rename) ++writes;
             });
         keep_turns(state, keeper);
         keeper.finish();

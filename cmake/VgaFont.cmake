@@ -48,12 +48,12 @@ function(generate_vga_font output_cpp)
 "// Generated from ${VGA_FONT_PSF} by cmake/VgaFont.cmake. Do not edit.
 #include \"frontends/render/vga_font.h\"
 
-namespace screen {
+namespace render {
 
 const std::array<Glyph, 256> kVgaFont{{
 ${body}}};
 
-}  // namespace screen
+}  // namespace render
 ")
     configure_file("${output_cpp}.tmp" "${output_cpp}" COPYONLY)
 endfunction()

@@ -18,7 +18,7 @@
 #include <sys/types.h>
 #endif
 
-namespace deepvaults::state_files {
+namespace keeper::state_files {
 
 #ifdef _WIN32
 // Each reports its failure through SetLastError, as Windows' own do.
@@ -52,4 +52,4 @@ Error write_whole(const DurableWriteCalls& calls, const std::string& folder,
                   const std::string& path, std::string_view temporary_prefix,
                   const std::string& text, const BeforeStep& before);
 
-}  // namespace deepvaults::state_files
+}  // namespace keeper::state_files

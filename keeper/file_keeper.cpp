@@ -5,7 +5,7 @@
 
 #include "keeper/state_files.h"
 
-namespace deepvaults {
+namespace keeper {
 
 namespace {
 
@@ -334,4 +334,4 @@ void FileKeeper::write_on() {
     }
 }
 
-}  // namespace deepvaults
+}  // namespace keeper

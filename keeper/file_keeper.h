@@ -48,12 +48,12 @@
 #include "game/game_keeper.h"
 #include "keeper/state_files.h"
 
-namespace deepvaults {
+namespace keeper {
 
 // How long a newcomer waits for the holder to let go of the folder.
 inline constexpr std::chrono::milliseconds kTakeoverWait{3000};
 
-class FileKeeper final : public GameKeeper {
+class FileKeeper final : public deepvaults::GameKeeper {
   public:
     // Says one line (without the program's name or a line break) to the player. Called from
     // the writer thread too, never from two threads at once.
@@ -132,4 +132,4 @@ class FileKeeper final : public GameKeeper {
     std::thread writer_;
 };
 
-}  // namespace deepvaults
+}  // namespace keeper

@@ -17,7 +17,7 @@
 #include <sys/types.h>
 #endif
 
-namespace deepvaults::state_files {
+namespace keeper::state_files {
 
 // The lock's file in the folder.
 inline constexpr std::string_view kLockFileName = "lock";
@@ -146,4 +146,4 @@ bool ask_to_let_go(long id);
 // game's own threads, whose waits some of them cut short.
 std::thread thread_without_signals(std::function<void()> body);
 
-}  // namespace deepvaults::state_files
+}  // namespace keeper::state_files

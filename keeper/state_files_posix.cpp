@@ -18,7 +18,7 @@
 #include "keeper/durable_write_calls.h"
 #include "keeper/state_files.h"
 
-namespace deepvaults {
+namespace keeper {
 
 namespace state_files {
 
@@ -450,4 +450,4 @@ std::optional<pid_t> lock_holder(const std::string& folder, std::string_view pro
 
 }  // namespace state_files
 
-}  // namespace deepvaults
+}  // namespace keeper

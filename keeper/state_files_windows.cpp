@@ -16,7 +16,7 @@
 #include "keeper/state_files.h"
 #include "keeper/windows_text.h"
 
-namespace deepvaults::state_files {
+namespace keeper::state_files {
 
 using windows_text::utf8;
 using windows_text::wide;
@@ -431,4 +431,4 @@ std::thread thread_without_signals(std::function<void()> body) {
     return std::thread(std::move(body));
 }
 
-}  // namespace deepvaults::state_files
+}  // namespace keeper::state_files

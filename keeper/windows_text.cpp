@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace deepvaults::windows_text {
+namespace keeper::windows_text {
 
 std::wstring wide(std::string_view utf8_text) {
     if (utf8_text.empty()) return {};
@@ -24,4 +24,4 @@ std::string utf8(std::wstring_view wide_text) {
     return converted;
 }
 
-}  // namespace deepvaults::windows_text
+}  // namespace keeper::windows_text

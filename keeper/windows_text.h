@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace deepvaults::windows_text {
+namespace keeper::windows_text {
 
 std::wstring wide(std::string_view utf8_text);
 std::string utf8(std::wstring_view wide_text);
 
-}  // namespace deepvaults::windows_text
+}  // namespace keeper::windows_text

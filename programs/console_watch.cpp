@@ -5,7 +5,7 @@
 #endif
 #include <windows.h>
 
-namespace deepvaults {
+namespace programs {
 
 namespace {
 
@@ -39,11 +39,11 @@ screen::CloseReason close_reason_of_console_event(unsigned long event) {
     }
 }
 
-int exit_status_after(GameEnding ending) {
+int exit_status_after(deepvaults::GameEnding ending) {
     switch (ending) {
-        case GameEnding::interrupted:
+        case deepvaults::GameEnding::interrupted:
             return static_cast<int>(STATUS_CONTROL_C_EXIT);
-        case GameEnding::display_lost:
+        case deepvaults::GameEnding::display_lost:
             return 1;
         default:
             return 0;
@@ -145,4 +145,4 @@ bool ConsoleWatch::take(unsigned long event) {
     return true;
 }
 
-}  // namespace deepvaults
+}  // namespace programs

@@ -19,7 +19,7 @@
 #include "game/game_ending.h"
 #include "screen/front_end.h"
 
-namespace deepvaults {
+namespace programs {
 
 // The reason a console event ends the game for; none for others.
 // `event` is a CTRL_*_EVENT (a DWORD: unsigned long, so that this header needs no windows.h).
@@ -28,7 +28,7 @@ screen::CloseReason close_reason_of_console_event(unsigned long event);
 // The program's exit status after a game that ended this way, once the game is settled: 1 for
 // a lost display, STATUS_CONTROL_C_EXIT for Ctrl+C and Ctrl+Break (as a console program that
 // Ctrl+C ends shows), 0 for every other ending.
-int exit_status_after(GameEnding ending);
+int exit_status_after(deepvaults::GameEnding ending);
 
 class ConsoleWatch {
   public:
@@ -71,4 +71,4 @@ class ConsoleWatch {
     int acting_ = 0;  // actions under way
 };
 
-}  // namespace deepvaults
+}  // namespace programs

@@ -8,7 +8,7 @@
 
 #include "programs/program_options.h"
 
-namespace deepvaults {
+namespace programs {
 
 inline constexpr std::string_view kStateDirOption = "--state-dir";
 inline constexpr std::string_view kNewGameOption = "--new";
@@ -38,4 +38,4 @@ std::string state_folder(const CommandLine& command_line);
 // How the command line asks the keeper for a new game: --new, or nothing.
 std::string_view new_game_asked(const CommandLine& command_line);
 
-}  // namespace deepvaults
+}  // namespace programs

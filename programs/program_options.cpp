@@ -5,7 +5,7 @@
 
 #include "world/game_title.h"
 
-namespace deepvaults {
+namespace programs {
 
 namespace {
 
@@ -139,7 +139,7 @@ std::string help_text(const ProgramDescription& program) {
 
 std::string version_text(const ProgramDescription& program) {
     // The same number as the caption's "v1.0", bare, as version lines give it.
-    return std::string(program.name) + " (" + std::string(kGameTitle) +
+    return std::string(program.name) + " (" + std::string(deepvaults::kGameTitle) +
            ") " DEEPVAULTS_VERSION "\n";
 }
 
@@ -167,4 +167,4 @@ std::optional<int> answer_command_line(const ProgramDescription& program, int ar
     return answer_command_line(program, command_line);
 }
 
-}  // namespace deepvaults
+}  // namespace programs

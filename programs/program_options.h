@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace deepvaults {
+namespace programs {
 
 // One option of a program's own: its long name ("--screen-reader") and what it does, for
 // --help. An option with a `value_name` ("DIR") takes a value, as "--state-dir DIR" or
@@ -63,4 +63,4 @@ std::optional<int> answer_command_line(const ProgramDescription& program,
 std::optional<int> answer_command_line(const ProgramDescription& program, int argc,
                                        const char* const* argv, CommandLine& command_line);
 
-}  // namespace deepvaults
+}  // namespace programs

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace deepvaults {
+namespace programs {
 
 screen::CloseReason close_reason_of_signal(int signal_number) {
     switch (signal_number) {
@@ -23,15 +23,15 @@ screen::CloseReason close_reason_of_signal(int signal_number) {
     }
 }
 
-int exit_status_after(GameEnding ending, int signal_number) {
+int exit_status_after(deepvaults::GameEnding ending, int signal_number) {
     switch (ending) {
-        case GameEnding::interrupted:
-        case GameEnding::terminated:
+        case deepvaults::GameEnding::interrupted:
+        case deepvaults::GameEnding::terminated:
             std::fflush(nullptr);
-            SignalWatch::end_by(signal_number != 0                  ? signal_number
-                                : ending == GameEnding::interrupted ? SIGINT
-                                                                    : SIGTERM);
-        case GameEnding::display_lost:
+            SignalWatch::end_by(signal_number != 0                              ? signal_number
+                                : ending == deepvaults::GameEnding::interrupted ? SIGINT
+                                                                                : SIGTERM);
+        case deepvaults::GameEnding::display_lost:
             return 1;
         default:
             return 0;
@@ -88,4 +88,4 @@ void SignalWatch::end_by(int signal_number) {
     std::_Exit(128 + signal_number);  // a signal whose default is to be ignored
 }
 
-}  // namespace deepvaults
+}  // namespace programs

@@ -11,7 +11,7 @@
 #include "game/game_ending.h"
 #include "screen/front_end.h"
 
-namespace deepvaults {
+namespace programs {
 
 // Why a signal ends the game: SIGINT and SIGQUIT (Ctrl+C, Ctrl+backslash) are typed by the
 // player; SIGHUP is a hang-up, SIGTERM a `kill`, a logout or a shutdown, and SIGUSR1 a newer
@@ -24,7 +24,7 @@ screen::CloseReason close_reason_of_signal(int signal_number);
 // game interrupted or terminated does not come back: the program ends by the signal that came
 // (`signal_number`), so whoever sent it sees it so: 130 for Ctrl+C, 131 for Ctrl+backslash, 143
 // for SIGTERM.
-int exit_status_after(GameEnding ending, int signal_number);
+int exit_status_after(deepvaults::GameEnding ending, int signal_number);
 
 class SignalWatch {
   public:
@@ -58,4 +58,4 @@ class SignalWatch {
     std::atomic<int> caught_{0};
 };
 
-}  // namespace deepvaults
+}  // namespace programs

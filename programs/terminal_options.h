@@ -7,7 +7,7 @@
 #include "programs/keeper_options.h"
 #include "programs/program_options.h"
 
-namespace deepvaults {
+namespace programs {
 
 inline constexpr std::string_view kScreenReaderOption = "--screen-reader";
 inline constexpr std::string_view kViaSshOption = "--via-ssh";
@@ -39,4 +39,4 @@ inline constexpr ProgramDescription kTerminalProgram = {
     "deepvaults-terminal", "Deepvaults Of Morrowgrim, a real-time text adventure, in a terminal.",
     kTerminalOptions};
 
-}  // namespace deepvaults
+}  // namespace programs

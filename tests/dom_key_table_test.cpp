@@ -9,9 +9,9 @@
 
 namespace {
 
-using screen::DomKeyEvent;
-using screen::DomKeyTable;
 using screen::KeyEvent;
+using web::DomKeyEvent;
+using web::DomKeyTable;
 namespace kc = screen::key_code;
 
 DomKeyEvent press(const std::string& code, const std::string& key) {
@@ -90,14 +90,14 @@ TEST(DomKeyTable, TheBrowserKeepsItsShortcutsAndTheGameTheRest) {
         event.meta = meta;
         return event;
     };
-    EXPECT_TRUE(screen::browser_keeps(with(press("KeyW", "w"), true, false)));  // Ctrl+W
-    EXPECT_TRUE(screen::browser_keeps(with(press("KeyT", "t"), true, false)));  // Ctrl+T
-    EXPECT_TRUE(screen::browser_keeps(with(press("KeyR", "r"), false, true)));  // Cmd+R
-    EXPECT_TRUE(screen::browser_keeps(press("F11", "F11")));
-    EXPECT_TRUE(screen::browser_keeps(press("", "Unidentified")));
+    EXPECT_TRUE(web::browser_keeps(with(press("KeyW", "w"), true, false)));  // Ctrl+W
+    EXPECT_TRUE(web::browser_keeps(with(press("KeyT", "t"), true, false)));  // Ctrl+T
+    EXPECT_TRUE(web::browser_keeps(with(press("KeyR", "r"), false, true)));  // Cmd+R
+    EXPECT_TRUE(web::browser_keeps(press("F11", "F11")));
+    EXPECT_TRUE(web::browser_keeps(press("", "Unidentified")));
     for (const char* key : {" ", "Backspace", "Tab", "Enter", "ArrowUp", "ArrowDown", "ArrowLeft",
                             "ArrowRight", "F1", "F5", "F10", "a"}) {
-        EXPECT_FALSE(screen::browser_keeps(press("", key))) << key;
+        EXPECT_FALSE(web::browser_keeps(press("", key))) << key;
     }
 }
 

@@ -167,13 +167,13 @@ TEST(CellRenderer, GlyphPaintsItsWholeCellInBothColours) {
     PageModel model;
     model.set_color(2, 4);
     model.print_text("A");
-    screen::Picture picture;
-    screen::render_cells(model.page(0), picture);
+    render::Picture picture;
+    render::render_cells(model.page(0), picture);
     int foreground = 0;
     int background = 0;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const auto index = picture[static_cast<std::size_t>(y * screen::kPictureWidth + x)];
+            const auto index = picture[static_cast<std::size_t>(y * render::kPictureWidth + x)];
             foreground += index == 2;
             background += index == 4;
         }

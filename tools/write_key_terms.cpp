@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: write_key_terms <output file>\n", stderr);
         return 2;
     }
-    namespace terms = screen::key_terms;
+    namespace terms = web::key_terms;
     std::ofstream out(argv[1], std::ios::trunc);
     out << "// Written by the build from the game's C++ (tools/write_key_terms.cpp): the terms of\n"
            "// key events the page shares with the game. Changed there, not here.\n"
@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
         << "export const kModifierBits = Object.freeze({ctrl: " << terms::kCtrl
         << ", alt: " << terms::kAlt << ", meta: " << terms::kMeta << "});\n"
         << "export const kBrowserModifiers = " << terms::kBrowserModifiers << ";\n"
-        << "export const kBrowserKeys = Object.freeze(" << quoted_list(screen::browser_key_names())
+        << "export const kBrowserKeys = Object.freeze(" << quoted_list(web::browser_key_names())
         << ");\n"
-        << "export const kGameKeyNames = Object.freeze(" << quoted_list(screen::dom_key_names())
+        << "export const kGameKeyNames = Object.freeze(" << quoted_list(web::dom_key_names())
         << ");\n"
         << "export const kUntypedCharacters = Object.freeze(" << untyped_ranges() << ");\n";
     out.close();

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace screen {
+namespace platform {
 
 namespace {
 
@@ -49,4 +49,4 @@ bool WallClockWatch::take() {
     return set;
 }
 
-}  // namespace screen
+}  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace screen {
+namespace platform {
 
 // Tells a sleeping front end that the system's wall clock was set: by hand, by a time daemon's
 // step, or by the kernel as the machine resumes from a suspend. The game's idles are long where
@@ -27,4 +27,4 @@ class WallClockWatch {
     int descriptor_ = -1;
 };
 
-}  // namespace screen
+}  // namespace platform

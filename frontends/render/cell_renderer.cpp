@@ -2,12 +2,13 @@
 
 #include "frontends/render/vga_font.h"
 
-namespace screen {
+namespace render {
 
-void render_cells(const CellPage& page, Picture& out) {
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const Cell& cell = page[static_cast<std::size_t>(row * kColumns + column)];
+void render_cells(const screen::CellPage& page, Picture& out) {
+    for (int row = 0; row < screen::kRows; ++row) {
+        for (int column = 0; column < screen::kColumns; ++column) {
+            const screen::Cell& cell =
+                page[static_cast<std::size_t>(row * screen::kColumns + column)];
             const Glyph& glyph = kVgaFont[cell.byte];
             std::uint8_t* pixel =
                 out.data() + row * kCellHeight * kPictureWidth + column * kCellWidth;
@@ -20,4 +21,4 @@ void render_cells(const CellPage& page, Picture& out) {
     }
 }
 
-}  // namespace screen
+}  // namespace render

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace screen {
+namespace render {
 
 struct Rgb {
     std::uint8_t red;
@@ -31,4 +31,4 @@ inline constexpr std::array<Rgb, 16> kVgaPalette{{
     {255, 255, 255},
 }};
 
-}  // namespace screen
+}  // namespace render

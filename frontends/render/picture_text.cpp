@@ -4,7 +4,7 @@
 
 #include "frontends/render/vga_font.h"
 
-namespace screen {
+namespace render {
 
 namespace {
 
@@ -27,9 +27,9 @@ const std::map<Glyph, char>& glyph_lookup() {
 
 std::vector<std::string> read_picture_text(const std::function<bool(int x, int y)>& lit) {
     const auto& lookup = glyph_lookup();
-    std::vector<std::string> lines(kRows, std::string(kColumns, ' '));
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    std::vector<std::string> lines(screen::kRows, std::string(screen::kColumns, ' '));
+    for (int row = 0; row < screen::kRows; ++row) {
+        for (int column = 0; column < screen::kColumns; ++column) {
             Glyph cell{};
             for (int y = 0; y < kCellHeight; ++y) {
                 std::uint8_t bits = 0;
@@ -51,4 +51,4 @@ std::vector<std::string> read_picture_text(const Picture& picture, int foregroun
     });
 }
 
-}  // namespace screen
+}  // namespace render

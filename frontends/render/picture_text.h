@@ -6,7 +6,7 @@
 
 #include "frontends/render/picture.h"
 
-namespace screen {
+namespace render {
 
 // Marks a cell whose pixels match no glyph of the font.
 inline constexpr char kUnknownCell = '\x7f';
@@ -19,4 +19,4 @@ std::vector<std::string> read_picture_text(const std::function<bool(int x, int y
 // The same for a page of palette indices, with `foreground` as the text colour.
 std::vector<std::string> read_picture_text(const Picture& picture, int foreground = 15);
 
-}  // namespace screen
+}  // namespace render

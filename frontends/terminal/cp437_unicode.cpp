@@ -7,7 +7,7 @@
 
 #include "frontends/terminal/terminal_encoding.h"
 
-namespace screen {
+namespace terminal {
 
 namespace {
 
@@ -40,8 +40,8 @@ Cp437ToUnicode::Cp437ToUnicode() {
     iconv_close(converter);
 }
 
-void Cp437ToUnicode::keep_to(const curses_io::terminal_encoding::Glyphs& glyphs) {
-    namespace encoding = curses_io::terminal_encoding;
+void Cp437ToUnicode::keep_to(const terminal::terminal_encoding::Glyphs& glyphs) {
+    namespace encoding = terminal::terminal_encoding;
     for (wchar_t& character : table_) {
         if (character < 128) continue;
         std::optional<unsigned char> byte;
@@ -52,4 +52,4 @@ void Cp437ToUnicode::keep_to(const curses_io::terminal_encoding::Glyphs& glyphs)
     }
 }
 
-}  // namespace screen
+}  // namespace terminal

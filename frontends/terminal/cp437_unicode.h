@@ -4,7 +4,7 @@
 
 #include "frontends/terminal/terminal_encoding.h"
 
-namespace screen {
+namespace terminal {
 
 // Each byte of a cell as its code page 437 character in Unicode (byte 166 is U+00AA), as
 // glibc's iconv converts it. The control bytes 0-31 and 127, which the game never prints, show
@@ -16,10 +16,10 @@ class Cp437ToUnicode {
     // Each character as the terminal is to get it: as it is in UTF-8 (where the codeset in
     // force carries it), as its byte of a single-byte codeset (which ncurses then writes as it
     // is), else as its ASCII stand-in. Never more than one cell.
-    void keep_to(const curses_io::terminal_encoding::Glyphs& glyphs);
+    void keep_to(const terminal::terminal_encoding::Glyphs& glyphs);
 
   private:
     std::array<wchar_t, 256> table_{};
 };
 
-}  // namespace screen
+}  // namespace terminal

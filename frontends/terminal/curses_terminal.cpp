@@ -15,7 +15,7 @@
 #include "frontends/terminal/terminal_encoding.h"
 #include "frontends/terminal/terminal_type.h"
 
-namespace curses_io {
+namespace terminal {
 
 namespace {
 
@@ -188,7 +188,7 @@ void CursesTerminal::release_written() {
 void CursesTerminal::stop() {
     if (!started_) return;
     started_ = false;
-    if (!suspended_) give_back(terminal_io::kRestoreWait);
+    if (!suspended_) give_back(terminal::kRestoreWait);
     suspended_ = false;
     delscreen(g_screen);
     g_screen = nullptr;
@@ -198,7 +198,7 @@ void CursesTerminal::stop() {
 void CursesTerminal::suspend() {
     if (!started_ || suspended_) return;
     suspended_ = true;
-    give_back(terminal_io::kRestoreWait);
+    give_back(terminal::kRestoreWait);
 }
 
 void CursesTerminal::resume() {
@@ -277,4 +277,4 @@ void CursesTerminal::update() {
     send_written();
 }
 
-}  // namespace curses_io
+}  // namespace terminal

@@ -15,7 +15,7 @@
 #include "frontends/terminal/terminal_output.h"
 #include "frontends/terminal/terminal_reader.h"
 
-namespace curses_io {
+namespace terminal {
 
 // The terminal on standard input and output, in the modes the game needs: keys one by one
 // without echo, no flow control (Ctrl+S is a key, never a frozen screen). ncurses only draws:
@@ -42,7 +42,7 @@ class CursesTerminal {
     // has its own SIGWINCH and SIGTSTP handlers in place first, so that ncurses sets none.
     std::string start(int most_rows, int most_columns);
     // Gives the terminal back as it was: modes, screen, cursor, after what it still had to
-    // take, waiting at most terminal_io::kRestoreWait for a terminal that does not read. Safe to
+    // take, waiting at most terminal::kRestoreWait for a terminal that does not read. Safe to
     // call twice.
     void stop();
     bool started() const { return started_; }
@@ -124,7 +124,7 @@ class CursesTerminal {
     // ncurses' output: a file in memory, emptied into `output_` after each update.
     int written_descriptor_ = -1;
     std::FILE* written_ = nullptr;
-    terminal_io::TerminalOutput output_;
+    terminal::TerminalOutput output_;
     bool colours_ = false;
     int colour_count_ = 0;
     int next_pair_ = 1;
@@ -132,4 +132,4 @@ class CursesTerminal {
     TerminalReader reader_{0};
 };
 
-}  // namespace curses_io
+}  // namespace terminal

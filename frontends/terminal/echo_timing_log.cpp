@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-namespace screen {
+namespace terminal {
 
 namespace {
 
@@ -36,4 +36,4 @@ void EchoTimingLog::frame_written(std::uint32_t changed_rows) {
         std::fprintf(file_, "frame %lld %lu\n", now_us(), static_cast<unsigned long>(changed_rows));
 }
 
-}  // namespace screen
+}  // namespace terminal

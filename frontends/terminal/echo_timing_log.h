@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace screen {
+namespace terminal {
 
 // Times of keys arriving and of frames written, for the echo-latency figure: a build made with
 // DEEPVAULTS_ECHO_TIMING writes them to the file named by DEEPVAULTS_ECHO_LOG, one a line, in
@@ -23,4 +23,4 @@ class EchoTimingLog {
     std::FILE* file_ = nullptr;
 };
 
-}  // namespace screen
+}  // namespace terminal

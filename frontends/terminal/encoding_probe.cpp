@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-namespace curses_io::terminal_encoding {
+namespace terminal::terminal_encoding {
 
 namespace {
 
@@ -66,4 +66,4 @@ Glyphs settle(const TerminalWrite& write, const CursorReportWait& wait) {
     return apply(glyphs_for(probe_column(write, wait), asked, codeset_of(asked)));
 }
 
-}  // namespace curses_io::terminal_encoding
+}  // namespace terminal::terminal_encoding

@@ -13,7 +13,7 @@
 
 #include "frontends/terminal/terminal_encoding.h"
 
-namespace curses_io::terminal_encoding {
+namespace terminal::terminal_encoding {
 
 inline constexpr std::string_view kProbe = "\x1b[2;1H\xc2\xa2\xc2\xaa\x1b[6n";
 inline constexpr std::string_view kProbeErased = "\x1b[2;1H\x1b[K";
@@ -48,4 +48,4 @@ TerminalWrite probe_writer(int fd);
 // ncurses has started, before anything is drawn.
 Glyphs settle(const TerminalWrite& write, const CursorReportWait& wait);
 
-}  // namespace curses_io::terminal_encoding
+}  // namespace terminal::terminal_encoding

@@ -11,7 +11,7 @@
 #include "frontends/terminal/terminal_signals.h"
 #include "screen/key_codes.h"
 
-namespace screen {
+namespace terminal {
 
 LineModeFrontEnd::~LineModeFrontEnd() {
     close();
@@ -46,12 +46,12 @@ void LineModeFrontEnd::close() {
     started_ = false;
     if (!text_.at_line_start()) write_out("\r\n");
     // What waits goes first, for as long as a signal's end allows.
-    output_.drain(terminal_io::kRestoreWait);
+    output_.drain(terminal::kRestoreWait);
     output_.close();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
 }
 
-CloseReason LineModeFrontEnd::close_requested() const {
+screen::CloseReason LineModeFrontEnd::close_requested() const {
     return terminal_signals::close_reason();
 }
 
@@ -68,7 +68,7 @@ void LineModeFrontEnd::write_out(const std::string& text) {
     if (output_.lost()) terminal_signals::note_terminal_gone();
 }
 
-void LineModeFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
+void LineModeFrontEnd::open(const std::string& /*title*/, screen::KeyboardInput& keyboard) {
     keyboard_ = &keyboard;
     // Keys typed before the game started reach it now, as they would in an open window.
     read_terminal();
@@ -150,13 +150,13 @@ void LineModeFrontEnd::idle(int milliseconds) {
 }
 
 void LineModeFrontEnd::read_terminal() {
-    input_left_ = reader_.read_inputs([this](const curses_io::Input& input) {
-        KeyEvent press = translate_terminal_key(input);
+    input_left_ = reader_.read_inputs([this](const terminal::Input& input) {
+        screen::KeyEvent press = translate_terminal_key(input);
         if (press.code == 0 || keyboard_ == nullptr) return;
         press.arrived_ms = keyboard_->now_ms();
         // Tab at the prompt: the game ignores it, the player hears the time left, once the game
         // has taken every key typed before it (their echo comes first).
-        if (press.code == key_code::kTab) {
+        if (press.code == screen::key_code::kTab) {
             if (reading_) {
                 tabs_not_taken_.push_back(keyboard_->hits().put_count());
             } else {
@@ -165,9 +165,9 @@ void LineModeFrontEnd::read_terminal() {
         }
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
-        keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});
+        keyboard_->deliver(screen::KeyEvent{press.code, false, {}, press.arrived_ms});
     });
     if (reader_.lost()) terminal_signals::note_terminal_gone();
 }
 
-}  // namespace screen
+}  // namespace terminal

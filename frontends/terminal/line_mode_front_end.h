@@ -13,7 +13,7 @@
 #include "frontends/terminal/terminal_reader.h"
 #include "screen/front_end.h"
 
-namespace screen {
+namespace terminal {
 
 // The terminal's line mode (`--screen-reader`): the game as plain lines of text (see
 // LineModeText), for terminal screen readers and braille displays, in any terminal at least
@@ -26,7 +26,7 @@ namespace screen {
 // The game is the same one: every key goes to it as in the cell screen, Tab included. Tab at
 // the prompt, which the game's command reader ignores, also writes the time left, when the game
 // takes it: after the echo of every key typed before it.
-class LineModeFrontEnd final : public FrontEnd {
+class LineModeFrontEnd final : public screen::FrontEnd {
   public:
     LineModeFrontEnd() = default;
     ~LineModeFrontEnd() override;
@@ -37,11 +37,11 @@ class LineModeFrontEnd final : public FrontEnd {
     // not a terminal). Call once, before the game starts.
     std::string start();
 
-    void open(const std::string& title, KeyboardInput& keyboard) override;
+    void open(const std::string& title, screen::KeyboardInput& keyboard) override;
     void set_title(const std::string& /*title*/) override {}
-    void set_icon(const IconImage& /*icon*/) override {}
+    void set_icon(const screen::IconImage& /*icon*/) override {}
     // No cell screen: the game's words come through the calls below.
-    void show(const Frame& /*frame*/, FrameWait /*wait*/) override {}
+    void show(const screen::Frame& /*frame*/, screen::FrameWait /*wait*/) override {}
     void screen_text(const std::string& words) override;
     void reading_command(bool reading) override;
     void typed_line(const std::string& line) override;
@@ -51,7 +51,7 @@ class LineModeFrontEnd final : public FrontEnd {
     void idle(int milliseconds) override;
     // A key, a signal or the terminal going away ends the idle: the key waits need not poll.
     bool idle_ends_at_key() const override { return true; }
-    CloseReason close_requested() const override;
+    screen::CloseReason close_requested() const override;
     // Gives the terminal back as it was, the cursor on a line of its own. Safe to call twice.
     void close() override;
 
@@ -65,17 +65,17 @@ class LineModeFrontEnd final : public FrontEnd {
     void read_terminal();
 
     LineModeText text_;
-    KeyboardInput* keyboard_ = nullptr;
+    screen::KeyboardInput* keyboard_ = nullptr;
     bool started_ = false;
     termios saved_modes_{};
-    curses_io::TerminalReader reader_{STDIN_FILENO};
-    WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
+    terminal::TerminalReader reader_{STDIN_FILENO};
+    platform::WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
     // Tab presses at the prompt the game has not taken yet, by their number in the key-hit
     // queue: each says the time left once the game takes it, after the echo of the keys before.
     std::deque<std::uint32_t> tabs_not_taken_;
     bool reading_ = false;
-    terminal_io::TerminalOutput output_;
+    terminal::TerminalOutput output_;
     bool input_left_ = false;  // the last read stopped at its limit, not at the end of the input
 };
 
-}  // namespace screen
+}  // namespace terminal

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-namespace screen {
+namespace terminal {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::string LineModeText::waiting_for_key(bool screen_asks) {
     return out;
 }
 
-}  // namespace screen
+}  // namespace terminal

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace screen {
+namespace terminal {
 
 class LineModeText {
   public:
@@ -57,4 +57,4 @@ class LineModeText {
     std::optional<int> seconds_;
 };
 
-}  // namespace screen
+}  // namespace terminal

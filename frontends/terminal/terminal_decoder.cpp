@@ -1,6 +1,6 @@
 #include "frontends/terminal/terminal_decoder.h"
 
-namespace curses_io {
+namespace terminal {
 
 namespace {
 
@@ -389,4 +389,4 @@ void TerminalDecoder::string(unsigned char byte, std::vector<Input>& inputs) {
     }
 }
 
-}  // namespace curses_io
+}  // namespace terminal

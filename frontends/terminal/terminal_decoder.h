@@ -26,7 +26,7 @@
 
 #include "frontends/terminal/terminal_input.h"
 
-namespace curses_io {
+namespace terminal {
 
 class TerminalDecoder {
   public:
@@ -102,4 +102,4 @@ class TerminalDecoder {
     bool single_bytes_ = false;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-namespace curses_io::terminal_encoding {
+namespace terminal::terminal_encoding {
 
 namespace {
 
@@ -151,4 +151,4 @@ std::optional<unsigned char> single_byte(wchar_t character, const std::string& c
     return byte;
 }
 
-}  // namespace curses_io::terminal_encoding
+}  // namespace terminal::terminal_encoding

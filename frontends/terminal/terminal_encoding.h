@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace curses_io::terminal_encoding {
+namespace terminal::terminal_encoding {
 
 // How glyphs beyond ASCII go out.
 struct Glyphs {
@@ -65,4 +65,4 @@ char ascii_stand_in(wchar_t character);
 // needs more than one byte, or has an ASCII one.
 std::optional<unsigned char> single_byte(wchar_t character, const std::string& codeset);
 
-}  // namespace curses_io::terminal_encoding
+}  // namespace terminal::terminal_encoding

@@ -12,7 +12,7 @@
 #include "frontends/terminal/terminal_key_table.h"
 #include "frontends/terminal/terminal_signals.h"
 
-namespace screen {
+namespace terminal {
 
 namespace {
 
@@ -71,7 +71,8 @@ void stop_here() {
 // the `room` columns it is drawn in.
 std::string size_line(int claimed_columns, int claimed_rows, int room) {
     const std::string has = std::to_string(claimed_columns) + "x" + std::to_string(claimed_rows);
-    const std::string needs = std::to_string(kColumns) + "x" + std::to_string(kRows);
+    const std::string needs =
+        std::to_string(screen::kColumns) + "x" + std::to_string(screen::kRows);
     const auto fits = static_cast<std::size_t>(std::max(room, 0));
     std::string line = "This game needs a terminal of at least " + needs + "; this one is " + has;
     if (line.size() > fits) line = "need " + needs + ", have " + has;
@@ -92,7 +93,7 @@ std::string TerminalFrontEnd::start() {
         return "standard input and output must be a terminal";
     terminal_signals::install();  // before ncurses starts, which then leaves them alone
     set_handlers();
-    std::string error = terminal_.start(kRows, kColumns);
+    std::string error = terminal_.start(screen::kRows, screen::kColumns);
     if (!error.empty()) {
         restore_handlers();
         // The line mode needs no terminal description and no cursor moves.
@@ -101,22 +102,22 @@ std::string TerminalFrontEnd::start() {
                     ? "ssh -t HOST screen-reader"
                     : "deepvaults-terminal --screen-reader");
     }
-    unicode_.keep_to(curses_io::terminal_encoding::settle(
-        curses_io::terminal_encoding::probe_writer(STDOUT_FILENO),
+    unicode_.keep_to(terminal::terminal_encoding::settle(
+        terminal::terminal_encoding::probe_writer(STDOUT_FILENO),
         [this](std::chrono::milliseconds wait) {
             const auto report = terminal_.wait_for_cursor_report(wait);
-            return report ? std::optional(curses_io::terminal_encoding::CursorPosition{
+            return report ? std::optional(terminal::terminal_encoding::CursorPosition{
                                 report->row, report->column})
                           : std::nullopt;
         }));
     return {};
 }
 
-CloseReason TerminalFrontEnd::close_requested() const {
+screen::CloseReason TerminalFrontEnd::close_requested() const {
     return terminal_signals::close_reason();
 }
 
-void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboard) {
+void TerminalFrontEnd::open(const std::string& /*title*/, screen::KeyboardInput& keyboard) {
     keyboard_ = &keyboard;
     opened_ = true;
     fit_to_terminal();
@@ -125,11 +126,12 @@ void TerminalFrontEnd::open(const std::string& /*title*/, KeyboardInput& keyboar
     read_terminal();
 }
 
-void TerminalFrontEnd::show(const Frame& frame, FrameWait /*drawn at once, always*/) {
+void TerminalFrontEnd::show(const screen::Frame& frame,
+                            screen::FrameWait /*drawn at once, always*/) {
     // Drawn at once, so the frame is always on screen when this returns.
     if (frame.changed_rows == 0 && anything_wanted_ && frame.cursor == wanted_->cursor) return;
     *wanted_ = frame;
-    rows_to_put_ |= anything_wanted_ ? frame.changed_rows : kAllRows;
+    rows_to_put_ |= anything_wanted_ ? frame.changed_rows : screen::kAllRows;
     cursor_to_place_ = true;
     anything_wanted_ = true;
     present();
@@ -160,7 +162,8 @@ void TerminalFrontEnd::idle(int milliseconds) {
         if (ready > 0 && watched[1].revents != 0) clock_watch_.take();
         if (ready > 0 && count == 4 && watched[3].revents != 0) send_output();
         const bool readable = ready > 0 && (watched[0].revents & POLLIN) != 0;
-        if ((!readable && !terminal_.input_held()) || close_requested() != CloseReason::none) {
+        if ((!readable && !terminal_.input_held()) ||
+            close_requested() != screen::CloseReason::none) {
             answer_signals();
             return;
         }
@@ -206,14 +209,14 @@ void TerminalFrontEnd::close() {
 }
 
 void TerminalFrontEnd::read_terminal() {
-    input_left_ = terminal_.read_inputs([this](const curses_io::Input& input) {
-        KeyEvent press = translate_terminal_key(input);
+    input_left_ = terminal_.read_inputs([this](const terminal::Input& input) {
+        screen::KeyEvent press = translate_terminal_key(input);
         if (press.code == 0 || keyboard_ == nullptr) return;
         press.arrived_ms = keyboard_->now_ms();
         echo_log_.key_arrived();
         keyboard_->deliver(press);
         // A terminal reports presses only: the key is let go at once.
-        keyboard_->deliver(KeyEvent{press.code, false, {}, press.arrived_ms});
+        keyboard_->deliver(screen::KeyEvent{press.code, false, {}, press.arrived_ms});
     });
     // The terminal is gone (its input ended, or a read failed with EIO): the game ends as on a
     // hang-up, and the poll that would find it readable again and again is never reached.
@@ -222,9 +225,9 @@ void TerminalFrontEnd::read_terminal() {
 
 void TerminalFrontEnd::fit_to_terminal() {
     terminal_.fit_to_claimed_size();
-    fits_ = terminal_.rows() >= kRows && terminal_.columns() >= kColumns;
+    fits_ = terminal_.rows() >= screen::kRows && terminal_.columns() >= screen::kColumns;
     layout_changed_ = true;
-    rows_to_put_ = kAllRows;
+    rows_to_put_ = screen::kAllRows;
     cursor_to_place_ = true;
     present();
 }
@@ -267,17 +270,17 @@ void TerminalFrontEnd::show_size_line() {
 void TerminalFrontEnd::draw() {
     if (!fits_ || !terminal_.started() || !anything_wanted_) return;
     if (rows_to_put_ == 0 && !cursor_to_place_) return;
-    const CellPage& cells = wanted_->cells;
-    wchar_t run[kColumns];
-    for (int row = 1; row <= kRows; ++row) {
+    const screen::CellPage& cells = wanted_->cells;
+    wchar_t run[screen::kColumns];
+    for (int row = 1; row <= screen::kRows; ++row) {
         if (((rows_to_put_ >> (row - 1)) & 1u) == 0) continue;
         int column = 1;
-        while (column <= kColumns) {
+        while (column <= screen::kColumns) {
             // A run of cells in one pair of colours goes out in one piece.
-            const Cell& lead = cells[cell_index(row, column)];
+            const screen::Cell& lead = cells[screen::cell_index(row, column)];
             int length = 0;
-            while (column + length <= kColumns) {
-                const Cell& cell = cells[cell_index(row, column + length)];
+            while (column + length <= screen::kColumns) {
+                const screen::Cell& cell = cells[screen::cell_index(row, column + length)];
                 if (cell.foreground != lead.foreground || cell.background != lead.background) break;
                 run[length++] = unicode_[cell.byte];
             }
@@ -288,11 +291,11 @@ void TerminalFrontEnd::draw() {
     const std::uint32_t rows_put = rows_to_put_;
     rows_to_put_ = 0;
     cursor_to_place_ = false;
-    const CellPosition cursor = wanted_->cursor;
-    terminal_.place_cursor(std::clamp(cursor.row, 1, kRows) - 1,
-                           std::clamp(cursor.column, 1, kColumns) - 1);
+    const screen::CellPosition cursor = wanted_->cursor;
+    terminal_.place_cursor(std::clamp(cursor.row, 1, screen::kRows) - 1,
+                           std::clamp(cursor.column, 1, screen::kColumns) - 1);
     terminal_.update();
     if (rows_put != 0) echo_log_.frame_written(rows_put);
 }
 
-}  // namespace screen
+}  // namespace terminal

@@ -10,7 +10,7 @@
 #include "frontends/terminal/echo_timing_log.h"
 #include "screen/front_end.h"
 
-namespace screen {
+namespace terminal {
 
 // The terminal front end: the 80x30 cells drawn with ncurses on standard output, keys read
 // from standard input and decoded by the game itself (TerminalReader). One thread: `idle` polls the
@@ -46,7 +46,7 @@ enum class SmallTerminalHint {
     reconnect_with_screen_reader,  // behind deepvaults-ssh: "ssh -t HOST screen-reader"
 };
 
-class TerminalFrontEnd final : public FrontEnd {
+class TerminalFrontEnd final : public screen::FrontEnd {
   public:
     explicit TerminalFrontEnd(SmallTerminalHint hint = SmallTerminalHint::none);
     ~TerminalFrontEnd() override;
@@ -57,13 +57,13 @@ class TerminalFrontEnd final : public FrontEnd {
     // terminal, unknown terminal type). Call once, before the game starts.
     std::string start();
 
-    void open(const std::string& title, KeyboardInput& keyboard) override;
+    void open(const std::string& title, screen::KeyboardInput& keyboard) override;
     // A terminal has no caption or icon of the game's to show.
     void set_title(const std::string& /*title*/) override {}
-    void set_icon(const IconImage& /*icon*/) override {}
-    void show(const Frame& frame, FrameWait wait) override;
+    void set_icon(const screen::IconImage& /*icon*/) override {}
+    void show(const screen::Frame& frame, screen::FrameWait wait) override;
     void idle(int milliseconds) override;
-    CloseReason close_requested() const override;
+    screen::CloseReason close_requested() const override;
     bool idle_ends_at_key() const override { return true; }
     // Gives the terminal back as it was. Safe to call more than once.
     void close() override;
@@ -84,11 +84,11 @@ class TerminalFrontEnd final : public FrontEnd {
     void draw();
 
     SmallTerminalHint hint_;
-    curses_io::CursesTerminal terminal_;
-    WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
+    terminal::CursesTerminal terminal_;
+    platform::WallClockWatch clock_watch_;  // ends a long idle when the wall clock is set
     Cp437ToUnicode unicode_;
     EchoTimingLog echo_log_;
-    KeyboardInput* keyboard_ = nullptr;
+    screen::KeyboardInput* keyboard_ = nullptr;
     bool opened_ = false;
     bool fits_ = false;
     bool layout_changed_ = false;  // the terminal is to be blanked and drawn anew
@@ -97,9 +97,9 @@ class TerminalFrontEnd final : public FrontEnd {
     bool input_left_ = false;
     // The latest frame, kept to draw it whole again after a change of size, and the rows of it
     // the terminal does not show yet.
-    std::unique_ptr<Frame> wanted_ = std::make_unique<Frame>();
+    std::unique_ptr<screen::Frame> wanted_ = std::make_unique<screen::Frame>();
     std::uint32_t rows_to_put_ = 0;
     bool cursor_to_place_ = false;
 };
 
-}  // namespace screen
+}  // namespace terminal

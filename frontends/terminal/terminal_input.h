@@ -2,7 +2,7 @@
 
 // What the terminal front ends read from the terminal, before it becomes a key of the game's.
 
-namespace curses_io {
+namespace terminal {
 
 // Keys the terminal sends as escape sequences (TerminalDecoder reads them).
 enum class SpecialKey {
@@ -41,4 +41,4 @@ struct Input {
     friend bool operator==(const Input&, const Input&) = default;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

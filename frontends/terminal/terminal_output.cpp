@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace terminal_io {
+namespace terminal {
 
 namespace {
 
@@ -136,4 +136,4 @@ void TerminalOutput::compact() {
     }
 }
 
-}  // namespace terminal_io
+}  // namespace terminal

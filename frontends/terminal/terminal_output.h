@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <string>
 
-namespace terminal_io {
+namespace terminal {
 
 // How long the game's end (or Ctrl+Z) waits for a terminal that does not read to take the bytes
 // that give it back: short enough that a signal still ends the game at once.
@@ -69,4 +69,4 @@ class TerminalOutput {
     char last_taken_ = '\n';  // the last byte it took: where its cursor stands
 };
 
-}  // namespace terminal_io
+}  // namespace terminal

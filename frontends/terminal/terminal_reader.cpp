@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <limits>
 
-namespace curses_io {
+namespace terminal {
 
 Input TerminalReader::next() {
     if (decoded_.empty()) read_chunk();
@@ -114,4 +114,4 @@ int TerminalReader::wait_ms(int most_ms) const {
     return std::clamp(static_cast<int>(left.count()) + 1, 0, most);
 }
 
-}  // namespace curses_io
+}  // namespace terminal

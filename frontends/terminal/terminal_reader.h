@@ -12,7 +12,7 @@
 #include "frontends/terminal/terminal_decoder.h"
 #include "frontends/terminal/terminal_input.h"
 
-namespace curses_io {
+namespace terminal {
 
 // Long enough for an escape sequence to arrive whole over SSH, short enough that Escape alone
 // feels immediate.
@@ -79,4 +79,4 @@ class TerminalReader {
     bool single_bytes_ = false;
 };
 
-}  // namespace curses_io
+}  // namespace terminal

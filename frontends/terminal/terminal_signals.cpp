@@ -7,19 +7,19 @@
 #include <csignal>
 #include <initializer_list>
 
-namespace screen::terminal_signals {
+namespace terminal::terminal_signals {
 
 namespace {
 
 volatile std::sig_atomic_t g_ending_signal = 0;
-volatile std::sig_atomic_t g_close_reason = static_cast<int>(CloseReason::none);
+volatile std::sig_atomic_t g_close_reason = static_cast<int>(screen::CloseReason::none);
 volatile std::sig_atomic_t g_continued = 0;
 // A pipe the handlers write a byte into: a signal between a look at the flags and the poll
 // still ends the poll.
 int g_wake_pipe[2] = {-1, -1};
 
-void note_close(CloseReason reason) {
-    if (g_close_reason == static_cast<int>(CloseReason::none))
+void note_close(screen::CloseReason reason) {
+    if (g_close_reason == static_cast<int>(screen::CloseReason::none))
         g_close_reason = static_cast<int>(reason);
 }
 
@@ -50,24 +50,24 @@ void install() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-CloseReason close_reason_of(int signal_number) {
+screen::CloseReason close_reason_of(int signal_number) {
     switch (signal_number) {
         case SIGINT:
         case SIGQUIT:
-            return CloseReason::interrupted;
+            return screen::CloseReason::interrupted;
         case SIGHUP:
-            return CloseReason::hung_up;
+            return screen::CloseReason::hung_up;
         case SIGTERM:
-            return CloseReason::terminated;
+            return screen::CloseReason::terminated;
         case SIGUSR1:
-            return CloseReason::taken_over;
+            return screen::CloseReason::taken_over;
         default:
-            return CloseReason::none;
+            return screen::CloseReason::none;
     }
 }
 
-CloseReason close_reason() {
-    return static_cast<CloseReason>(g_close_reason);
+screen::CloseReason close_reason() {
+    return static_cast<screen::CloseReason>(g_close_reason);
 }
 
 int ending_signal() {
@@ -75,7 +75,7 @@ int ending_signal() {
 }
 
 void note_terminal_gone() {
-    note_close(CloseReason::terminal_lost);
+    note_close(screen::CloseReason::terminal_lost);
 }
 
 bool take_continued() {
@@ -103,4 +103,4 @@ void take_signal_wakes() {
     }
 }
 
-}  // namespace screen::terminal_signals
+}  // namespace terminal::terminal_signals

@@ -1,26 +1,26 @@
 #pragma once
 
 // The signals that end a game in a terminal, shared by the cell screen and the line mode. Each
-// ends the game for its reason (CloseReason): Ctrl+C (SIGINT) and Ctrl+backslash (SIGQUIT) are
-// the player's, SIGHUP a closed terminal, SIGTERM a `kill`, SIGUSR1 a newer start of the game
+// ends the game for its reason (screen::CloseReason): Ctrl+C (SIGINT) and Ctrl+backslash (SIGQUIT)
+// are the player's, SIGHUP a closed terminal, SIGTERM a `kill`, SIGUSR1 a newer start of the game
 // taking its state folder over (keeper/file_keeper.h); the handler only notes the signal, the game
 // ends at its next wait, and the entry point gives the terminal back before it passes the signal
 // on. The desktop program takes the same signals on a thread of its own (programs/signal_watch.h)
 // and gives them the same reasons; a test holds the two tables together.
 #include "screen/front_end.h"
 
-namespace screen::terminal_signals {
+namespace terminal::terminal_signals {
 
 // Installs the handlers (no SA_RESTART: the signal cuts a wait for input short) and ignores
 // SIGPIPE, so that a terminal that went away fails a write instead of killing the program.
 void install();
 
 // Why the game is to end: the first ending signal's reason or the terminal lost, whichever came
-// first; CloseReason::none before either.
-CloseReason close_reason();
+// first; screen::CloseReason::none before either.
+screen::CloseReason close_reason();
 
 // The reason a signal gives, or none for a signal that does not end the game.
-CloseReason close_reason_of(int signal_number);
+screen::CloseReason close_reason_of(int signal_number);
 
 // The first ending signal that came, or 0.
 int ending_signal();
@@ -42,4 +42,4 @@ int signal_descriptor();
 void wake_from_handler();
 void take_signal_wakes();
 
-}  // namespace screen::terminal_signals
+}  // namespace terminal::terminal_signals

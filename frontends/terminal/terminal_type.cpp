@@ -4,7 +4,7 @@
 #include <curses.h>
 #include <term.h>
 
-namespace curses_io {
+namespace terminal {
 
 bool terminal_type_known(int descriptor) {
     // newterm with a type it cannot find keeps memory it never gives back; setupterm does not.
@@ -29,4 +29,4 @@ std::string printable_terminal_type(const std::string& type, std::size_t most) {
     return shown;
 }
 
-}  // namespace curses_io
+}  // namespace terminal

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace curses_io {
+namespace terminal {
 
 // Whether the terminal description TERM names can be read. `descriptor` is where ncurses would
 // ask the size; nothing is written to it.
@@ -16,4 +16,4 @@ bool terminal_type_known(int descriptor);
 // UTF-8) as \xNN, a backslash or a quote too, and cut short after `most` characters.
 std::string printable_terminal_type(const std::string& type, std::size_t most = 40);
 
-}  // namespace curses_io
+}  // namespace terminal

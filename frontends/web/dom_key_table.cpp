@@ -6,7 +6,7 @@
 #include "frontends/web/key_terms.h"
 #include "screen/key_rules.h"
 
-namespace screen {
+namespace web {
 
 namespace {
 
@@ -14,50 +14,50 @@ namespace {
 // ends in "Right"), where there is a pair.
 struct DomNamedKey {
     std::string_view name;
-    NamedKey key;
-    std::optional<NamedKey> right = std::nullopt;
+    screen::NamedKey key;
+    std::optional<screen::NamedKey> right = std::nullopt;
 };
 
 const DomNamedKey kNamedKeys[] = {
-    {"Backspace", NamedKey::Backspace},
-    {"Tab", NamedKey::Tab},
-    {"Enter", NamedKey::Enter},
-    {"Escape", NamedKey::Escape},
-    {"ArrowUp", NamedKey::Up},
-    {"ArrowDown", NamedKey::Down},
-    {"ArrowLeft", NamedKey::Left},
-    {"ArrowRight", NamedKey::Right},
-    {"PageUp", NamedKey::PageUp},
-    {"PageDown", NamedKey::PageDown},
-    {"Home", NamedKey::Home},
-    {"End", NamedKey::End},
-    {"Insert", NamedKey::Insert},
-    {"Delete", NamedKey::Delete},
-    {"Clear", NamedKey::KeypadCentre},  // keypad 5 without Num Lock
-    {"F1", NamedKey::F1},
-    {"F2", NamedKey::F2},
-    {"F3", NamedKey::F3},
-    {"F4", NamedKey::F4},
-    {"F5", NamedKey::F5},
-    {"F6", NamedKey::F6},
-    {"F7", NamedKey::F7},
-    {"F8", NamedKey::F8},
-    {"F9", NamedKey::F9},
-    {"F10", NamedKey::F10},
-    {"F11", NamedKey::F11},
-    {"F12", NamedKey::F12},
-    {"PrintScreen", NamedKey::PrintScreen},
-    {"ContextMenu", NamedKey::Menu},
-    {"Shift", NamedKey::ShiftLeft, NamedKey::ShiftRight},
-    {"Control", NamedKey::CtrlLeft, NamedKey::CtrlRight},
-    {"Alt", NamedKey::AltLeft, NamedKey::AltRight},
-    {"AltGraph", NamedKey::AltRight},
-    {"Meta", NamedKey::SuperLeft, NamedKey::SuperRight},
-    {"OS", NamedKey::SuperLeft, NamedKey::SuperRight},
-    {"CapsLock", NamedKey::CapsLock},
-    {"NumLock", NamedKey::NumLock},
-    {"ScrollLock", NamedKey::ScrollLock},
-    {"Pause", NamedKey::Pause},
+    {"Backspace", screen::NamedKey::Backspace},
+    {"Tab", screen::NamedKey::Tab},
+    {"Enter", screen::NamedKey::Enter},
+    {"Escape", screen::NamedKey::Escape},
+    {"ArrowUp", screen::NamedKey::Up},
+    {"ArrowDown", screen::NamedKey::Down},
+    {"ArrowLeft", screen::NamedKey::Left},
+    {"ArrowRight", screen::NamedKey::Right},
+    {"PageUp", screen::NamedKey::PageUp},
+    {"PageDown", screen::NamedKey::PageDown},
+    {"Home", screen::NamedKey::Home},
+    {"End", screen::NamedKey::End},
+    {"Insert", screen::NamedKey::Insert},
+    {"Delete", screen::NamedKey::Delete},
+    {"Clear", screen::NamedKey::KeypadCentre},  // keypad 5 without Num Lock
+    {"F1", screen::NamedKey::F1},
+    {"F2", screen::NamedKey::F2},
+    {"F3", screen::NamedKey::F3},
+    {"F4", screen::NamedKey::F4},
+    {"F5", screen::NamedKey::F5},
+    {"F6", screen::NamedKey::F6},
+    {"F7", screen::NamedKey::F7},
+    {"F8", screen::NamedKey::F8},
+    {"F9", screen::NamedKey::F9},
+    {"F10", screen::NamedKey::F10},
+    {"F11", screen::NamedKey::F11},
+    {"F12", screen::NamedKey::F12},
+    {"PrintScreen", screen::NamedKey::PrintScreen},
+    {"ContextMenu", screen::NamedKey::Menu},
+    {"Shift", screen::NamedKey::ShiftLeft, screen::NamedKey::ShiftRight},
+    {"Control", screen::NamedKey::CtrlLeft, screen::NamedKey::CtrlRight},
+    {"Alt", screen::NamedKey::AltLeft, screen::NamedKey::AltRight},
+    {"AltGraph", screen::NamedKey::AltRight},
+    {"Meta", screen::NamedKey::SuperLeft, screen::NamedKey::SuperRight},
+    {"OS", screen::NamedKey::SuperLeft, screen::NamedKey::SuperRight},
+    {"CapsLock", screen::NamedKey::CapsLock},
+    {"NumLock", screen::NamedKey::NumLock},
+    {"ScrollLock", screen::NamedKey::ScrollLock},
+    {"Pause", screen::NamedKey::Pause},
 };
 
 // The one character a DOM `key` of one character holds (UTF-8), or 0.
@@ -97,24 +97,24 @@ void DomKeyEvent::set_modifier_bits(int bits) {
     meta = (bits & key_terms::kMeta) != 0;
 }
 
-KeyEvent DomKeyTable::translate_press(const DomKeyEvent& event) {
+screen::KeyEvent DomKeyTable::translate_press(const DomKeyEvent& event) {
     // Letters, digits, punctuation and Space type themselves, and so do the letters of other
     // keyboards (ä, é) as the desktop has them.
     if (const char32_t character = single_character(event.key)) {
-        return press_of_character(character);
+        return screen::press_of_character(character);
     }
     for (const DomNamedKey& named : kNamedKeys) {
         if (event.key != named.name) continue;
         const bool right_hand = named.right && event.code.ends_with("Right");
-        return press_of_named_key(right_hand ? *named.right : named.key);
+        return screen::press_of_named_key(right_hand ? *named.right : named.key);
     }
     return {};  // "Dead", "Unidentified", "Process", media keys and the like
 }
 
-KeyEvent DomKeyTable::translate(const DomKeyEvent& event) {
+screen::KeyEvent DomKeyTable::translate(const DomKeyEvent& event) {
     const std::string& identity = identity_of(event);
     if (event.pressed) {
-        KeyEvent press = translate_press(event);
+        screen::KeyEvent press = translate_press(event);
         if (press.code != 0) code_while_down_[identity] = press.code;
         return press;
     }
@@ -152,4 +152,4 @@ std::span<const std::string_view> browser_key_names() {
     return kBrowserKeys;
 }
 
-}  // namespace screen
+}  // namespace web

@@ -8,7 +8,7 @@
 
 #include "screen/key_event.h"
 
-namespace screen {
+namespace web {
 
 // What the game needs of one DOM keyboard event.
 struct DomKeyEvent {
@@ -30,9 +30,9 @@ struct DomKeyEvent {
 // Shift went up in between.
 class DomKeyTable {
   public:
-    KeyEvent translate(const DomKeyEvent& event);
+    screen::KeyEvent translate(const DomKeyEvent& event);
     // A press on its own, with no memory of earlier events.
-    static KeyEvent translate_press(const DomKeyEvent& event);
+    static screen::KeyEvent translate_press(const DomKeyEvent& event);
 
   private:
     std::map<std::string, int> code_while_down_;  // by physical key
@@ -49,4 +49,4 @@ bool browser_keeps(const DomKeyEvent& event);
 std::vector<std::string_view> dom_key_names();
 std::span<const std::string_view> browser_key_names();
 
-}  // namespace screen
+}  // namespace web

@@ -2,7 +2,7 @@
 
 // What the page's scripts and the game agree on for key events, written here once: the build
 // writes the same values into the page's module key_terms.js (tools/write_key_terms.cpp).
-namespace screen::key_terms {
+namespace web::key_terms {
 
 // The page writes an event's DOM code and key as two NUL-terminated texts, each in a buffer of
 // this many bytes.
@@ -16,4 +16,4 @@ inline constexpr int kMeta = 4;
 // With any of these held a key is the browser's shortcut (Ctrl+W, Ctrl+T, ...).
 inline constexpr int kBrowserModifiers = kCtrl | kMeta;
 
-}  // namespace screen::key_terms
+}  // namespace web::key_terms

@@ -33,7 +33,7 @@ EM_JS(void, js_end_idle, (), { Module.page.endIdle(); });
 
 }  // namespace
 
-namespace screen::page {
+namespace web::page {
 
 void attach() {
     js_attach();
@@ -75,4 +75,4 @@ void hear(const char* kind, const std::string& text, int number) {
     js_hear(kind, text.c_str(), number);
 }
 
-}  // namespace screen::page
+}  // namespace web::page

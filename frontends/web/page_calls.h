@@ -5,7 +5,7 @@
 
 // The front end's calls into the page. Each goes to the page's bridge module (bridge.js), which
 // hands it to the script that does it; nothing here knows the page's elements.
-namespace screen::page {
+namespace web::page {
 
 // The game is there: keys pressed while the page loaded come in now.
 void attach();
@@ -26,4 +26,4 @@ void end_idle();
 // The game's words beside the cells, the kind named after the front end's call.
 void hear(const char* kind, const std::string& text, int number);
 
-}  // namespace screen::page
+}  // namespace web::page

@@ -8,7 +8,7 @@
 #include "frontends/web/key_terms.h"
 #include "frontends/web/web_front_end.h"
 
-namespace screen {
+namespace web {
 
 namespace {
 
@@ -29,37 +29,37 @@ void stop_serving_page_calls(WebFrontEnd* front_end) {
     if (served == front_end) served = nullptr;
 }
 
-}  // namespace screen
+}  // namespace web
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* deepvaults_key_texts() {
-    return screen::key_texts;
+    return web::key_texts;
 }
 
 // One keydown or keyup, with its code and key in the texts above and its modifiers as the bits of
 // key_terms.h: returns 1 when the page keeps the key from the browser (preventDefault). With no
 // front end yet it only answers that.
 EMSCRIPTEN_KEEPALIVE int deepvaults_key(int pressed, int repeat, int modifiers) {
-    using screen::key_terms::kTextSize;
-    screen::key_texts[kTextSize - 1] = '\0';
-    screen::key_texts[2 * kTextSize - 1] = '\0';
-    screen::DomKeyEvent event;
-    event.code = screen::key_texts;
-    event.key = screen::key_texts + kTextSize;
+    using web::key_terms::kTextSize;
+    web::key_texts[kTextSize - 1] = '\0';
+    web::key_texts[2 * kTextSize - 1] = '\0';
+    web::DomKeyEvent event;
+    event.code = web::key_texts;
+    event.key = web::key_texts + kTextSize;
     event.pressed = pressed != 0;
     event.set_modifier_bits(modifiers);
-    if (screen::served == nullptr) return screen::browser_keeps(event) ? 0 : 1;
-    return screen::served->handle_key(event, repeat != 0) ? 1 : 0;
+    if (web::served == nullptr) return web::browser_keeps(event) ? 0 : 1;
+    return web::served->handle_key(event, repeat != 0) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void deepvaults_play_again() {
-    if (screen::served != nullptr) screen::served->request_play_again();
+    if (web::served != nullptr) web::served->request_play_again();
 }
 
 // The page shows again after it was hidden: the latest frame is drawn.
 EMSCRIPTEN_KEEPALIVE void deepvaults_page_shown() {
-    if (screen::served != nullptr) screen::served->page_shown();
+    if (web::served != nullptr) web::served->page_shown();
 }
 
 }  // extern "C"

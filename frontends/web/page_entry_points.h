@@ -1,6 +1,6 @@
 #pragma once
 
-namespace screen {
+namespace web {
 
 class WebFrontEnd;
 
@@ -10,4 +10,4 @@ void serve_page_calls(WebFrontEnd* front_end);
 // Stops serving them, if `front_end` is the one served.
 void stop_serving_page_calls(WebFrontEnd* front_end);
 
-}  // namespace screen
+}  // namespace web

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace screen {
+namespace web {
 
 namespace {
 
@@ -32,13 +32,13 @@ EM_JS(double, local_day_and_ms, (), {
 
 WebClock::WebClock() : start_ms_(emscripten_get_now()) {}
 
-Clock::LocalTime WebClock::local_time() {
+screen::Clock::LocalTime WebClock::local_time() {
     const auto packed = static_cast<std::int64_t>(local_day_and_ms());
-    return {packed / kMillisecondsPerDay, packed % kMillisecondsPerDay};
+    return {packed / screen::kMillisecondsPerDay, packed % screen::kMillisecondsPerDay};
 }
 
 std::int64_t WebClock::uptime_ms() {
     return static_cast<std::int64_t>(std::floor(emscripten_get_now() - start_ms_));
 }
 
-}  // namespace screen
+}  // namespace web

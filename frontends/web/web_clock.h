@@ -2,12 +2,12 @@
 
 #include "screen/clock.h"
 
-namespace screen {
+namespace web {
 
 // The browser's clocks: the time of day and the local date from JavaScript's Date, in the
 // browser's time zone, and the pacing clock from performance.now(). They are separate clocks in
 // the page too, so a test can move the time of day without touching the pacing.
-class WebClock final : public Clock {
+class WebClock final : public screen::Clock {
   public:
     WebClock();
     LocalTime local_time() override;
@@ -17,4 +17,4 @@ class WebClock final : public Clock {
     double start_ms_;
 };
 
-}  // namespace screen
+}  // namespace web

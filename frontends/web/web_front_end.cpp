@@ -11,17 +11,17 @@
 #include "frontends/web/page_calls.h"
 #include "frontends/web/page_entry_points.h"
 
-namespace screen {
+namespace web {
 
 namespace {
 
-std::uint32_t rgba_of(const Rgb& colour, std::uint32_t alpha = 255) {
+std::uint32_t rgba_of(const render::Rgb& colour, std::uint32_t alpha = 255) {
     return colour.red | (colour.green << 8) | (colour.blue << 16) | (alpha << 24);
 }
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd() : rgba_(kPixelCount) {
+WebFrontEnd::WebFrontEnd() : rgba_(render::kPixelCount) {
     serve_page_calls(this);
     page::attach();  // keys pressed while the page loaded come in now
 }
@@ -30,10 +30,10 @@ WebFrontEnd::~WebFrontEnd() {
     stop_serving_page_calls(this);
 }
 
-void WebFrontEnd::open(const std::string& title, KeyboardInput& keyboard) {
+void WebFrontEnd::open(const std::string& title, screen::KeyboardInput& keyboard) {
     set_title(title);
     keyboard_ = &keyboard;
-    for (const KeyEvent& key : early_keys_) keyboard.deliver(key);
+    for (const screen::KeyEvent& key : early_keys_) keyboard.deliver(key);
     early_keys_.clear();
 }
 
@@ -45,17 +45,18 @@ void WebFrontEnd::set_title(const std::string& title) {
     page::set_title(title);
 }
 
-void WebFrontEnd::set_icon(const IconImage& icon) {
+void WebFrontEnd::set_icon(const screen::IconImage& icon) {
     std::vector<std::uint32_t> rgba(icon.argb.size());
     std::transform(icon.argb.begin(), icon.argb.end(), rgba.begin(), [](std::uint32_t argb) {
-        const Rgb colour{static_cast<std::uint8_t>(argb >> 16),
-                         static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)};
+        const render::Rgb colour{static_cast<std::uint8_t>(argb >> 16),
+                                 static_cast<std::uint8_t>(argb >> 8),
+                                 static_cast<std::uint8_t>(argb)};
         return rgba_of(colour, argb >> 24);
     });
     page::set_icon(rgba.data(), icon.size);
 }
 
-void WebFrontEnd::show(const Frame& frame, FrameWait /*drawn at once, always*/) {
+void WebFrontEnd::show(const screen::Frame& frame, screen::FrameWait /*drawn at once, always*/) {
     // The canvas has no text cursor: a frame that moved only the cursor changes nothing here.
     *shown_ = frame.cells;
     rows_to_draw_ |= frame.changed_rows;
@@ -101,7 +102,7 @@ void WebFrontEnd::idle(int milliseconds) {
     const double until = emscripten_get_now() + milliseconds;
     for (;;) {
         if (key_filter_.paused()) {
-            page::idle(kIdleUntilWoken);
+            page::idle(screen::kIdleUntilWoken);
             continue;
         }
         const double now = emscripten_get_now();
@@ -117,23 +118,26 @@ void WebFrontEnd::draw() {
     const int first_row = std::countr_zero(rows_to_draw_);
     const int last_row = 31 - std::countl_zero(rows_to_draw_);
     rows_to_draw_ = 0;
-    render_cells(*shown_, *picture_);
+    render::render_cells(*shown_, *picture_);
     static const auto palette = [] {
         std::array<std::uint32_t, 16> rgba{};
-        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = rgba_of(kVgaPalette[i]);
+        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = rgba_of(render::kVgaPalette[i]);
         return rgba;
     }();
-    const auto band_begin = static_cast<std::ptrdiff_t>(first_row * kCellHeight * kPictureWidth);
-    const auto band_end = static_cast<std::ptrdiff_t>((last_row + 1) * kCellHeight * kPictureWidth);
+    const auto band_begin =
+        static_cast<std::ptrdiff_t>(first_row * render::kCellHeight * render::kPictureWidth);
+    const auto band_end =
+        static_cast<std::ptrdiff_t>((last_row + 1) * render::kCellHeight * render::kPictureWidth);
     std::transform(picture_->begin() + band_begin, picture_->begin() + band_end,
                    rgba_.begin() + band_begin,
                    [](std::uint8_t index) { return palette[index & 15]; });
-    page::draw_picture(rgba_.data() + band_begin, kPictureWidth,
-                       (last_row + 1 - first_row) * kCellHeight, first_row * kCellHeight);
+    page::draw_picture(rgba_.data() + band_begin, render::kPictureWidth,
+                       (last_row + 1 - first_row) * render::kCellHeight,
+                       first_row * render::kCellHeight);
 }
 
 bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
-    KeyEvent key = key_table_.translate(event);
+    screen::KeyEvent key = key_table_.translate(event);
     if (key.code == 0) return false;
     // Between games no clock stamps it: the next game's keyboard does, as it takes it.
     if (keyboard_ != nullptr) key.arrived_ms = keyboard_->now_ms();
@@ -143,13 +147,13 @@ bool WebFrontEnd::handle_key(const DomKeyEvent& event, bool repeat) {
         if (key.pressed && !repeat) play_again_requested_ = true;
         return page_takes;
     }
-    const KeyVerdict verdict = key_filter_.filter(key, event.alt);
+    const screen::KeyVerdict verdict = key_filter_.filter(key, event.alt);
     if (verdict.toggle_full_screen) page::toggle_full_screen();
     if (verdict.deliver) deliver(key);
     return page_takes || verdict.toggle_full_screen;
 }
 
-void WebFrontEnd::deliver(const KeyEvent& key) {
+void WebFrontEnd::deliver(const screen::KeyEvent& key) {
     if (keyboard_ != nullptr) {
         keyboard_->deliver(key);
         return;
@@ -157,7 +161,7 @@ void WebFrontEnd::deliver(const KeyEvent& key) {
     // Between games: a press waits for the next game; a release only if its press does.
     const bool press_waits =
         std::any_of(early_keys_.begin(), early_keys_.end(),
-                    [&](const KeyEvent& early) { return early.code == key.code; });
+                    [&](const screen::KeyEvent& early) { return early.code == key.code; });
     if (key.pressed || press_waits) early_keys_.push_back(key);
 }
 
@@ -171,9 +175,9 @@ void WebFrontEnd::wait_for_play_again() {
     waiting_for_play_again_ = true;
     play_again_requested_ = false;
     page::show_play_again(true);
-    while (!play_again_requested_) page::idle(kIdleUntilWoken);  // the tap or a key ends it
+    while (!play_again_requested_) page::idle(screen::kIdleUntilWoken);  // the tap or a key ends it
     page::show_play_again(false);
     waiting_for_play_again_ = false;
 }
 
-}  // namespace screen
+}  // namespace web

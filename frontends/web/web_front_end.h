@@ -10,7 +10,7 @@
 #include "screen/front_end.h"
 #include "screen/key_filter.h"
 
-namespace screen {
+namespace web {
 
 // The web front end: the game's frames go into the page's canvas and the page's key events
 // come in through `handle_key`. The game runs on the browser's one thread; `idle` gives the
@@ -19,17 +19,17 @@ namespace screen {
 //
 // The page (index.html) forwards every key event, and the taps on its "Play again" button, to
 // the front end the page has; there is one per page.
-class WebFrontEnd final : public FrontEnd {
+class WebFrontEnd final : public screen::FrontEnd {
   public:
     WebFrontEnd();
     ~WebFrontEnd() override;
     WebFrontEnd(const WebFrontEnd&) = delete;
     WebFrontEnd& operator=(const WebFrontEnd&) = delete;
 
-    void open(const std::string& title, KeyboardInput& keyboard) override;
+    void open(const std::string& title, screen::KeyboardInput& keyboard) override;
     void set_title(const std::string& title) override;
-    void set_icon(const IconImage& icon) override;
-    void show(const Frame& frame, FrameWait wait) override;
+    void set_icon(const screen::IconImage& icon) override;
+    void show(const screen::Frame& frame, screen::FrameWait wait) override;
     // The game's words go to the page's scripts as "deepvaults-notice" events.
     void screen_text(const std::string& words) override;
     void reading_command(bool reading) override;
@@ -39,7 +39,7 @@ class WebFrontEnd final : public FrontEnd {
     void idle(int milliseconds) override;
     bool idle_ends_at_key() const override { return true; }
     // Closing the tab ends everything at once; the game never sees it.
-    CloseReason close_requested() const override { return CloseReason::none; }
+    screen::CloseReason close_requested() const override { return screen::CloseReason::none; }
     void close() override;
 
     // One key event of the page; returns whether the page keeps it from the browser.
@@ -57,21 +57,21 @@ class WebFrontEnd final : public FrontEnd {
   private:
     // Draws the rows of the latest frame that the canvas does not show yet.
     void draw();
-    void deliver(const KeyEvent& key);
+    void deliver(const screen::KeyEvent& key);
 
     DomKeyTable key_table_;
-    KeyFilter key_filter_;
-    KeyboardInput* keyboard_ = nullptr;
+    screen::KeyFilter key_filter_;
+    screen::KeyboardInput* keyboard_ = nullptr;
     // Keys pressed while no game listens: kept for the next game, as keys typed early.
-    std::vector<KeyEvent> early_keys_;
+    std::vector<screen::KeyEvent> early_keys_;
     bool waiting_for_play_again_ = false;
     bool play_again_requested_ = false;
 
     // The latest frame's cells, and the rows of it the canvas does not show yet.
-    std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
+    std::unique_ptr<screen::CellPage> shown_ = std::make_unique<screen::CellPage>();
     std::uint32_t rows_to_draw_ = 0;
-    std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+    std::unique_ptr<render::Picture> picture_ = std::make_unique<render::Picture>();
     std::vector<std::uint32_t> rgba_;
 };
 
-}  // namespace screen
+}  // namespace web

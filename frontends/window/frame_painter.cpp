@@ -8,41 +8,42 @@
 
 #include "frontends/render/palette.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
 // Power-of-two texture sizes work on every GL version; the picture fills its top-left part.
 constexpr int kTextureWidth = 1024;
 constexpr int kTextureHeight = 512;
-constexpr double kRight = static_cast<double>(kPictureWidth) / kTextureWidth;
-constexpr double kBottom = static_cast<double>(kPictureHeight) / kTextureHeight;
+constexpr double kRight = static_cast<double>(render::kPictureWidth) / kTextureWidth;
+constexpr double kBottom = static_cast<double>(render::kPictureHeight) / kTextureHeight;
 
 }  // namespace
 
 PicturePlacement place_picture(int window_width, int window_height) {
     if (window_width <= 0 || window_height <= 0) return {};
     PicturePlacement placement;
-    const int whole = std::min(window_width / kPictureWidth, window_height / kPictureHeight);
+    const int whole =
+        std::min(window_width / render::kPictureWidth, window_height / render::kPictureHeight);
     if (whole >= 1) {
-        placement.width = kPictureWidth * whole;
-        placement.height = kPictureHeight * whole;
-    } else if (window_width * kPictureHeight <= window_height * kPictureWidth) {
+        placement.width = render::kPictureWidth * whole;
+        placement.height = render::kPictureHeight * whole;
+    } else if (window_width * render::kPictureHeight <= window_height * render::kPictureWidth) {
         placement.width = window_width;  // the width is the tighter limit
-        placement.height = window_width * kPictureHeight / kPictureWidth;
+        placement.height = window_width * render::kPictureHeight / render::kPictureWidth;
     } else {
         placement.height = window_height;
-        placement.width = window_height * kPictureWidth / kPictureHeight;
+        placement.width = window_height * render::kPictureWidth / render::kPictureHeight;
     }
     placement.x = (window_width - placement.width) / 2;
     placement.y = (window_height - placement.height) / 2;
     return placement;
 }
 
-FramePainter::FramePainter() : rgba_(kPixelCount) {
+FramePainter::FramePainter() : rgba_(render::kPixelCount) {
     // Indices above 15 never occur; they show as black rather than as garbage.
-    for (std::size_t index = 0; index < kVgaPalette.size(); ++index) {
-        const Rgb& colour = kVgaPalette[index];
+    for (std::size_t index = 0; index < render::kVgaPalette.size(); ++index) {
+        const render::Rgb& colour = render::kVgaPalette[index];
         // Bytes in memory order R, G, B, A for GL_RGBA / GL_UNSIGNED_BYTE.
         const std::uint8_t bytes[4] = {colour.red, colour.green, colour.blue, 0xFF};
         std::uint32_t packed = 0;
@@ -68,10 +69,10 @@ void FramePainter::create_texture() {
     glClearColor(0, 0, 0, 1);
 }
 
-void FramePainter::upload(const Picture& frame) {
+void FramePainter::upload(const render::Picture& frame) {
     for (std::size_t i = 0; i < frame.size(); ++i) rgba_[i] = colour_of_index_[frame[i]];
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPictureWidth, kPictureHeight, GL_RGBA,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, render::kPictureWidth, render::kPictureHeight, GL_RGBA,
                     GL_UNSIGNED_BYTE, rgba_.data());
     has_frame_ = true;
 }
@@ -107,4 +108,4 @@ void FramePainter::draw(int window_width, int window_height) const {
     glDisable(GL_TEXTURE_2D);
 }
 
-}  // namespace screen
+}  // namespace window

@@ -6,7 +6,7 @@
 
 #include "frontends/render/picture.h"
 
-namespace screen {
+namespace window {
 
 // Where the picture goes in a window of some size, in window pixels from the top left.
 struct PicturePlacement {
@@ -33,7 +33,7 @@ class FramePainter {
     // Needs the window's GL context to be current.
     void create_texture();
     // Converts the palette indices to colours and uploads them.
-    void upload(const Picture& frame);
+    void upload(const render::Picture& frame);
     // Draws the texture where `place_picture` puts it in a window of this size, the rest black.
     void draw(int window_width, int window_height) const;
 
@@ -44,4 +44,4 @@ class FramePainter {
     bool has_frame_ = false;
 };
 
-}  // namespace screen
+}  // namespace window

@@ -7,7 +7,7 @@
 #include "screen/icon_image.h"
 #include "screen/key_event.h"
 
-namespace screen {
+namespace window {
 
 // What the window thread needs of the window system beyond FreeGLUT: the window's class, size
 // limits, icon and full screen, its keys, and a sleep until the window, the game or a key needs
@@ -15,7 +15,7 @@ namespace screen {
 // win32/native_window.cpp. Window thread only, but for `display_available`.
 class NativeWindow {
   public:
-    using KeySink = std::function<void(const KeyEvent&, bool alt_held)>;
+    using KeySink = std::function<void(const screen::KeyEvent&, bool alt_held)>;
     // What the window system may call for while it holds the thread.
     struct Calls {
         // The session ends (a Windows log-off or shutdown): this does not return before the
@@ -48,7 +48,7 @@ class NativeWindow {
     // event that came before.
     void sync();
     // The emblem, scaled to the sizes the window system shows.
-    void set_icon(const IconImage& emblem);
+    void set_icon(const screen::IconImage& emblem);
     void toggle_full_screen();
     // Hands every key that reached the window on, in order, with whether Alt was held.
     void drain_keys(const KeySink& deliver);
@@ -69,4 +69,4 @@ class NativeWindow {
     std::unique_ptr<Parts> parts_;
 };
 
-}  // namespace screen
+}  // namespace window

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace screen {
+namespace window {
 
 // A flag one thread raises and another sleeps on, beside the window system's own events: an
 // eventfd on Linux (x11/wake_signal.cpp), an event object on Windows (win32/wake_signal.cpp).
@@ -28,4 +28,4 @@ class WakeSignal {
     std::intptr_t native_;
 };
 
-}  // namespace screen
+}  // namespace window

@@ -4,7 +4,7 @@
 #include "frontends/window/window_mailbox.h"
 #include "frontends/window/window_thread.h"
 
-namespace screen {
+namespace window {
 
 WindowFrontEnd::WindowFrontEnd()
     : mailbox_(std::make_unique<WindowMailbox>()),
@@ -18,7 +18,7 @@ bool WindowFrontEnd::display_available() {
     return NativeWindow::display_available();
 }
 
-void WindowFrontEnd::open(const std::string& title, KeyboardInput& keyboard) {
+void WindowFrontEnd::open(const std::string& title, screen::KeyboardInput& keyboard) {
     mailbox_->post_title(title);
     thread_->start(keyboard);
 }
@@ -27,23 +27,23 @@ void WindowFrontEnd::set_title(const std::string& title) {
     mailbox_->post_title(title);
 }
 
-void WindowFrontEnd::set_icon(const IconImage& icon) {
+void WindowFrontEnd::set_icon(const screen::IconImage& icon) {
     mailbox_->post_icon(icon);
 }
 
-void WindowFrontEnd::show(const Frame& frame, FrameWait wait) {
-    const bool awaited = wait == FrameWait::until_on_screen;
+void WindowFrontEnd::show(const screen::Frame& frame, screen::FrameWait wait) {
+    const bool awaited = wait == screen::FrameWait::until_on_screen;
     // The window has no text cursor: a frame that moved only the cursor changes nothing here.
     if (frame.changed_rows == 0 && !awaited) return;
     const std::uint64_t serial = mailbox_->post_frame(frame.cells, frame.changed_rows, awaited);
     if (awaited && thread_->running()) mailbox_->wait_until_shown(serial);
 }
 
-CloseReason WindowFrontEnd::close_requested() const {
+screen::CloseReason WindowFrontEnd::close_requested() const {
     return mailbox_->close_reason();
 }
 
-void WindowFrontEnd::request_close(CloseReason reason) {
+void WindowFrontEnd::request_close(screen::CloseReason reason) {
     mailbox_->request_close(reason);
 }
 
@@ -61,4 +61,4 @@ void WindowFrontEnd::close() {
     thread_->join();
 }
 
-}  // namespace screen
+}  // namespace window

@@ -6,7 +6,7 @@
 
 #include "screen/front_end.h"
 
-namespace screen {
+namespace window {
 
 class WindowMailbox;
 class WindowThread;
@@ -20,7 +20,7 @@ class WindowThread;
 // screen on and off. Closing the window, a signal (`request_close`) or the X display going away
 // ends the game at its next wait, a few milliseconds later, paused or not; `close_requested`
 // says which, and the entry point settles the game and ends the process.
-class WindowFrontEnd final : public FrontEnd {
+class WindowFrontEnd final : public screen::FrontEnd {
   public:
     WindowFrontEnd();
     ~WindowFrontEnd() override;
@@ -30,17 +30,17 @@ class WindowFrontEnd final : public FrontEnd {
     // Whether a display with OpenGL is reachable, so that opening the window can work.
     static bool display_available();
 
-    void open(const std::string& title, KeyboardInput& keyboard) override;
+    void open(const std::string& title, screen::KeyboardInput& keyboard) override;
     void set_title(const std::string& title) override;
-    void set_icon(const IconImage& icon) override;
-    void show(const Frame& frame, FrameWait wait) override;
+    void set_icon(const screen::IconImage& icon) override;
+    void show(const screen::Frame& frame, screen::FrameWait wait) override;
     void idle(int milliseconds) override;
     // closed_by_player (the close box, Alt+F4), display_lost, or the reason `request_close`
     // gave; the first one stays.
-    CloseReason close_requested() const override;
+    screen::CloseReason close_requested() const override;
     // Any thread: the game is to end at its next wait, a few milliseconds from now, paused or
     // not.
-    void request_close(CloseReason reason);
+    void request_close(screen::CloseReason reason);
     bool idle_ends_at_key() const override { return true; }
     // Closes the window and stops its thread; from then on the front end no longer touches the
     // keyboard given to `open`. The destructor does it too. A window thread parked for a lost
@@ -58,4 +58,4 @@ class WindowFrontEnd final : public FrontEnd {
     std::unique_ptr<WindowThread> thread_;
 };
 
-}  // namespace screen
+}  // namespace window

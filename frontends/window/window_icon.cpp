@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -16,8 +16,9 @@ std::uint32_t argb(double alpha, double red, double green, double blue) {
 
 }  // namespace
 
-IconImage scale_icon(const IconImage& source, int size) {
-    IconImage scaled{size, std::vector<std::uint32_t>(static_cast<std::size_t>(size * size))};
+screen::IconImage scale_icon(const screen::IconImage& source, int size) {
+    screen::IconImage scaled{size,
+                             std::vector<std::uint32_t>(static_cast<std::size_t>(size * size))};
     const double step = static_cast<double>(source.size) / size;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -47,9 +48,9 @@ IconImage scale_icon(const IconImage& source, int size) {
     return scaled;
 }
 
-std::vector<std::uint32_t> net_wm_icon_data(const std::vector<IconImage>& images) {
+std::vector<std::uint32_t> net_wm_icon_data(const std::vector<screen::IconImage>& images) {
     std::vector<std::uint32_t> data;
-    for (const IconImage& image : images) {
+    for (const screen::IconImage& image : images) {
         data.push_back(static_cast<std::uint32_t>(image.size));
         data.push_back(static_cast<std::uint32_t>(image.size));
         data.insert(data.end(), image.argb.begin(), image.argb.end());
@@ -57,4 +58,4 @@ std::vector<std::uint32_t> net_wm_icon_data(const std::vector<IconImage>& images
     return data;
 }
 
-}  // namespace screen
+}  // namespace window

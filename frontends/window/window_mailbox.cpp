@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace screen {
+namespace window {
 
 WindowMailbox::WindowMailbox() = default;
 
@@ -25,7 +25,7 @@ void WindowMailbox::post_title(const std::string& title) {
     wake();
 }
 
-void WindowMailbox::post_icon(const IconImage& icon) {
+void WindowMailbox::post_icon(const screen::IconImage& icon) {
     {
         std::lock_guard lock(mutex_);
         icon_ = icon;
@@ -33,7 +33,7 @@ void WindowMailbox::post_icon(const IconImage& icon) {
     wake();
 }
 
-std::uint64_t WindowMailbox::post_frame(const CellPage& frame, std::uint32_t changed_rows,
+std::uint64_t WindowMailbox::post_frame(const screen::CellPage& frame, std::uint32_t changed_rows,
                                         bool awaited) {
     std::uint64_t serial = 0;
     {
@@ -80,17 +80,17 @@ void WindowMailbox::hold_while_paused() {
     answered_.wait(lock, [this] { return !paused_ || stop_ || close_requested(); });
 }
 
-void WindowMailbox::request_close(CloseReason reason) {
+void WindowMailbox::request_close(screen::CloseReason reason) {
     {
         std::lock_guard lock(mutex_);
-        CloseReason none = CloseReason::none;
+        screen::CloseReason none = screen::CloseReason::none;
         close_reason_.compare_exchange_strong(none, reason, std::memory_order_acq_rel);
     }
     answered_.notify_all();
     wake_game();  // a game idling ends its wait now
 }
 
-WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<CellPage>& frame) {
+WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<screen::CellPage>& frame) {
     wake_.clear();
     Requests requests;
     std::lock_guard lock(mutex_);
@@ -158,4 +158,4 @@ void WindowMailbox::report_key() {
     wake_game();
 }
 
-}  // namespace screen
+}  // namespace window

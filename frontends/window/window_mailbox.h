@@ -13,7 +13,7 @@
 #include "screen/front_end.h"
 #include "screen/icon_image.h"
 
-namespace screen {
+namespace window {
 
 // What the game thread and the window thread hand each other. The game thread posts requests
 // (caption, icon, a frame, stop) and waits for their answers (the window exists, a frame is on
@@ -29,10 +29,11 @@ class WindowMailbox {
 
     // --- game thread ---
     void post_title(const std::string& title);
-    void post_icon(const IconImage& icon);
+    void post_icon(const screen::IconImage& icon);
     // Returns the frame's serial number, for `wait_until_shown`. `changed_rows` as the frame
     // says them; `awaited`: the game will wait until it is on screen.
-    std::uint64_t post_frame(const CellPage& frame, std::uint32_t changed_rows, bool awaited);
+    std::uint64_t post_frame(const screen::CellPage& frame, std::uint32_t changed_rows,
+                             bool awaited);
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
@@ -44,9 +45,11 @@ class WindowMailbox {
     // --- any thread ---
     // The game is asked to end (the window closed, a signal, the display lost): it ends at its
     // next wait, paused or not. The first reason stays.
-    void request_close(CloseReason reason);
-    bool close_requested() const { return close_reason() != CloseReason::none; }
-    CloseReason close_reason() const { return close_reason_.load(std::memory_order_acquire); }
+    void request_close(screen::CloseReason reason);
+    bool close_requested() const { return close_reason() != screen::CloseReason::none; }
+    screen::CloseReason close_reason() const {
+        return close_reason_.load(std::memory_order_acquire);
+    }
 
     // --- window thread ---
     // Raised while requests wait; `take_requests` lowers it.
@@ -56,7 +59,7 @@ class WindowMailbox {
     struct Requests {
         bool stop = false;
         std::optional<std::string> title;
-        std::optional<IconImage> icon;
+        std::optional<screen::IconImage> icon;
         std::uint64_t frame_serial = 0;  // a frame was swapped into `frame` (0: none)
         // The rows it, and any frame it replaced unseen, changed (0: it repeats what the
         // window shows).
@@ -64,7 +67,7 @@ class WindowMailbox {
         bool frame_awaited = false;  // the game waits until it is on screen
     };
     // `frame` is swapped with the newest requested frame, if any.
-    Requests take_requests(std::unique_ptr<CellPage>& frame);
+    Requests take_requests(std::unique_ptr<screen::CellPage>& frame);
     // The caption asked for before the window existed.
     std::string title();
     void report_ready();
@@ -91,8 +94,8 @@ class WindowMailbox {
     std::condition_variable answered_;
     std::string title_;
     bool title_changed_ = false;
-    std::optional<IconImage> icon_;
-    std::unique_ptr<CellPage> frame_ = std::make_unique<CellPage>();
+    std::optional<screen::IconImage> icon_;
+    std::unique_ptr<screen::CellPage> frame_ = std::make_unique<screen::CellPage>();
     bool frame_waiting_ = false;
     std::uint32_t frame_changed_rows_ = 0;
     bool frame_awaited_ = false;
@@ -103,7 +106,7 @@ class WindowMailbox {
     bool window_gone_ = false;
     bool paused_ = false;
     std::atomic<bool> paused_flag_{false};  // read without the lock on every idle
-    std::atomic<CloseReason> close_reason_{CloseReason::none};
+    std::atomic<screen::CloseReason> close_reason_{screen::CloseReason::none};
 };
 
-}  // namespace screen
+}  // namespace window

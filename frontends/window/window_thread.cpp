@@ -10,21 +10,21 @@
 
 #include "frontends/render/cell_renderer.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
 // The window may be made smaller than the picture, which then shrinks with it, but not so small
 // that the text can no longer be told apart.
-constexpr int kMinimumWidth = kPictureWidth / 2;
-constexpr int kMinimumHeight = kPictureHeight / 2;
+constexpr int kMinimumWidth = render::kPictureWidth / 2;
+constexpr int kMinimumHeight = render::kPictureHeight / 2;
 
 }  // namespace
 
 WindowThread* WindowThread::active_ = nullptr;
 bool WindowThread::glut_initialised_ = false;
 
-void WindowThread::start(KeyboardInput& keyboard) {
+void WindowThread::start(screen::KeyboardInput& keyboard) {
     if (thread_.joinable()) return;
     keyboard_ = &keyboard;
     thread_ = std::thread([this] { run(); });
@@ -44,12 +44,12 @@ void WindowThread::join() {
     }
 }
 
-void WindowThread::deliver(const KeyEvent& key, bool alt_held) {
+void WindowThread::deliver(const screen::KeyEvent& key, bool alt_held) {
     // Stamped as it reaches the thread: a key that comes while the game is held by a pause is
     // still taken by the pass that comes after it.
-    KeyEvent stamped = key;
+    screen::KeyEvent stamped = key;
     stamped.arrived_ms = keyboard_->now_ms();
-    const KeyVerdict verdict = key_filter_.filter(stamped, alt_held);
+    const screen::KeyVerdict verdict = key_filter_.filter(stamped, alt_held);
     if (verdict.pause_changed) mailbox_.report_paused(key_filter_.paused());
     if (verdict.toggle_full_screen) native_.toggle_full_screen();
     if (verdict.deliver) {
@@ -72,7 +72,8 @@ void WindowThread::run() {
         if (closed_by_player_) break;
         if (woken.requests && !take_requests()) break;
         if (woken.keys) {
-            native_.drain_keys([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+            native_.drain_keys(
+                [this](const screen::KeyEvent& key, bool alt) { deliver(key, alt); });
         }
         woken = native_.sleep_until_needed(mailbox_.wake_signal());
     }
@@ -102,7 +103,7 @@ void WindowThread::create_window() {
     // Closing must reach our close callback instead of ending the process inside GLUT.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
-    glutInitWindowSize(kPictureWidth, kPictureHeight);
+    glutInitWindowSize(render::kPictureWidth, render::kPictureHeight);
     window_id_ = glutCreateWindow(title.c_str());
     glutDisplayFunc(on_display);
     glutReshapeFunc(on_reshape);
@@ -116,7 +117,7 @@ void WindowThread::create_window() {
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.
     native_.sync();
-    native_.drain_keys([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+    native_.drain_keys([this](const screen::KeyEvent& key, bool alt) { deliver(key, alt); });
     glutMainLoopEvent();
 }
 
@@ -145,7 +146,7 @@ bool WindowThread::take_requests() {
     return true;
 }
 
-void WindowThread::show(std::unique_ptr<CellPage>& frame, std::uint32_t changed_rows,
+void WindowThread::show(std::unique_ptr<screen::CellPage>& frame, std::uint32_t changed_rows,
                         bool awaited) {
     // A frame the game waited for may repeat the picture on screen: nothing to draw then.
     if (has_shown_ && changed_rows == 0) return;
@@ -160,7 +161,7 @@ void WindowThread::show(std::unique_ptr<CellPage>& frame, std::uint32_t changed_
 
 void WindowThread::draw_shown(bool awaited) {
     hidden_frame_waiting_ = false;
-    render_cells(*shown_, *picture_);
+    render::render_cells(*shown_, *picture_);
     painter_.upload(*picture_);
     painter_.draw(width_, height_);
     glutSwapBuffers();
@@ -201,7 +202,7 @@ void WindowThread::on_close() {
     // The player closed the window: the game is asked to end, and ends at its next wait. GLUT
     // destroys the window when this returns, so the thread stops drawing and ends too.
     active_->closed_by_player_ = true;
-    active_->mailbox_.request_close(CloseReason::closed_by_player);
+    active_->mailbox_.request_close(screen::CloseReason::closed_by_player);
 }
 
 void WindowThread::on_display_lost() {
@@ -217,7 +218,7 @@ void WindowThread::on_display_lost() {
     }
     std::fputs("The connection to the X display was lost.\n", stderr);
     thread->mailbox_.report_all_shown();
-    thread->mailbox_.request_close(CloseReason::display_lost);
+    thread->mailbox_.request_close(screen::CloseReason::display_lost);
     thread->park();
 }
 
@@ -226,7 +227,7 @@ void WindowThread::end_with_session() {
     // on a SIGTERM, and the window never answers: the game thread keeps the game, closes the
     // front end (which leaves this thread parked) and ends the process. Until the front end
     // closes, frames count as shown without being drawn.
-    mailbox_.request_close(CloseReason::terminated);
+    mailbox_.request_close(screen::CloseReason::terminated);
     for (;;) {
         const WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
         if (requests.frame_serial != 0) mailbox_.report_shown(requests.frame_serial);
@@ -246,4 +247,4 @@ void WindowThread::park() {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-}  // namespace screen
+}  // namespace window

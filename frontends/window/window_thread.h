@@ -14,7 +14,7 @@
 #include "screen/front_end.h"
 #include "screen/key_filter.h"
 
-namespace screen {
+namespace window {
 
 // The window's own thread: the FreeGLUT loop, its callbacks and every GLUT, GL and window system
 // call. It sleeps on the window's events, the mailbox's wake-up signal, the keys (on X, their
@@ -27,7 +27,7 @@ class WindowThread {
     WindowThread& operator=(const WindowThread&) = delete;
 
     // Starts the thread; the window exists when this returns.
-    void start(KeyboardInput& keyboard);
+    void start(screen::KeyboardInput& keyboard);
     bool running() const { return thread_.joinable(); }
     // Waits for the thread to end (after the mailbox's stop request). A thread parked for a lost
     // display never ends: it is left to the end of the process.
@@ -49,13 +49,13 @@ class WindowThread {
     [[noreturn]] static void on_display_lost();
 
     void run();
-    void deliver(const KeyEvent& key, bool alt_held);
+    void deliver(const screen::KeyEvent& key, bool alt_held);
     void create_window();
     void destroy_window();
     bool take_requests();
     // `changed_rows`: the rows that differ from the picture on screen (0: none, a repeat the
     // game waited for). `awaited`: the game waits until the frame is on screen.
-    void show(std::unique_ptr<CellPage>& frame, std::uint32_t changed_rows, bool awaited);
+    void show(std::unique_ptr<screen::CellPage>& frame, std::uint32_t changed_rows, bool awaited);
     void draw_shown(bool awaited);
     // The session ends under the window (a Windows log-off or shutdown).
     [[noreturn]] void end_with_session();
@@ -64,24 +64,24 @@ class WindowThread {
 
     WindowMailbox& mailbox_;
     std::thread thread_;
-    KeyboardInput* keyboard_ = nullptr;
+    screen::KeyboardInput* keyboard_ = nullptr;
     std::atomic<std::uint64_t> frames_drawn_{0};
 
     // Everything below belongs to the window thread.
     int window_id_ = 0;
     NativeWindow native_;
-    int width_ = kPictureWidth;
-    int height_ = kPictureHeight;
+    int width_ = render::kPictureWidth;
+    int height_ = render::kPictureHeight;
     FramePainter painter_;
-    KeyFilter key_filter_;
-    std::unique_ptr<CellPage> shown_ = std::make_unique<CellPage>();
+    screen::KeyFilter key_filter_;
+    std::unique_ptr<screen::CellPage> shown_ = std::make_unique<screen::CellPage>();
     bool has_shown_ = false;
     // Minimised (unmapped), the window is not drawn into: the latest frame waits in `shown_`
     // until the window shows again.
     bool hidden_ = false;
     bool hidden_frame_waiting_ = false;
-    std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
-    std::unique_ptr<CellPage> incoming_ = std::make_unique<CellPage>();
+    std::unique_ptr<render::Picture> picture_ = std::make_unique<render::Picture>();
+    std::unique_ptr<screen::CellPage> incoming_ = std::make_unique<screen::CellPage>();
     bool closing_down_ = false;
     bool closed_by_player_ = false;  // GLUT destroyed the window after the close callback
 
@@ -93,4 +93,4 @@ class WindowThread {
     std::atomic<std::thread::id> thread_id_{};
 };
 
-}  // namespace screen
+}  // namespace window

@@ -10,26 +10,28 @@ namespace deepvaults::fuzz {
 
 namespace {
 
-constexpr ProgramDescription kPrograms[] = {
-    kDesktopProgram,
-    kWindowsDesktopProgram,
-    kTerminalProgram,
+constexpr programs::ProgramDescription kPrograms[] = {
+    programs::kDesktopProgram,
+    programs::kWindowsDesktopProgram,
+    programs::kTerminalProgram,
     {"deepvaults-ssh", "", {}},
 };
 
-const ProgramOption* option_named(const ProgramDescription& program, std::string_view name) {
+const programs::ProgramOption* option_named(const programs::ProgramDescription& program,
+                                            std::string_view name) {
     const auto found =
         std::find_if(program.options.begin(), program.options.end(),
-                     [&](const ProgramOption& option) { return option.name == name; });
+                     [&](const programs::ProgramOption& option) { return option.name == name; });
     return found == program.options.end() ? nullptr : &*found;
 }
 
 // What the command line asks for, read word by word as --help tells it: the expected answer.
-CommandLine expected(const ProgramDescription& program, const std::vector<std::string>& words) {
-    CommandLine line;
+programs::CommandLine expected(const programs::ProgramDescription& program,
+                               const std::vector<std::string>& words) {
+    programs::CommandLine line;
     const auto refuse = [&] {
         line = {};
-        line.action = CommandLine::Action::refuse;
+        line.action = programs::CommandLine::Action::refuse;
         return line;
     };
     bool ended = false;
@@ -41,13 +43,14 @@ CommandLine expected(const ProgramDescription& program, const std::vector<std::s
             continue;
         }
         if (word == "-h" || word == "--help" || word == "-V" || word == "--version") {
-            line.action = word == "-h" || word == "--help" ? CommandLine::Action::show_help
-                                                           : CommandLine::Action::show_version;
+            line.action = word == "-h" || word == "--help"
+                              ? programs::CommandLine::Action::show_help
+                              : programs::CommandLine::Action::show_version;
             return line;
         }
         const auto equals = word.find('=');
         const bool attached = word.starts_with("--") && equals != word.npos;
-        const ProgramOption* option = option_named(program, word.substr(0, equals));
+        const programs::ProgramOption* option = option_named(program, word.substr(0, equals));
         if (option == nullptr || (attached && option->value_name.empty())) return refuse();
         if (!option->value_name.empty()) {
             std::string value;
@@ -68,7 +71,7 @@ CommandLine expected(const ProgramDescription& program, const std::vector<std::s
 
 Finding check_command_line(std::string_view input) {
     if (input.empty()) return std::nullopt;
-    const ProgramDescription& program =
+    const programs::ProgramDescription& program =
         kPrograms[static_cast<unsigned char>(input.front()) % std::size(kPrograms)];
     input.remove_prefix(1);
     std::vector<std::string> words;
@@ -83,10 +86,10 @@ Finding check_command_line(std::string_view input) {
     std::vector<const char*> arguments;
     for (const std::string& word : words) arguments.push_back(word.c_str());
 
-    const CommandLine read = read_command_line(program, arguments);
-    const CommandLine want = expected(program, words);
+    const programs::CommandLine read = programs::read_command_line(program, arguments);
+    const programs::CommandLine want = expected(program, words);
     if (read.action != want.action) return "not the answer the options ask for";
-    if (read.action == CommandLine::Action::refuse) {
+    if (read.action == programs::CommandLine::Action::refuse) {
         if (read.complaint.empty()) return "a refusal that says nothing";
         return std::nullopt;
     }

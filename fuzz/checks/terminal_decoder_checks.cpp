@@ -11,9 +11,9 @@ namespace deepvaults::fuzz {
 
 namespace {
 
-using curses_io::Input;
-using curses_io::SpecialKey;
-using curses_io::TerminalDecoder;
+using terminal::Input;
+using terminal::SpecialKey;
+using terminal::TerminalDecoder;
 
 Finding check(const Input& input) {
     switch (input.kind) {

@@ -13,17 +13,17 @@
 #include "screen/real_clock.h"
 
 int main(int argc, char** argv) {
-    deepvaults::CommandLine command_line;
+    programs::CommandLine command_line;
     if (const auto status =
-            deepvaults::answer_command_line(deepvaults::kDesktopProgram, argc, argv, command_line))
+            programs::answer_command_line(programs::kDesktopProgram, argc, argv, command_line))
         return *status;
     // Before any thread starts (X and GL may start their own), so that none but the watching
     // one takes these signals. Each ends the game at its next wait, for its own reason
     // (close_reason_of_signal): SIGTERM and SIGHUP (a logout, a `kill`) keep it; SIGINT and
     // SIGQUIT, typed by the player in the terminal the game was started from, end it like
     // closing the window. SIGUSR1, a newer start taking the state folder over, keeps it too.
-    deepvaults::SignalWatch signals({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1});
-    if (!screen::WindowFrontEnd::display_available()) {
+    programs::SignalWatch signals({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1});
+    if (!window::WindowFrontEnd::display_available()) {
         std::fputs(
             "Deepvaults Of Morrowgrim needs a graphical display: no X display could be opened "
             "(is DISPLAY set?).\n",
@@ -32,16 +32,16 @@ int main(int argc, char** argv) {
     }
     deepvaults::GameEnding ending{};
     {
-        deepvaults::FileKeeper keeper(
-            deepvaults::state_folder(command_line), deepvaults::new_game_asked(command_line),
+        keeper::FileKeeper keeper(
+            programs::state_folder(command_line), programs::new_game_asked(command_line),
             [](const std::string& line) {
                 std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
             },
-            {}, command_line.has(deepvaults::kTakeoverOption));
+            {}, command_line.has(programs::kTakeoverOption));
         screen::RealClock clock;
-        screen::WindowFrontEnd window;
+        window::WindowFrontEnd window;
         signals.start([&window](int signal_number) {
-            window.request_close(deepvaults::close_reason_of_signal(signal_number));
+            window.request_close(programs::close_reason_of_signal(signal_number));
         });
         // However it ends (the window closed, a signal, the display lost), the game is settled
         // in play_game; the keeper then finishes what it writes as it goes out of scope.
@@ -50,5 +50,5 @@ int main(int argc, char** argv) {
     }
     if (ending == deepvaults::GameEnding::taken_over)
         std::fputs("deepvaults: this game was taken over by a newer start.\n", stderr);
-    return deepvaults::exit_status_after(ending, signals.caught());
+    return programs::exit_status_after(ending, signals.caught());
 }

@@ -5,7 +5,7 @@
 #include "programs/keeper_options.h"
 #include "programs/program_options.h"
 
-namespace deepvaults {
+namespace programs {
 
 // A second window is in sight of the first, whose player can close it: the desktop game takes
 // another game's folder over only when asked. It still lets go of its own when a later start
@@ -36,4 +36,4 @@ inline constexpr ProgramOption kWindowsDesktopOptions[] = {
 inline constexpr ProgramDescription kWindowsDesktopProgram = {"deepvaults", kDesktopSummary,
                                                               kWindowsDesktopOptions};
 
-}  // namespace deepvaults
+}  // namespace programs

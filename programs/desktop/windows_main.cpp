@@ -48,7 +48,7 @@ std::vector<std::string> utf8_arguments() {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     for (int i = 0; wide != nullptr && i < count; ++i)
-        arguments.push_back(deepvaults::windows_text::utf8(wide[i]));
+        arguments.push_back(keeper::windows_text::utf8(wide[i]));
     LocalFree(wide);
     return arguments;
 }
@@ -62,27 +62,27 @@ int main() {
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
 
-    deepvaults::CommandLine command_line;
-    if (const auto status = deepvaults::answer_command_line(deepvaults::kWindowsDesktopProgram,
-                                                            static_cast<int>(arguments.size()),
-                                                            argv.data(), command_line)) {
+    programs::CommandLine command_line;
+    if (const auto status = programs::answer_command_line(programs::kWindowsDesktopProgram,
+                                                          static_cast<int>(arguments.size()),
+                                                          argv.data(), command_line)) {
         std::fflush(nullptr);
         return *status;
     }
     // Ctrl+C in the console the game was started from, and that console closing. A log-off or
     // a shutdown reaches the window instead: it ends the game as terminated, and the window
     // does not answer until the game is kept and the program ends.
-    deepvaults::ConsoleWatch console;
+    programs::ConsoleWatch console;
     deepvaults::GameEnding ending{};
     {
-        deepvaults::FileKeeper keeper(
-            deepvaults::state_folder(command_line), deepvaults::new_game_asked(command_line),
+        keeper::FileKeeper keeper(
+            programs::state_folder(command_line), programs::new_game_asked(command_line),
             [](const std::string& line) {
                 std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
             },
             {}, false);
         screen::RealClock clock;
-        screen::WindowFrontEnd window;
+        window::WindowFrontEnd window;
         console.start([&window](screen::CloseReason reason) { window.request_close(reason); });
         // However it ends (the window closed, Ctrl+C, the session's end), the game is settled
         // in play_game. The keeper finishes what it writes before the console's handler may
@@ -93,5 +93,5 @@ int main() {
         console.stop();
     }
     std::fflush(nullptr);
-    return deepvaults::exit_status_after(ending);
+    return programs::exit_status_after(ending);
 }

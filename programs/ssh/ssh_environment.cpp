@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::vector<std::string> mosh_server_environment(const Lookup& lookup) {
     return environment;
 }
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

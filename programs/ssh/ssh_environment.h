@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 // The value of an environment variable, or null.
 using Lookup = std::function<const char*(const char* name)>;
@@ -27,4 +27,4 @@ std::vector<std::string> game_environment(const Lookup& lookup);
 // wait for a client that is gone.
 std::vector<std::string> mosh_server_environment(const Lookup& lookup);
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::optional<std::string> fingerprint_of_key(std::string_view blob_base64) {
                   false);
 }
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
@@ -25,4 +25,4 @@ std::optional<std::string> from_base64(std::string_view text);
 // writes it; nothing if it is not base64.
 std::optional<std::string> fingerprint_of_key(std::string_view blob_base64);
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

@@ -5,7 +5,7 @@
 #include "programs/ssh/ssh_fingerprint.h"
 #include "programs/terminal_options.h"
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 namespace {
 
@@ -113,4 +113,4 @@ LoginAnswer answer_login(std::optional<std::string_view> command,
     return game;
 }
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

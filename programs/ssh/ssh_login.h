@@ -12,7 +12,7 @@
 
 #include "programs/ssh/ssh_mosh.h"
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 // deepvaults-terminal with these arguments (after its name).
 struct GameToPlay {
@@ -55,4 +55,4 @@ LoginAnswer answer_login(std::optional<std::string_view> command,
                          std::optional<std::string_view> auth_record,
                          std::string_view players_folder);
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

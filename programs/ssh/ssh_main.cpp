@@ -23,14 +23,14 @@
 namespace {
 
 constexpr char kMoshPortsOption[] = "--mosh-ports";
-constexpr deepvaults::ProgramOption kOptions[] = {
+constexpr programs::ProgramOption kOptions[] = {
     {kMoshPortsOption,
      "the UDP ports mosh-server may take for mosh's players, as PORT or PORT:PORT2, whatever the "
      "client asks (by default the client's -p, else mosh's 60000:61000)",
      "PORTS"},
 };
 
-constexpr deepvaults::ProgramDescription kProgram = {
+constexpr programs::ProgramDescription kProgram = {
     "deepvaults-ssh",
     "Deepvaults Of Morrowgrim for a shared SSH account (sshd's ForceCommand): each player's game "
     "kept by the key they logged in with.",
@@ -74,7 +74,7 @@ int cannot_start(const std::string& program) {
 }
 
 bool port_range(const std::string& ports) {
-    const auto request = deepvaults::ssh::mosh_request("mosh-server new -c 8 -p " + ports);
+    const auto request = programs::ssh::mosh_request("mosh-server new -c 8 -p " + ports);
     return request && request->ports == ports;
 }
 
@@ -93,25 +93,25 @@ int run(std::vector<std::string> words, std::vector<std::string> environment) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    deepvaults::CommandLine command_line;
-    if (const auto status = deepvaults::answer_command_line(kProgram, argc, argv, command_line))
+    programs::CommandLine command_line;
+    if (const auto status = programs::answer_command_line(kProgram, argc, argv, command_line))
         return *status;
 
-    std::string players = deepvaults::state_files::default_folder();
+    std::string players = keeper::state_files::default_folder();
     if (!players.empty()) players += "/players";
-    auto answer = deepvaults::ssh::answer_login(original_command(), auth_record(), players);
-    if (const auto* refusal = std::get_if<deepvaults::ssh::Refusal>(&answer)) {
+    auto answer = programs::ssh::answer_login(original_command(), auth_record(), players);
+    if (const auto* refusal = std::get_if<programs::ssh::Refusal>(&answer)) {
         std::fprintf(stderr, "deepvaults-ssh: %s\n", refusal->usage.c_str());
-        return deepvaults::ssh::kRefusalStatus;
+        return programs::ssh::kRefusalStatus;
     }
-    auto& game = std::get<deepvaults::ssh::GameToPlay>(answer);
+    auto& game = std::get<programs::ssh::GameToPlay>(answer);
     const std::string program = game_program();
     if (program.empty()) return cannot_start("deepvaults-terminal");
     if (!game.notice.empty()) std::fprintf(stderr, "%s\n", game.notice.c_str());
     const auto lookup = [](const char* name) { return std::getenv(name); };
     std::vector<std::string> words = {program};
     words.insert(words.end(), game.arguments.begin(), game.arguments.end());
-    if (!game.mosh) return run(std::move(words), deepvaults::ssh::game_environment(lookup));
+    if (!game.mosh) return run(std::move(words), programs::ssh::game_environment(lookup));
 
     // mosh-server, which ends this login at once and runs the game on its own: "--" and the game.
     const auto host_ports = command_line.value_of(kMoshPortsOption);
@@ -125,5 +125,5 @@ int main(int argc, char** argv) {
     if (ports) mosh.insert(mosh.end(), {"-p", *ports});
     mosh.emplace_back("--");
     mosh.insert(mosh.end(), words.begin(), words.end());
-    return run(std::move(mosh), deepvaults::ssh::mosh_server_environment(lookup));
+    return run(std::move(mosh), programs::ssh::mosh_server_environment(lookup));
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::optional<MoshRequest> mosh_request(std::string_view command) {
     return request;
 }
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace deepvaults::ssh {
+namespace programs::ssh {
 
 // What the mosh client asked for, the parts deepvaults-ssh passes on.
 struct MoshRequest {
@@ -26,4 +26,4 @@ inline constexpr std::size_t kLongestMoshRequest = 4096;
 // with NAME one of the locale's variables mosh sends, each once. Nothing for anything else.
 std::optional<MoshRequest> mosh_request(std::string_view command);
 
-}  // namespace deepvaults::ssh
+}  // namespace programs::ssh

@@ -25,7 +25,7 @@ namespace {
 constexpr char kReplacedName[] = "game.replaced";
 
 // A terminal that reads at all takes a line or two in this time; the game's end waits for one
-// that does not no longer than for the screen's own restoring (curses_io::kRestoreWait).
+// that does not no longer than for the screen's own restoring (terminal::kRestoreWait).
 constexpr std::chrono::milliseconds kMessageWait{250};
 
 // Says `lines` on standard error, each as "deepvaults-terminal: LINE.": on a terminal without
@@ -33,7 +33,7 @@ constexpr std::chrono::milliseconds kMessageWait{250};
 void say(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += "deepvaults-terminal: " + line + ".\n";
-    terminal_io::TerminalOutput terminal;
+    terminal::TerminalOutput terminal;
     if (!terminal.open(2)) {
         std::fputs(text.c_str(), stderr);
         return;
@@ -46,7 +46,7 @@ void say(const std::vector<std::string>& lines) {
 // Plays one game on `terminal`, once it has taken the terminal over, with the game kept in
 // the state folder when it is stopped from outside. Returns the exit status.
 template <typename Terminal>
-int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
+int play_on(Terminal& terminal, const programs::CommandLine& command_line) {
     if (const std::string problem = terminal.start(); !problem.empty()) {
         say({problem});
         return 1;
@@ -56,16 +56,15 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     std::vector<std::string> said;
     deepvaults::GameEnding ending{};
     {
-        const bool in_place = command_line.has(deepvaults::kNewInPlaceOption);
-        std::unique_ptr<deepvaults::FileKeeper> file_keeper;
+        const bool in_place = command_line.has(programs::kNewInPlaceOption);
+        std::unique_ptr<keeper::FileKeeper> file_keeper;
         deepvaults::KeepNothing keep_nothing;
-        if (!command_line.has(deepvaults::kNotKeptOption)) {
-            file_keeper = std::make_unique<deepvaults::FileKeeper>(
-                deepvaults::state_folder(command_line),
-                in_place ? std::string_view{} : deepvaults::new_game_asked(command_line),
+        if (!command_line.has(programs::kNotKeptOption)) {
+            file_keeper = std::make_unique<keeper::FileKeeper>(
+                programs::state_folder(command_line),
+                in_place ? std::string_view{} : programs::new_game_asked(command_line),
                 [&](const std::string& line) { said.push_back(line); },
-                deepvaults::FileKeeper::BeforeStep{},
-                !command_line.has(deepvaults::kNoTakeoverOption));
+                keeper::FileKeeper::BeforeStep{}, !command_line.has(programs::kNoTakeoverOption));
             // Under the folder's lock, the running game taken over: the kept one steps aside.
             std::error_code error;
             if (in_place && file_keeper->keeping() &&
@@ -88,22 +87,23 @@ int play_on(Terminal& terminal, const deepvaults::CommandLine& command_line) {
     if (ending == deepvaults::GameEnding::taken_over)
         said.push_back("this game was taken over by a newer connection");
     say(said);
-    return deepvaults::exit_status_after(ending, screen::terminal_signals::ending_signal());
+    return programs::exit_status_after(ending, terminal::terminal_signals::ending_signal());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    deepvaults::CommandLine command_line;
+    programs::CommandLine command_line;
     if (const auto status =
-            deepvaults::answer_command_line(deepvaults::kTerminalProgram, argc, argv, command_line))
+            programs::answer_command_line(programs::kTerminalProgram, argc, argv, command_line))
         return *status;
-    if (command_line.has(deepvaults::kScreenReaderOption)) {
-        screen::LineModeFrontEnd terminal;
+    if (command_line.has(programs::kScreenReaderOption)) {
+        terminal::LineModeFrontEnd terminal;
         return play_on(terminal, command_line);
     }
-    screen::TerminalFrontEnd terminal(command_line.has(deepvaults::kViaSshOption)
-                                          ? screen::SmallTerminalHint::reconnect_with_screen_reader
-                                          : screen::SmallTerminalHint::none);
+    terminal::TerminalFrontEnd terminal(
+        command_line.has(programs::kViaSshOption)
+            ? terminal::SmallTerminalHint::reconnect_with_screen_reader
+            : terminal::SmallTerminalHint::none);
     return play_on(terminal, command_line);
 }

@@ -7,8 +7,8 @@
 #include "programs/web/web_keeper.h"
 
 int main() {
-    screen::WebClock clock;
-    screen::WebFrontEnd page;
+    web::WebClock clock;
+    web::WebFrontEnd page;
     WebKeeper keeper;
     for (;;) {
         deepvaults::play_game(page, clock, keeper);

@@ -24,7 +24,7 @@
 
 namespace {
 
-using deepvaults::state_files::DurableWriteCalls;
+using keeper::state_files::DurableWriteCalls;
 using keeper_test::Layout;
 using keeper_test::PowerCutDisk;
 using test_support::StateFolder;
@@ -228,9 +228,9 @@ class RecordedDisk {
     int next_fd_ = 100;
 };
 
-deepvaults::state_files::Error write_game(const std::string& folder, const std::string& text) {
-    return deepvaults::state_files::write_whole(RecordedDisk::calls(), folder, folder + "/game",
-                                                keeper_test::kNewGamePrefix, text, {});
+keeper::state_files::Error write_game(const std::string& folder, const std::string& text) {
+    return keeper::state_files::write_whole(RecordedDisk::calls(), folder, folder + "/game",
+                                            keeper_test::kNewGamePrefix, text, {});
 }
 
 TEST(PowerCutDisk, KeepsWhatWasSyncedAndAnyPartOfWhatWasNot) {

@@ -30,7 +30,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using deepvaults::FileKeeper;
+using keeper::FileKeeper;
 using keeper_test::eventually;
 using keeper_test::HeldDisk;
 using keeper_test::Keeper;
@@ -192,16 +192,15 @@ TEST_F(FileKeeperTest, TheLockNamesItsHolderAndOnlyALiveProgramOfItsNameCounts) 
         std::string record;
         std::getline(lock, record);
         EXPECT_EQ(record, std::to_string(::getpid()));
-        EXPECT_EQ(deepvaults::state_files::lock_holder(folder, kThisTest), std::nullopt)
+        EXPECT_EQ(keeper::state_files::lock_holder(folder, kThisTest), std::nullopt)
             << "never itself";
     }
     const pid_t child = start_child();
     write_file(folder + "/lock", std::to_string(child) + "\n");
-    EXPECT_EQ(deepvaults::state_files::lock_holder(folder, kThisTest), child);
-    EXPECT_EQ(deepvaults::state_files::lock_holder(folder), std::nullopt)
-        << "not a deepvaults program";
+    EXPECT_EQ(keeper::state_files::lock_holder(folder, kThisTest), child);
+    EXPECT_EQ(keeper::state_files::lock_holder(folder), std::nullopt) << "not a deepvaults program";
     end_child(child);
-    EXPECT_EQ(deepvaults::state_files::lock_holder(folder, kThisTest), std::nullopt)
+    EXPECT_EQ(keeper::state_files::lock_holder(folder, kThisTest), std::nullopt)
         << "a stale record";
 
     const pid_t sleeper = start_child("/bin/sleep");
@@ -211,16 +210,16 @@ TEST_F(FileKeeperTest, TheLockNamesItsHolderAndOnlyALiveProgramOfItsNameCounts) 
                    .filename() == "sleep";
     }));
     write_file(folder + "/lock", std::to_string(sleeper) + "\n");
-    EXPECT_EQ(deepvaults::state_files::lock_holder(folder, kThisTest), std::nullopt)
+    EXPECT_EQ(keeper::state_files::lock_holder(folder, kThisTest), std::nullopt)
         << "another program";
-    EXPECT_EQ(deepvaults::state_files::lock_holder(folder, "sleep"), sleeper);
+    EXPECT_EQ(keeper::state_files::lock_holder(folder, "sleep"), sleeper);
     for (const std::string& garbage :
          {std::string(), std::string("\n"), std::string("abc\n"), std::to_string(sleeper),
           std::to_string(sleeper) + "x\n", "-" + std::to_string(sleeper) + "\n",
           "0" + std::to_string(sleeper) + "\n", std::string("1\n"), std::string("0\n"),
           std::string("99999999999\n"), std::to_string(sleeper) + "\n\n"}) {
         write_file(folder + "/lock", garbage);
-        EXPECT_EQ(deepvaults::state_files::lock_holder(folder, "sleep"), std::nullopt) << garbage;
+        EXPECT_EQ(keeper::state_files::lock_holder(folder, "sleep"), std::nullopt) << garbage;
     }
     end_child(sleeper);
 }
@@ -486,7 +485,7 @@ TEST(StateFolder, XdgStateHomeWhenAbsoluteElseTheHomeFolder) {
     for (const Case& c : cases) {
         set("XDG_STATE_HOME", c.state_home);
         set("HOME", c.home);
-        EXPECT_EQ(deepvaults::state_files::default_folder(), c.folder)
+        EXPECT_EQ(keeper::state_files::default_folder(), c.folder)
             << c.state_home.value_or("unset");
     }
     set("XDG_STATE_HOME", saved_state_home);
@@ -494,9 +493,9 @@ TEST(StateFolder, XdgStateHomeWhenAbsoluteElseTheHomeFolder) {
 }
 
 TEST(StateFolder, TheCommandLineNamesItAsAWordOfItsOwnOrAfterAnEqualsSign) {
-    static constexpr deepvaults::ProgramOption kOptions[] = {deepvaults::kNewGameProgramOption,
-                                                             deepvaults::kStateDirProgramOption};
-    constexpr deepvaults::ProgramDescription kProgram = {"deepvaults", "A game.", kOptions};
+    static constexpr programs::ProgramOption kOptions[] = {programs::kNewGameProgramOption,
+                                                           programs::kStateDirProgramOption};
+    constexpr programs::ProgramDescription kProgram = {"deepvaults", "A game.", kOptions};
     struct Case {
         std::vector<const char*> arguments;
         std::string folder;  // empty: the default one
@@ -510,16 +509,16 @@ TEST(StateFolder, TheCommandLineNamesItAsAWordOfItsOwnOrAfterAnEqualsSign) {
         {{"--state-dir", "--new"}, "--new", false},  // the folder, as named
     };
     for (const Case& c : cases) {
-        const auto command_line = deepvaults::read_command_line(kProgram, c.arguments);
-        ASSERT_EQ(command_line.action, deepvaults::CommandLine::Action::play)
+        const auto command_line = programs::read_command_line(kProgram, c.arguments);
+        ASSERT_EQ(command_line.action, programs::CommandLine::Action::play)
             << command_line.complaint;
-        EXPECT_EQ(deepvaults::state_folder(command_line),
-                  c.folder.empty() ? deepvaults::state_files::default_folder() : c.folder);
-        EXPECT_EQ(command_line.has(deepvaults::kNewGameOption), c.new_game);
+        EXPECT_EQ(programs::state_folder(command_line),
+                  c.folder.empty() ? keeper::state_files::default_folder() : c.folder);
+        EXPECT_EQ(command_line.has(programs::kNewGameOption), c.new_game);
     }
-    EXPECT_NE(deepvaults::help_text(kProgram).find("\n  --state-dir DIR  keep the game's state"),
+    EXPECT_NE(programs::help_text(kProgram).find("\n  --state-dir DIR  keep the game's state"),
               std::string::npos)
-        << deepvaults::help_text(kProgram);
+        << programs::help_text(kProgram);
 }
 
 }  // namespace

@@ -16,13 +16,13 @@
 
 namespace keeper_test {
 
-using WriteStep = deepvaults::FileKeeper::WriteStep;
+using WriteStep = keeper::FileKeeper::WriteStep;
 
 class HeldDisk {
   public:
     // Holds the first write that reaches `at`; every later one goes through.
     explicit HeldDisk(WriteStep at) : at_(at) {}
-    deepvaults::FileKeeper::BeforeStep hook() {
+    keeper::FileKeeper::BeforeStep hook() {
         return [this](WriteStep step) { before(step); };
     }
 
@@ -76,7 +76,7 @@ struct Keeper {
           keeper(
               folder, new_game ? "--new" : "",
               [this](const std::string& line) { said.push_back(line); },
-              disk != nullptr ? disk->hook() : deepvaults::FileKeeper::BeforeStep{}) {}
+              disk != nullptr ? disk->hook() : keeper::FileKeeper::BeforeStep{}) {}
     Keeper(const std::string& folder, HeldDisk& disk) : Keeper(folder, false, &disk) {}
     ~Keeper() {
         if (disk_ != nullptr) disk_->open();
@@ -84,7 +84,7 @@ struct Keeper {
 
     HeldDisk* const disk_;
     std::vector<std::string> said;
-    deepvaults::FileKeeper keeper;
+    keeper::FileKeeper keeper;
 };
 
 // Whether `done` comes true within 10 s, asked every 5 ms.

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         ::sigdelset(&asked, SIGUSR1);
     }
     ::pthread_sigmask(SIG_BLOCK, &asked, nullptr);
-    deepvaults::FileKeeper keeper(
+    keeper::FileKeeper keeper(
         folder, "", [](const std::string& line) { say("said: " + line); }, {}, mode == "take");
     if (!keeper.keeping()) {
         say("not kept");

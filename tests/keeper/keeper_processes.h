@@ -79,7 +79,7 @@ inline std::optional<Start> start_in_child(const std::string& folder, bool take_
         };
         {
             std::vector<std::string> said;
-            deepvaults::FileKeeper keeper(
+            keeper::FileKeeper keeper(
                 folder, "", [&said](const std::string& line) { said.push_back(line); }, {},
                 take_over);
             field('K', keeper.keeping() ? "1" : "0");

@@ -21,10 +21,10 @@
 
 namespace {
 
-using deepvaults::ssh::GameToPlay;
-using deepvaults::ssh::Refusal;
+using programs::ssh::GameToPlay;
+using programs::ssh::Refusal;
 
-std::string hex(const deepvaults::ssh::Sha256Digest& digest) {
+std::string hex(const programs::ssh::Sha256Digest& digest) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
     for (const auto byte : digest) {
@@ -56,7 +56,7 @@ TEST(Sha256, MatchesPublishedDigestsAndEveryPaddingBoundary) {
         {std::string(120, 'x'), "13f05a0b594787f5ecd315edc96141bd3243203d1b7d4f0836f37308b276ba98"},
     };
     for (const HashCase& each : cases) {
-        EXPECT_EQ(hex(deepvaults::ssh::sha256(each.message)), each.digest)
+        EXPECT_EQ(hex(programs::ssh::sha256(each.message)), each.digest)
             << each.message.size() << " bytes";
     }
 }
@@ -73,15 +73,15 @@ TEST(Base64, EncodesAndDecodesTheVectorsOfItsStandard) {
         {"\xfb\xff", "+/8="},
     };
     for (const auto& [bytes, text] : cases) {
-        EXPECT_EQ(deepvaults::ssh::base64(bytes, true), text);
+        EXPECT_EQ(programs::ssh::base64(bytes, true), text);
         std::string unpadded = text;
         while (!unpadded.empty() && unpadded.back() == '=') unpadded.pop_back();
-        EXPECT_EQ(deepvaults::ssh::base64(bytes, false), unpadded);
-        EXPECT_EQ(deepvaults::ssh::from_base64(text), bytes) << text;
-        EXPECT_EQ(deepvaults::ssh::from_base64(unpadded), bytes) << unpadded;
+        EXPECT_EQ(programs::ssh::base64(bytes, false), unpadded);
+        EXPECT_EQ(programs::ssh::from_base64(text), bytes) << text;
+        EXPECT_EQ(programs::ssh::from_base64(unpadded), bytes) << unpadded;
     }
     for (const char* not_base64 : {"Zg=", "Z", "Zm9v!", "Zm9v Zm9v", "Zg==Zg==", "Z===", "-_8="}) {
-        EXPECT_EQ(deepvaults::ssh::from_base64(not_base64), std::nullopt) << not_base64;
+        EXPECT_EQ(programs::ssh::from_base64(not_base64), std::nullopt) << not_base64;
     }
 }
 
@@ -91,7 +91,7 @@ constexpr char kKeyBlob[] = "AAAAC3NzaC1lZDI1NTE5AAAAIKYwPgdQ723ioSj8/jv/kbNhqY2
 constexpr char kKeyFingerprint[] = "SHA256:z80F6XvxZ6YmJCv2nmHXAzu4QuzHp3ZCj3bi0IRk/Eg";
 
 TEST(KeyFingerprint, IsSshKeygensForKeysOfEveryKind) {
-    EXPECT_EQ(deepvaults::ssh::fingerprint_of_key(kKeyBlob), kKeyFingerprint);
+    EXPECT_EQ(programs::ssh::fingerprint_of_key(kKeyBlob), kKeyFingerprint);
 
     char pattern[] = "/tmp/deepvaults-keys-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -108,10 +108,9 @@ TEST(KeyFingerprint, IsSshKeygensForKeysOfEveryKind) {
         std::ifstream public_key(key + ".pub");
         std::string key_type, blob;
         public_key >> key_type >> blob;
-        EXPECT_EQ(deepvaults::ssh::fingerprint_of_key(blob), fingerprint) << type;
-        EXPECT_EQ(
-            deepvaults::ssh::login_key_fingerprint("publickey " + key_type + " " + blob + "\n"),
-            fingerprint)
+        EXPECT_EQ(programs::ssh::fingerprint_of_key(blob), fingerprint) << type;
+        EXPECT_EQ(programs::ssh::login_key_fingerprint("publickey " + key_type + " " + blob + "\n"),
+                  fingerprint)
             << type;
     }
     std::filesystem::remove_all(folder);
@@ -126,7 +125,7 @@ TEST(FolderName, KeepsOnlyLettersDigitsDashAndUnderscore) {
         {"a b\n\xc3\xa9", "a_b___"},
     };
     for (const auto& [fingerprint, name] : cases)
-        EXPECT_EQ(deepvaults::ssh::folder_name(fingerprint), name) << fingerprint;
+        EXPECT_EQ(programs::ssh::folder_name(fingerprint), name) << fingerprint;
 }
 
 // --- a login, command and auth record to what is run ---
@@ -157,7 +156,7 @@ class SshLogin : public testing::TestWithParam<Login> {};
 
 TEST_P(SshLogin, RunsTheGameAsAskedOrGivesTheUsage) {
     const Login& login = GetParam();
-    const auto answer = deepvaults::ssh::answer_login(
+    const auto answer = programs::ssh::answer_login(
         login.command ? std::optional<std::string_view>(*login.command) : std::nullopt,
         login.record ? std::optional<std::string_view>(*login.record) : std::nullopt,
         login.players);
@@ -274,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Ssh, SshLogin, testing::ValuesIn(kLogins),
 
 using Environment = std::vector<std::pair<const char*, const char*>>;
 
-deepvaults::ssh::Lookup lookup_in(const Environment& environment) {
+programs::ssh::Lookup lookup_in(const Environment& environment) {
     return [environment](const char* name) -> const char* {
         for (const auto& [each, value] : environment)
             if (std::string_view(each) == name) return value;
@@ -290,7 +289,7 @@ TEST(GameEnvironment, IsTermAndThePlainLocaleNamesOnly) {
         {"TERMINFO", "/tmp"},          {"LINES", "10"},
         {"SSH_CONNECTION", "a 1 b 2"}, {"HOME", "/root"},
     };
-    EXPECT_EQ(deepvaults::ssh::game_environment(lookup_in(sent)),
+    EXPECT_EQ(programs::ssh::game_environment(lookup_in(sent)),
               (std::vector<std::string>{"TERM=xterm-256color", "LANG=de_DE.ISO-8859-1",
                                         "LC_CTYPE=UTF-8"}));
     const Environment odd = {
@@ -299,9 +298,9 @@ TEST(GameEnvironment, IsTermAndThePlainLocaleNamesOnly) {
         {"LC_ALL", "en_US.UTF-8 x"},
         {"LC_CTYPE", ""},
     };
-    EXPECT_EQ(deepvaults::ssh::game_environment(lookup_in(odd)), std::vector<std::string>{});
+    EXPECT_EQ(programs::ssh::game_environment(lookup_in(odd)), std::vector<std::string>{});
     const std::string longest(64, 'a'), longer(65, 'a');
-    EXPECT_EQ(deepvaults::ssh::game_environment(
+    EXPECT_EQ(programs::ssh::game_environment(
                   lookup_in({{"LANG", longest.c_str()}, {"LC_ALL", longer.c_str()}})),
               std::vector<std::string>{"LANG=" + longest});
 }
@@ -310,7 +309,7 @@ TEST(MoshServerEnvironment, IsAUtf8LocaleSshdsConnectionAndItsTimeout) {
     const Environment sent = {{"SSH_CONNECTION", "127.0.0.1 40000 127.0.0.1 22"},
                               {"LANG", "de_DE.ISO-8859-1"},
                               {"TERM", "xterm"}};
-    EXPECT_EQ(deepvaults::ssh::mosh_server_environment(lookup_in(sent)),
+    EXPECT_EQ(programs::ssh::mosh_server_environment(lookup_in(sent)),
               (std::vector<std::string>{"LANG=C.UTF-8", "MOSH_SERVER_NETWORK_TMOUT=900",
                                         "SSH_CONNECTION=127.0.0.1 40000 127.0.0.1 22"}));
 }

@@ -92,7 +92,7 @@ TEST_F(SshPlay, ACutConnectionKeepsTheKeysGameAndTheNextLoginGoesOnInItsRoom) {
     }
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
     EXPECT_EQ(names_in(server.players_folder()),
-              std::set<std::string>{deepvaults::ssh::folder_name(server.fingerprint(0))});
+              std::set<std::string>{programs::ssh::folder_name(server.fingerprint(0))});
     EXPECT_EQ(kept_room(server.state_home() + "/deepvaults"), -1) << "kept for the account";
 
     std::this_thread::sleep_for(1100ms);  // the countdown runs on while nobody plays
@@ -127,8 +127,8 @@ TEST_F(SshPlay, TwoKeysPlayTwoGamesKeptApart) {
     EXPECT_EQ(kept_room(server.player_folder(0)), 2);
     EXPECT_EQ(kept_room(server.player_folder(1)), 1);
     EXPECT_EQ(names_in(server.players_folder()),
-              (std::set<std::string>{deepvaults::ssh::folder_name(server.fingerprint(0)),
-                                     deepvaults::ssh::folder_name(server.fingerprint(1))}));
+              (std::set<std::string>{programs::ssh::folder_name(server.fingerprint(0)),
+                                     programs::ssh::folder_name(server.fingerprint(1))}));
 }
 
 // The line mode's prompt, its last line, in `room`.

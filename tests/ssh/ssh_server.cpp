@@ -305,7 +305,7 @@ std::string SshServer::login_of(int key) const {
 }
 
 std::string SshServer::player_folder(int key) const {
-    return players_folder() + "/" + deepvaults::ssh::folder_name(fingerprint(key));
+    return players_folder() + "/" + programs::ssh::folder_name(fingerprint(key));
 }
 
 std::vector<pid_t> SshServer::games() const {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using screen::LineModeText;
+using terminal::LineModeText;
 
 TEST(LineModeText, AScreenIsItsLinesOnceAndTheNextOneComesAfterABlankLine) {
     LineModeText text;

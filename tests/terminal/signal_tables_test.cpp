@@ -32,15 +32,15 @@ TEST(SignalTables, BothProgramsGiveEachSignalTheSameReasonAndFate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal_number);
-        EXPECT_EQ(screen::terminal_signals::close_reason_of(c.signal_number), c.reason);
-        EXPECT_EQ(deepvaults::close_reason_of_signal(c.signal_number), c.reason);
+        EXPECT_EQ(terminal::terminal_signals::close_reason_of(c.signal_number), c.reason);
+        EXPECT_EQ(programs::close_reason_of_signal(c.signal_number), c.reason);
         EXPECT_EQ(deepvaults::ending_of(c.reason), c.ending);
         EXPECT_EQ(deepvaults::fate_of(c.ending), c.fate);
     }
     // Signals that end nothing.
     for (const int other : {SIGWINCH, SIGCONT, SIGUSR2}) {
-        EXPECT_EQ(screen::terminal_signals::close_reason_of(other), CloseReason::none);
-        EXPECT_EQ(deepvaults::close_reason_of_signal(other), CloseReason::none);
+        EXPECT_EQ(terminal::terminal_signals::close_reason_of(other), CloseReason::none);
+        EXPECT_EQ(programs::close_reason_of_signal(other), CloseReason::none);
     }
 }
 
@@ -63,7 +63,7 @@ TEST(SignalTables, ExitStatusAfterEachEndingThatReturns) {
         {GameEnding::taken_over, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(deepvaults::exit_status_after(c.ending, 0), c.status)
+        EXPECT_EQ(programs::exit_status_after(c.ending, 0), c.status)
             << deepvaults::name_of(c.ending);
     }
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-using curses_io::Input;
-using curses_io::SpecialKey;
-using curses_io::TerminalDecoder;
+using terminal::Input;
+using terminal::SpecialKey;
+using terminal::TerminalDecoder;
 using Inputs = std::vector<Input>;
 
 Input ch(char32_t code_point) {
@@ -361,7 +361,7 @@ TEST(TerminalDecoder, DecodedKeysAreTheGamesKeys) {
     for (const auto& c : cases) {
         const Inputs inputs = decoded(c.bytes);
         ASSERT_EQ(inputs.size(), 1u);
-        EXPECT_EQ(screen::translate_terminal_key(inputs[0]).code, c.code);
+        EXPECT_EQ(terminal::translate_terminal_key(inputs[0]).code, c.code);
     }
 }
 

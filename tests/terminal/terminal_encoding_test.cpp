@@ -28,7 +28,7 @@
 
 namespace {
 
-using curses_io::terminal_encoding::kProbe;
+using terminal::terminal_encoding::kProbe;
 using terminal_test::PaneText;
 using terminal_test::shell_quoted;
 using terminal_test::show;
@@ -37,7 +37,7 @@ using terminal_test::TmuxSession;
 // The pane as the game's own bytes: byte 166 is the "ª" the terminal showed.
 const std::string kTitleRow = "            \xa6  Deepvaults Of Morrowgrim  \xa6";
 
-using curses_io::terminal_encoding::Glyphs;
+using terminal::terminal_encoding::Glyphs;
 
 const Glyphs kUtf8{Glyphs::Kind::utf8, "UTF-8"};
 const Glyphs kAscii{};
@@ -88,7 +88,7 @@ TEST(TerminalEncoding, TheTerminalsAnswerDecidesTheLocaleOnlyWhereItSaysNothing)
     };
     for (const ProbeCase& c : cases) {
         const Glyphs glyphs =
-            curses_io::terminal_encoding::glyphs_for(c.column, c.asked, c.loaded_codeset);
+            terminal::terminal_encoding::glyphs_for(c.column, c.asked, c.loaded_codeset);
         EXPECT_TRUE(glyphs == c.glyphs)
             << "column " << (c.column ? std::to_string(*c.column) : "none") << ", asked for \""
             << c.asked << "\", loaded \"" << c.loaded_codeset << "\": got kind "
@@ -97,7 +97,7 @@ TEST(TerminalEncoding, TheTerminalsAnswerDecidesTheLocaleOnlyWhereItSaysNothing)
 }
 
 TEST(TerminalEncoding, ASingleByteIsTheCodesetsOwnOrNone) {
-    using curses_io::terminal_encoding::single_byte;
+    using terminal::terminal_encoding::single_byte;
     EXPECT_EQ(single_byte(L'\u00aa', "ISO-8859-1"), std::optional<unsigned char>(0xaa));
     EXPECT_EQ(single_byte(L'\u2591', "ISO-8859-1"), std::nullopt);  // a shade block
     EXPECT_EQ(single_byte(L'\u2591', "KOI8-R"), std::optional<unsigned char>(0x90));
@@ -110,17 +110,17 @@ TEST(TerminalEncoding, ASingleByteIsTheCodesetsOwnOrNone) {
 struct ProbeTerminal {
     std::string written;
     bool writes = true;
-    std::optional<curses_io::terminal_encoding::CursorPosition> answer;
+    std::optional<terminal::terminal_encoding::CursorPosition> answer;
     std::chrono::milliseconds waited{-1};
 
-    curses_io::terminal_encoding::TerminalWrite write() {
+    terminal::terminal_encoding::TerminalWrite write() {
         return [this](std::string_view bytes, std::chrono::milliseconds wait) {
-            EXPECT_LE(wait, curses_io::terminal_encoding::kProbeWait);
+            EXPECT_LE(wait, terminal::terminal_encoding::kProbeWait);
             if (writes) written += bytes;
             return writes;
         };
     }
-    curses_io::terminal_encoding::CursorReportWait wait() {
+    terminal::terminal_encoding::CursorReportWait wait() {
         return [this](std::chrono::milliseconds wait) {
             waited = wait;
             return answer;
@@ -129,15 +129,15 @@ struct ProbeTerminal {
 };
 
 TEST(TerminalEncoding, TheProbeAsksOnceWaitsBoundedAndBlanksItsRowWhateverCameBack) {
-    using curses_io::terminal_encoding::kProbe;
-    using curses_io::terminal_encoding::kProbeErased;
-    using curses_io::terminal_encoding::probe_column;
+    using terminal::terminal_encoding::kProbe;
+    using terminal::terminal_encoding::kProbeErased;
+    using terminal::terminal_encoding::probe_column;
     ProbeTerminal answering;
-    answering.answer = curses_io::terminal_encoding::CursorPosition{2, 5};
+    answering.answer = terminal::terminal_encoding::CursorPosition{2, 5};
     EXPECT_EQ(probe_column(answering.write(), answering.wait()), 5);
     EXPECT_EQ(answering.written, std::string(kProbe) + std::string(kProbeErased));
     EXPECT_GE(answering.waited.count(), 0);
-    EXPECT_LE(answering.waited, curses_io::terminal_encoding::kProbeWait);
+    EXPECT_LE(answering.waited, terminal::terminal_encoding::kProbeWait);
 
     ProbeTerminal silent;
     EXPECT_EQ(probe_column(silent.write(), silent.wait()), std::nullopt);
@@ -146,7 +146,7 @@ TEST(TerminalEncoding, TheProbeAsksOnceWaitsBoundedAndBlanksItsRowWhateverCameBa
     // Nothing could be written (a job in the background): nothing is waited for.
     ProbeTerminal unwritable;
     unwritable.writes = false;
-    unwritable.answer = curses_io::terminal_encoding::CursorPosition{2, 2};
+    unwritable.answer = terminal::terminal_encoding::CursorPosition{2, 2};
     EXPECT_EQ(probe_column(unwritable.write(), unwritable.wait()), std::nullopt);
     EXPECT_EQ(unwritable.waited.count(), -1);
 }
@@ -166,7 +166,7 @@ class ReportPipe : public testing::Test {
 };
 
 TEST_F(ReportPipe, TheReportIsTakenAndKeysTypedMeanwhileStayForTheGame) {
-    curses_io::TerminalReader reader(fds_[0]);
+    terminal::TerminalReader reader(fds_[0]);
     // "\x1b[1;5R" would be Ctrl+F3 were no report awaited.
     send("n\x1b[1;5Rx");
     const auto report = reader.wait_for_cursor_report(std::chrono::milliseconds(500));
@@ -175,15 +175,15 @@ TEST_F(ReportPipe, TheReportIsTakenAndKeysTypedMeanwhileStayForTheGame) {
     EXPECT_EQ(report->column, 5);
     EXPECT_EQ(reader.next().value, 'n');
     EXPECT_EQ(reader.next().value, 'x');
-    EXPECT_EQ(reader.next().kind, curses_io::Input::Kind::Nothing);
+    EXPECT_EQ(reader.next().kind, terminal::Input::Kind::Nothing);
     send("\x1b[1;5R");  // no longer awaited: the key
-    const curses_io::Input key = reader.next();
-    EXPECT_EQ(key.kind, curses_io::Input::Kind::Key);
+    const terminal::Input key = reader.next();
+    EXPECT_EQ(key.kind, terminal::Input::Kind::Key);
     EXPECT_EQ(key.value, 3);
 }
 
 TEST_F(ReportPipe, AReportSplitOnTheWayIsWaitedForAndNoneIsNothingInTime) {
-    curses_io::TerminalReader reader(fds_[0]);
+    terminal::TerminalReader reader(fds_[0]);
     send("\x1b[2;");
     std::thread rest([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a slow connection
@@ -202,21 +202,21 @@ TEST_F(ReportPipe, AReportSplitOnTheWayIsWaitedForAndNoneIsNothingInTime) {
 }
 
 TEST_F(ReportPipe, AFloodOfKeysEndsTheWaitWithoutAnAnswer) {
-    curses_io::TerminalReader reader(fds_[0]);
-    send(std::string(3 * curses_io::TerminalReader::kMostInputsPerRead, 'k') + "\x1b[2;2R");
+    terminal::TerminalReader reader(fds_[0]);
+    send(std::string(3 * terminal::TerminalReader::kMostInputsPerRead, 'k') + "\x1b[2;2R");
     EXPECT_FALSE(reader.wait_for_cursor_report(std::chrono::milliseconds(500)));
 }
 
 TEST(TerminalEncoding, EachCellByteGoesOutAsTheChosenGlyphsHaveIt) {
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-    screen::Cp437ToUnicode utf8;
+    terminal::Cp437ToUnicode utf8;
     utf8.keep_to(kUtf8);
-    screen::Cp437ToUnicode latin1;
+    terminal::Cp437ToUnicode latin1;
     latin1.keep_to(single_bytes("ISO-8859-1"));
-    screen::Cp437ToUnicode koi8;
+    terminal::Cp437ToUnicode koi8;
     koi8.keep_to(single_bytes("KOI8-R"));
-    screen::Cp437ToUnicode ascii;
+    terminal::Cp437ToUnicode ascii;
     ascii.keep_to(kAscii);
     std::setlocale(LC_CTYPE, before.c_str());
     struct Byte {
@@ -242,10 +242,10 @@ TEST(TerminalEncoding, EachCellByteGoesOutAsTheChosenGlyphsHaveIt) {
 }
 
 TEST(TerminalEncoding, AStandInIsAsciiAndNeverABlank) {
-    EXPECT_EQ(curses_io::terminal_encoding::ascii_stand_in(L'\u00aa'), 'a');
-    EXPECT_EQ(curses_io::terminal_encoding::ascii_stand_in(L'\u00e9'), 'e');
-    EXPECT_EQ(curses_io::terminal_encoding::ascii_stand_in(L'\u2591'), '?');  // a shade block
-    EXPECT_EQ(curses_io::terminal_encoding::ascii_stand_in(L'N'), 'N');
+    EXPECT_EQ(terminal::terminal_encoding::ascii_stand_in(L'\u00aa'), 'a');
+    EXPECT_EQ(terminal::terminal_encoding::ascii_stand_in(L'\u00e9'), 'e');
+    EXPECT_EQ(terminal::terminal_encoding::ascii_stand_in(L'\u2591'), '?');  // a shade block
+    EXPECT_EQ(terminal::terminal_encoding::ascii_stand_in(L'N'), 'N');
 }
 
 struct LocaleCase {

@@ -32,7 +32,7 @@ struct IdleReport {
 // idles once for `idle_ms` and reports through `report`.
 [[noreturn]] void idle_in_child(int ready, int report, int idle_ms) {
     setenv("TERM", "xterm", 1);
-    screen::TerminalFrontEnd front_end;
+    terminal::TerminalFrontEnd front_end;
     if (!front_end.start().empty()) _exit(2);
     screen::KeyboardInput keyboard;
     front_end.open("", keyboard);

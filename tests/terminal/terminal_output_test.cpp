@@ -256,13 +256,13 @@ TEST(TerminalThatStopsReading, TheLineModeKeepsTheNewestLinesWholeInOrder) {
     int pipe_ends[2];
     ASSERT_EQ(::pipe(pipe_ends), 0);
     ::fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
-    terminal_io::TerminalOutput output;
+    terminal::TerminalOutput output;
     ASSERT_TRUE(output.open_descriptor(pipe_ends[1]));
     output.queue_lines("> N");  // a line begun, taken at once
     constexpr int kLines = 20000;
     for (int line = 0; line < kLines; ++line)
         output.queue_lines("\r\nline " + std::to_string(line) + " of the game's words\r\n> ");
-    EXPECT_LE(output.pending_bytes(), terminal_io::TerminalOutput::kMostLineBytes);
+    EXPECT_LE(output.pending_bytes(), terminal::TerminalOutput::kMostLineBytes);
     EXPECT_FALSE(output.lost());
 
     // The reader comes back.
@@ -283,7 +283,7 @@ TEST(TerminalThatStopsReading, TheLineModeKeepsTheNewestLinesWholeInOrder) {
 
     // The pipe's own buffer held the first lines; then the line that says the rest went.
     const std::string dropped =
-        std::string("\r\n") + terminal_io::TerminalOutput::kDroppedLine + "\r\n";
+        std::string("\r\n") + terminal::TerminalOutput::kDroppedLine + "\r\n";
     const std::size_t at = read.find(dropped);
     ASSERT_NE(at, std::string::npos) << read.substr(0, 300);
     EXPECT_TRUE(read.starts_with("> N\r\nline 0 of the game's words\r\n"));

@@ -11,8 +11,8 @@
 
 namespace {
 
-using curses_io::Input;
-using curses_io::SpecialKey;
+using terminal::Input;
+using terminal::SpecialKey;
 
 Input character(int code_point) {
     return {Input::Kind::Character, code_point, SpecialKey::Up};
@@ -73,7 +73,7 @@ TEST(TerminalKeyTable, GivesTheDesktopCodesAndTypedEntries) {
         {"a cursor report", {Input::Kind::CursorReport, 0, SpecialKey::Up, 1, 5}, 0, ""},
     };
     for (const KeyCase& key : cases) {
-        const screen::KeyEvent event = screen::translate_terminal_key(key.input);
+        const screen::KeyEvent event = terminal::translate_terminal_key(key.input);
         EXPECT_EQ(event.code, key.code) << key.what;
         EXPECT_EQ(event.typed, key.typed) << key.what;
         EXPECT_TRUE(event.pressed) << key.what;
@@ -81,7 +81,7 @@ TEST(TerminalKeyTable, GivesTheDesktopCodesAndTypedEntries) {
 }
 
 TEST(Cp437ToUnicode, ShowsEachByteAsItsCodePage437Character) {
-    const screen::Cp437ToUnicode unicode;
+    const terminal::Cp437ToUnicode unicode;
     EXPECT_EQ(unicode['A'], L'A');
     EXPECT_EQ(unicode['~'], L'~');
     EXPECT_EQ(unicode[166], L'\u00AA') << "the sides of the title box";

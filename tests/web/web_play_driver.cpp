@@ -59,9 +59,9 @@ void WebPlayDriver::key(const std::string& name) {
 
 play::ScreenText WebPlayDriver::screen_text() {
     const std::vector<unsigned char> bits = from_base64(bridge_.ask("screen"));
-    if (bits.size() * 8 < static_cast<std::size_t>(screen::kPixelCount)) return {};
-    return screen::read_picture_text([&](int x, int y) {
-        const int i = y * screen::kPictureWidth + x;
+    if (bits.size() * 8 < static_cast<std::size_t>(render::kPixelCount)) return {};
+    return render::read_picture_text([&](int x, int y) {
+        const int i = y * render::kPictureWidth + x;
         return (bits[static_cast<std::size_t>(i >> 3)] & (0x80 >> (i & 7))) != 0;
     });
 }

@@ -25,7 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::play::typed_after_prompt;
-using screen::PicturePlacement;
+using window::PicturePlacement;
 using window_test::PixelRect;
 using window_test::Screenshot;
 using window_test::ScreenText;
@@ -56,7 +56,7 @@ TEST(PicturePlacementTest, WholeFactorsWhenTheyFitElseTheLargestFractionCentred)
         {0, 480, {0, 0, 0, 0}},              // nothing to draw on
     };
     for (const auto& [width, height, expected] : cases) {
-        const PicturePlacement at = screen::place_picture(width, height);
+        const PicturePlacement at = window::place_picture(width, height);
         EXPECT_EQ(at, expected) << width << "x" << height << " gave " << at.x << "," << at.y << " "
                                 << at.width << "x" << at.height;
     }

@@ -66,7 +66,7 @@ TEST(WindowIcon, ScaledPicturesKeepTheEmblem) {
     const IconImage emblem = deepvaults::make_emblem_icon();
     for (const int size : {32, 16}) {
         SCOPED_TRACE(size);
-        const IconImage icon = screen::scale_icon(emblem, size);
+        const IconImage icon = window::scale_icon(emblem, size);
         ASSERT_EQ(icon.size, size);
         ASSERT_EQ(icon.argb.size(), static_cast<std::size_t>(size * size));
         expect_symmetric(icon);
@@ -87,9 +87,9 @@ TEST(WindowIcon, DrawnLargerItIsTheSameEmblem) {
 }
 
 TEST(WindowIcon, PropertyDataListsEachPictureWithItsSize) {
-    const IconImage large = screen::scale_icon(deepvaults::make_emblem_icon(), 32);
-    const IconImage small = screen::scale_icon(deepvaults::make_emblem_icon(), 16);
-    const std::vector<std::uint32_t> data = screen::net_wm_icon_data({large, small});
+    const IconImage large = window::scale_icon(deepvaults::make_emblem_icon(), 32);
+    const IconImage small = window::scale_icon(deepvaults::make_emblem_icon(), 16);
+    const std::vector<std::uint32_t> data = window::net_wm_icon_data({large, small});
     ASSERT_EQ(data.size(), 2u + 32 * 32 + 2u + 16 * 16);
     EXPECT_EQ(data[0], 32u);
     EXPECT_EQ(data[1], 32u);

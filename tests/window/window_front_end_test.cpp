@@ -23,9 +23,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using render::Picture;
 using screen::CellPage;
-using screen::Picture;
-using screen::WindowFrontEnd;
+using window::WindowFrontEnd;
 using window_test::Screenshot;
 using window_test::XClient;
 using window_test::XvfbServer;
@@ -57,12 +57,12 @@ CellPage colour_bands() {
 // colours.
 int differing_pixels(const Screenshot& shot, const CellPage& page) {
     Picture picture;
-    screen::render_cells(page, picture);
+    render::render_cells(page, picture);
     int differing = 0;
-    for (int y = 0; y < screen::kPictureHeight; ++y) {
-        for (int x = 0; x < screen::kPictureWidth; ++x) {
-            const screen::Rgb colour = screen::kVgaPalette[picture[static_cast<std::size_t>(
-                y * screen::kPictureWidth + x)]];
+    for (int y = 0; y < render::kPictureHeight; ++y) {
+        for (int x = 0; x < render::kPictureWidth; ++x) {
+            const render::Rgb colour = render::kVgaPalette[picture[static_cast<std::size_t>(
+                y * render::kPictureWidth + x)]];
             const std::uint32_t expected = static_cast<std::uint32_t>(colour.red) << 16 |
                                            static_cast<std::uint32_t>(colour.green) << 8 |
                                            colour.blue;

@@ -226,7 +226,7 @@ TEST(WindowManagerFrontEndTest, AMinimisedWindowDrawsNoFramesAndShowsTheLatestWh
     setenv("DISPLAY", desktop().server.display().c_str(), 1);
     window_test::XClient x(desktop().server.display());
     screen::KeyboardInput keyboard;
-    auto front_end = std::make_unique<screen::WindowFrontEnd>();
+    auto front_end = std::make_unique<window::WindowFrontEnd>();
     const std::string title = "front end under a window manager";
     front_end->open(title, keyboard);
     front_end->show({numbered_page(0), {}, screen::kAllRows}, screen::FrameWait::until_on_screen);

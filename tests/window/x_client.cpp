@@ -45,7 +45,7 @@ struct XFreeDeleter {
 }  // namespace
 
 std::vector<std::string> Screenshot::text() const {
-    return screen::read_picture_text(
+    return render::read_picture_text(
         [this](int x, int y) { return x < width && y < height && is_lit(at(x, y)); });
 }
 

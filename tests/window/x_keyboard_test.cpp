@@ -256,7 +256,7 @@ class KeyboardWindow : public ::testing::Test {
     XvfbServer& server_;
     std::unique_ptr<window_test::XClient> x_;
     screen::KeyboardInput keyboard_;
-    std::unique_ptr<screen::WindowFrontEnd> front_end_ = std::make_unique<screen::WindowFrontEnd>();
+    std::unique_ptr<window::WindowFrontEnd> front_end_ = std::make_unique<window::WindowFrontEnd>();
     window_test::XWindow window_ = 0;
 };
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-namespace screen::win32 {
+namespace window::win32 {
 
-HICON make_icon(const IconImage& image) {
+HICON make_icon(const screen::IconImage& image) {
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
     header.bV5Width = image.size;
@@ -53,4 +53,4 @@ SIZE outer_size(HWND window, int client_width, int client_height) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-}  // namespace screen::win32
+}  // namespace window::win32

@@ -4,7 +4,7 @@
 
 #include "frontends/window/win32/key_table.h"
 
-namespace screen::win32 {
+namespace window::win32 {
 
 namespace {
 
@@ -62,8 +62,8 @@ bool Win32KeySource::take(HWND window, UINT message, WPARAM w_param, LPARAM l_pa
         int code = held.code;
         if (!held.down || code == 0) {
             // A key that went down before the window had it.
-            const KeyEvent key = press_of_win32_key(virtual_key, extended, right_shift, {},
-                                                    unmodified_character(w_param));
+            const screen::KeyEvent key = press_of_win32_key(virtual_key, extended, right_shift, {},
+                                                            unmodified_character(w_param));
             code = key.code;
             // Windows keeps Print Screen's press for itself: the game gets it with the release.
             if (virtual_key == VK_SNAPSHOT) waiting_.push_back({key, alt_held});
@@ -85,14 +85,14 @@ bool Win32KeySource::take(HWND window, UINT message, WPARAM w_param, LPARAM l_pa
             text.push_back(static_cast<char16_t>(typed.wParam));
         }
     }
-    KeyEvent key = press_of_win32_key(virtual_key, extended, right_shift, text,
-                                      dead ? 0 : unmodified_character(w_param));
+    screen::KeyEvent key = press_of_win32_key(virtual_key, extended, right_shift, text,
+                                              dead ? 0 : unmodified_character(w_param));
     if (dead) key.typed.clear();  // a dead accent types nothing yet
     press(slot, key, alt_held);
     return true;
 }
 
-void Win32KeySource::press(unsigned slot, const KeyEvent& key, bool alt_held) {
+void Win32KeySource::press(unsigned slot, const screen::KeyEvent& key, bool alt_held) {
     HeldKey& held = held_[slot];
     if (held.down && held.code != 0) {
         // A held key repeating: the same key again, whatever changed since it went down.
@@ -107,7 +107,8 @@ void Win32KeySource::forget_held() {
     held_.fill({});
 }
 
-void Win32KeySource::drain(const std::function<void(const KeyEvent&, bool alt_held)>& deliver) {
+void Win32KeySource::drain(
+    const std::function<void(const screen::KeyEvent&, bool alt_held)>& deliver) {
     while (!waiting_.empty()) {
         const auto [key, alt_held] = std::move(waiting_.front());
         waiting_.pop_front();
@@ -115,4 +116,4 @@ void Win32KeySource::drain(const std::function<void(const KeyEvent&, bool alt_he
     }
 }
 
-}  // namespace screen::win32
+}  // namespace window::win32

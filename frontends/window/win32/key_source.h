@@ -10,7 +10,7 @@
 
 #include "screen/key_event.h"
 
-namespace screen::win32 {
+namespace window::win32 {
 
 // Every key of the window, from its own key messages, which its window procedure hands over
 // before FreeGLUT sees them: FreeGLUT's key callbacks cannot tell Ctrl+Enter from Ctrl+M, lose
@@ -30,7 +30,7 @@ class Win32KeySource {
     void forget_held();
     bool has_events() const { return !waiting_.empty(); }
     // Hands every waiting key on, in order, with whether Alt was held when it went.
-    void drain(const std::function<void(const KeyEvent&, bool alt_held)>& deliver);
+    void drain(const std::function<void(const screen::KeyEvent&, bool alt_held)>& deliver);
 
   private:
     struct HeldKey {
@@ -39,10 +39,10 @@ class Win32KeySource {
         std::string typed;
     };
 
-    void press(unsigned slot, const KeyEvent& key, bool alt_held);
+    void press(unsigned slot, const screen::KeyEvent& key, bool alt_held);
 
     std::array<HeldKey, 512> held_{};  // by scan code, extended keys in the upper half
-    std::deque<std::pair<KeyEvent, bool>> waiting_;
+    std::deque<std::pair<screen::KeyEvent, bool>> waiting_;
 };
 
-}  // namespace screen::win32
+}  // namespace window::win32

@@ -8,7 +8,7 @@
 #include "frontends/window/win32/key_source.h"
 #include "frontends/window/window_icon.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -139,8 +139,8 @@ void NativeWindow::attach(int min_width, int min_height, Calls calls) {
     // Scaled displays: the picture starts at the largest whole factor the scaling allows.
     const int scale = win32::whole_scale_of(parts.window);
     if (scale > 1) {
-        const SIZE size =
-            win32::outer_size(parts.window, kPictureWidth * scale, kPictureHeight * scale);
+        const SIZE size = win32::outer_size(parts.window, render::kPictureWidth * scale,
+                                            render::kPictureHeight * scale);
         SetWindowPos(parts.window, nullptr, 0, 0, size.cx, size.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -161,7 +161,7 @@ void NativeWindow::sync() {
     GdiFlush();
 }
 
-void NativeWindow::set_icon(const IconImage& emblem) {
+void NativeWindow::set_icon(const screen::IconImage& emblem) {
     Parts& parts = *parts_;
     const UINT dpi = GetDpiForWindow(parts.window);
     replace_icon(parts.window, ICON_BIG, parts.large_icon,
@@ -189,4 +189,4 @@ NativeWindow::Woken NativeWindow::sleep_until_needed(const WakeSignal& requests)
     return {true, true, true};
 }
 
-}  // namespace screen
+}  // namespace window

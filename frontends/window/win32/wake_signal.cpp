@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace screen {
+namespace window {
 
 // An auto-reset event: the wait that sees it raised lowers it.
 WakeSignal::WakeSignal()
@@ -25,4 +25,4 @@ void WakeSignal::wait(int milliseconds) {
                         milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds));
 }
 
-}  // namespace screen
+}  // namespace window

@@ -4,7 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-namespace screen::x11 {
+namespace window::x11 {
 
 void set_net_wm_icon(Display* display, Window window, const std::vector<std::uint32_t>& data) {
     // Format-32 properties travel as arrays of long, whatever the width of long.
@@ -99,4 +99,4 @@ void use_detectable_auto_repeat(Display* display) {
     XkbSetDetectableAutoRepeat(display, True, &supported);
 }
 
-}  // namespace screen::x11
+}  // namespace window::x11

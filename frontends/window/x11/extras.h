@@ -6,7 +6,7 @@
 #include <vector>
 
 // Window work FreeGLUT leaves out, done with plain Xlib on the window thread.
-namespace screen::x11 {
+namespace window::x11 {
 
 // Sets _NET_WM_ICON from width, height, pixels records.
 void set_net_wm_icon(Display* display, Window window, const std::vector<std::uint32_t>& data);
@@ -38,4 +38,4 @@ void place_if_unmanaged(Display* display, Window window);
 // Held keys repeat as further presses without the release X would otherwise put between them.
 void use_detectable_auto_repeat(Display* display);
 
-}  // namespace screen::x11
+}  // namespace window::x11

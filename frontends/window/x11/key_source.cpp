@@ -8,7 +8,7 @@
 #include "frontends/window/x11/extras.h"
 #include "frontends/window/x11/key_table.h"
 
-namespace screen::x11 {
+namespace window::x11 {
 
 XKeySource::~XKeySource() {
     close();
@@ -68,7 +68,7 @@ bool XKeySource::has_events() const {
     return display_ != nullptr && XEventsQueued(display_, QueuedAlready) > 0;
 }
 
-KeyEvent XKeySource::look_up_press(XKeyEvent& event) {
+screen::KeyEvent XKeySource::look_up_press(XKeyEvent& event) {
     KeySym keysym = NoSymbol;
     char text[64];
     int length = 0;
@@ -95,8 +95,8 @@ bool XKeySource::next_is_composed_text() {
     return next.type == KeyPress && next.xkey.keycode == 0;
 }
 
-void XKeySource::press(unsigned keycode, const KeyEvent& key, bool alt_held,
-                       const std::function<void(const KeyEvent&, bool)>& deliver) {
+void XKeySource::press(unsigned keycode, const screen::KeyEvent& key, bool alt_held,
+                       const std::function<void(const screen::KeyEvent&, bool)>& deliver) {
     HeldKey& held = held_[keycode % held_.size()];
     if (held.down && held.code != 0) {
         // A held key repeating: the same key again, whatever changed since it went down.
@@ -107,7 +107,7 @@ void XKeySource::press(unsigned keycode, const KeyEvent& key, bool alt_held,
     deliver(key, alt_held);
 }
 
-void XKeySource::drain(const std::function<void(const KeyEvent&, bool alt_held)>& deliver) {
+void XKeySource::drain(const std::function<void(const screen::KeyEvent&, bool alt_held)>& deliver) {
     if (display_ == nullptr) return;
     if (!input_method_tried_ && XPending(display_) > 0) {
         input_method_tried_ = true;
@@ -147,7 +147,7 @@ void XKeySource::drain(const std::function<void(const KeyEvent&, bool alt_held)>
 
         if (key.keycode == 0) {
             // The text of a dead accent or Compose sequence, for the press that completed it.
-            const KeyEvent composed = look_up_press(key);
+            const screen::KeyEvent composed = look_up_press(key);
             if (composing_keycode_ != 0) press(composing_keycode_, composed, alt_held, deliver);
             composing_keycode_ = 0;
             continue;
@@ -160,7 +160,7 @@ void XKeySource::drain(const std::function<void(const KeyEvent&, bool alt_held)>
             }
             // A dead accent, or a key inside a sequence: a press that types nothing yet.
             event.xkey.keycode = keycode;
-            KeyEvent silent = look_up_press(event.xkey);
+            screen::KeyEvent silent = look_up_press(event.xkey);
             silent.typed.clear();
             press(keycode, silent, alt_held, deliver);
             continue;
@@ -169,4 +169,4 @@ void XKeySource::drain(const std::function<void(const KeyEvent&, bool alt_held)>
     }
 }
 
-}  // namespace screen::x11
+}  // namespace window::x11

@@ -8,7 +8,7 @@
 
 #include "screen/key_event.h"
 
-namespace screen::x11 {
+namespace window::x11 {
 
 // Every key of the window, from its own X key events on a connection of its own: FreeGLUT's
 // key callbacks cannot tell Ctrl+Enter from Ctrl+M, drop the keys of other keyboards and lose
@@ -31,7 +31,7 @@ class XKeySource {
     int fd() const;
     bool has_events() const;
     // Hands every waiting key on, in order, with whether Alt was held when it went.
-    void drain(const std::function<void(const KeyEvent&, bool alt_held)>& deliver);
+    void drain(const std::function<void(const screen::KeyEvent&, bool alt_held)>& deliver);
 
   private:
     struct HeldKey {
@@ -41,10 +41,10 @@ class XKeySource {
     };
 
     void open_input_method();
-    KeyEvent look_up_press(XKeyEvent& event);
+    screen::KeyEvent look_up_press(XKeyEvent& event);
     bool next_is_composed_text();
-    void press(unsigned keycode, const KeyEvent& key, bool alt_held,
-               const std::function<void(const KeyEvent&, bool)>& deliver);
+    void press(unsigned keycode, const screen::KeyEvent& key, bool alt_held,
+               const std::function<void(const screen::KeyEvent&, bool)>& deliver);
 
     Display* display_ = nullptr;
     Window window_ = 0;
@@ -55,4 +55,4 @@ class XKeySource {
     unsigned composing_keycode_ = 0;   // the press whose composed text comes next
 };
 
-}  // namespace screen::x11
+}  // namespace window::x11

@@ -2,78 +2,78 @@
 
 #include <X11/keysym.h>
 
-namespace screen {
+namespace window::x11 {
 
 namespace {
 
 struct KeysymName {
     unsigned long keysym;
-    NamedKey key;
+    screen::NamedKey key;
 };
 
 constexpr KeysymName kNamedKeysyms[] = {
-    {XK_BackSpace, NamedKey::Backspace},
-    {XK_Tab, NamedKey::Tab},
-    {XK_ISO_Left_Tab, NamedKey::Tab},  // Shift+Tab
-    {XK_KP_Tab, NamedKey::Tab},
-    {XK_Return, NamedKey::Enter},
-    {XK_KP_Enter, NamedKey::Enter},
-    {XK_ISO_Enter, NamedKey::Enter},
-    {XK_Escape, NamedKey::Escape},
-    {XK_Up, NamedKey::Up},
-    {XK_KP_Up, NamedKey::Up},
-    {XK_Down, NamedKey::Down},
-    {XK_KP_Down, NamedKey::Down},
-    {XK_Left, NamedKey::Left},
-    {XK_KP_Left, NamedKey::Left},
-    {XK_Right, NamedKey::Right},
-    {XK_KP_Right, NamedKey::Right},
-    {XK_Home, NamedKey::Home},
-    {XK_KP_Home, NamedKey::Home},
-    {XK_End, NamedKey::End},
-    {XK_KP_End, NamedKey::End},
-    {XK_Prior, NamedKey::PageUp},
-    {XK_KP_Prior, NamedKey::PageUp},
-    {XK_Next, NamedKey::PageDown},
-    {XK_KP_Next, NamedKey::PageDown},
-    {XK_Insert, NamedKey::Insert},
-    {XK_KP_Insert, NamedKey::Insert},
-    {XK_Delete, NamedKey::Delete},
-    {XK_KP_Delete, NamedKey::Delete},
-    {XK_KP_Begin, NamedKey::KeypadCentre},
-    {XK_F1, NamedKey::F1},
-    {XK_F2, NamedKey::F2},
-    {XK_F3, NamedKey::F3},
-    {XK_F4, NamedKey::F4},
-    {XK_F5, NamedKey::F5},
-    {XK_F6, NamedKey::F6},
-    {XK_F7, NamedKey::F7},
-    {XK_F8, NamedKey::F8},
-    {XK_F9, NamedKey::F9},
-    {XK_F10, NamedKey::F10},
-    {XK_F11, NamedKey::F11},
-    {XK_F12, NamedKey::F12},
-    {XK_Print, NamedKey::PrintScreen},
-    {XK_Sys_Req, NamedKey::PrintScreen},  // Alt+Print
-    {XK_Menu, NamedKey::Menu},
-    {XK_Shift_L, NamedKey::ShiftLeft},
-    {XK_Shift_R, NamedKey::ShiftRight},
-    {XK_Control_L, NamedKey::CtrlLeft},
-    {XK_Control_R, NamedKey::CtrlRight},
-    {XK_Alt_L, NamedKey::AltLeft},
-    {XK_Meta_L, NamedKey::AltLeft},
-    {XK_Alt_R, NamedKey::AltRight},
-    {XK_Meta_R, NamedKey::AltRight},
-    {XK_ISO_Level3_Shift, NamedKey::AltRight},  // AltGr
-    {XK_Mode_switch, NamedKey::AltRight},
-    {XK_Super_L, NamedKey::SuperLeft},
-    {XK_Super_R, NamedKey::SuperRight},
-    {XK_Caps_Lock, NamedKey::CapsLock},
-    {XK_Shift_Lock, NamedKey::CapsLock},
-    {XK_Num_Lock, NamedKey::NumLock},
-    {XK_Scroll_Lock, NamedKey::ScrollLock},
-    {XK_Pause, NamedKey::Pause},
-    {XK_Break, NamedKey::Pause},  // Ctrl+Pause
+    {XK_BackSpace, screen::NamedKey::Backspace},
+    {XK_Tab, screen::NamedKey::Tab},
+    {XK_ISO_Left_Tab, screen::NamedKey::Tab},  // Shift+Tab
+    {XK_KP_Tab, screen::NamedKey::Tab},
+    {XK_Return, screen::NamedKey::Enter},
+    {XK_KP_Enter, screen::NamedKey::Enter},
+    {XK_ISO_Enter, screen::NamedKey::Enter},
+    {XK_Escape, screen::NamedKey::Escape},
+    {XK_Up, screen::NamedKey::Up},
+    {XK_KP_Up, screen::NamedKey::Up},
+    {XK_Down, screen::NamedKey::Down},
+    {XK_KP_Down, screen::NamedKey::Down},
+    {XK_Left, screen::NamedKey::Left},
+    {XK_KP_Left, screen::NamedKey::Left},
+    {XK_Right, screen::NamedKey::Right},
+    {XK_KP_Right, screen::NamedKey::Right},
+    {XK_Home, screen::NamedKey::Home},
+    {XK_KP_Home, screen::NamedKey::Home},
+    {XK_End, screen::NamedKey::End},
+    {XK_KP_End, screen::NamedKey::End},
+    {XK_Prior, screen::NamedKey::PageUp},
+    {XK_KP_Prior, screen::NamedKey::PageUp},
+    {XK_Next, screen::NamedKey::PageDown},
+    {XK_KP_Next, screen::NamedKey::PageDown},
+    {XK_Insert, screen::NamedKey::Insert},
+    {XK_KP_Insert, screen::NamedKey::Insert},
+    {XK_Delete, screen::NamedKey::Delete},
+    {XK_KP_Delete, screen::NamedKey::Delete},
+    {XK_KP_Begin, screen::NamedKey::KeypadCentre},
+    {XK_F1, screen::NamedKey::F1},
+    {XK_F2, screen::NamedKey::F2},
+    {XK_F3, screen::NamedKey::F3},
+    {XK_F4, screen::NamedKey::F4},
+    {XK_F5, screen::NamedKey::F5},
+    {XK_F6, screen::NamedKey::F6},
+    {XK_F7, screen::NamedKey::F7},
+    {XK_F8, screen::NamedKey::F8},
+    {XK_F9, screen::NamedKey::F9},
+    {XK_F10, screen::NamedKey::F10},
+    {XK_F11, screen::NamedKey::F11},
+    {XK_F12, screen::NamedKey::F12},
+    {XK_Print, screen::NamedKey::PrintScreen},
+    {XK_Sys_Req, screen::NamedKey::PrintScreen},  // Alt+Print
+    {XK_Menu, screen::NamedKey::Menu},
+    {XK_Shift_L, screen::NamedKey::ShiftLeft},
+    {XK_Shift_R, screen::NamedKey::ShiftRight},
+    {XK_Control_L, screen::NamedKey::CtrlLeft},
+    {XK_Control_R, screen::NamedKey::CtrlRight},
+    {XK_Alt_L, screen::NamedKey::AltLeft},
+    {XK_Meta_L, screen::NamedKey::AltLeft},
+    {XK_Alt_R, screen::NamedKey::AltRight},
+    {XK_Meta_R, screen::NamedKey::AltRight},
+    {XK_ISO_Level3_Shift, screen::NamedKey::AltRight},  // AltGr
+    {XK_Mode_switch, screen::NamedKey::AltRight},
+    {XK_Super_L, screen::NamedKey::SuperLeft},
+    {XK_Super_R, screen::NamedKey::SuperRight},
+    {XK_Caps_Lock, screen::NamedKey::CapsLock},
+    {XK_Shift_Lock, screen::NamedKey::CapsLock},
+    {XK_Num_Lock, screen::NamedKey::NumLock},
+    {XK_Scroll_Lock, screen::NamedKey::ScrollLock},
+    {XK_Pause, screen::NamedKey::Pause},
+    {XK_Break, screen::NamedKey::Pause},  // Ctrl+Pause
 };
 
 constexpr unsigned long kUnicodeKeysymBase = 0x01000000;
@@ -111,7 +111,7 @@ bool is_control(char32_t c) {
 
 }  // namespace
 
-std::optional<NamedKey> named_key_of_keysym(unsigned long keysym) {
+std::optional<screen::NamedKey> named_key_of_keysym(unsigned long keysym) {
     for (const auto& named : kNamedKeysyms) {
         if (named.keysym == keysym) return named.key;
     }
@@ -134,15 +134,15 @@ char32_t character_of_keysym(unsigned long keysym) {
     return 0;
 }
 
-KeyEvent press_of_x_key(unsigned long keysym, std::string_view text) {
-    if (const auto named = named_key_of_keysym(keysym)) return press_of_named_key(*named);
+screen::KeyEvent press_of_x_key(unsigned long keysym, std::string_view text) {
+    if (const auto named = named_key_of_keysym(keysym)) return screen::press_of_named_key(*named);
     if (const char32_t typed = single_character(text); typed != 0 && !is_control(typed)) {
-        return press_of_character(typed);
+        return screen::press_of_character(typed);
     }
     if (const char32_t character = character_of_keysym(keysym); character != 0) {
-        return press_of_character(character);
+        return screen::press_of_character(character);
     }
-    return press_of_unlisted_key(static_cast<unsigned>(keysym));
+    return screen::press_of_unlisted_key(static_cast<unsigned>(keysym));
 }
 
-}  // namespace screen
+}  // namespace window::x11

@@ -6,10 +6,10 @@
 #include "screen/key_event.h"
 #include "screen/key_rules.h"
 
-namespace screen {
+namespace window::x11 {
 
 // What an X key symbol stands for, when it names a key of the game's table.
-std::optional<NamedKey> named_key_of_keysym(unsigned long keysym);
+std::optional<screen::NamedKey> named_key_of_keysym(unsigned long keysym);
 
 // The character an X key symbol types, before Ctrl changes it (Latin-1 and Unicode key symbols,
 // keypad digits and signs), or 0.
@@ -20,6 +20,6 @@ char32_t character_of_keysym(unsigned long keysym);
 // is that key whatever modifier is held; else the key is the character it typed, so a dead
 // accent and a letter give the accented letter; when Ctrl made the text a control character
 // (Ctrl+3 is Escape to X), the key is the character of its key symbol.
-KeyEvent press_of_x_key(unsigned long keysym, std::string_view text);
+screen::KeyEvent press_of_x_key(unsigned long keysym, std::string_view text);
 
-}  // namespace screen
+}  // namespace window::x11

@@ -10,7 +10,7 @@
 #include "frontends/window/x11/key_source.h"
 #include "frontends/window/x11/window_class.h"
 
-namespace screen {
+namespace window {
 
 namespace {
 
@@ -32,7 +32,7 @@ struct NativeWindow::Parts {
     Window window = 0;
     x11::XKeySource keys;
     x11::FullScreenSwitch full_screen;
-    WallClockWatch clock_watch;
+    platform::WallClockWatch clock_watch;
     std::function<void()> clock_set;
 };
 
@@ -63,8 +63,8 @@ void NativeWindow::attach(int min_width, int min_height, Calls calls) {
     parts.display = glXGetCurrentDisplay();
     parts.window = glXGetCurrentDrawable();
     x11::set_window_class(parts.display, parts.window);
-    x11::set_size_hints(parts.display, parts.window, kPictureWidth, kPictureHeight, min_width,
-                        min_height);
+    x11::set_size_hints(parts.display, parts.window, render::kPictureWidth, render::kPictureHeight,
+                        min_width, min_height);
     x11::place_if_unmanaged(parts.display, parts.window);
     // Every key comes from the window's own X events on a connection of their own; GLUT keeps
     // the window, its frames and the close request.
@@ -80,7 +80,7 @@ void NativeWindow::sync() {
     XSync(parts_->display, False);
 }
 
-void NativeWindow::set_icon(const IconImage& emblem) {
+void NativeWindow::set_icon(const screen::IconImage& emblem) {
     x11::set_net_wm_icon(
         parts_->display, parts_->window,
         net_wm_icon_data({scale_icon(emblem, kLargeIconSize), scale_icon(emblem, kSmallIconSize)}));
@@ -110,4 +110,4 @@ NativeWindow::Woken NativeWindow::sleep_until_needed(const WakeSignal& requests)
     return {fds[0].revents != 0, fds[1].revents != 0, fds[3].revents != 0};
 }
 
-}  // namespace screen
+}  // namespace window

@@ -4,7 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace screen {
+namespace window {
 
 WakeSignal::WakeSignal() : native_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
@@ -29,4 +29,4 @@ void WakeSignal::wait(int milliseconds) {
     if (::poll(&woken, 1, milliseconds < 0 ? -1 : milliseconds) > 0) clear();
 }
 
-}  // namespace screen
+}  // namespace window

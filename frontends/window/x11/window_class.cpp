@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-namespace screen::x11 {
+namespace window::x11 {
 
 namespace {
 
@@ -74,4 +74,4 @@ void set_window_class(Display* display, Window window) {
     wait_until([&] { return viewable(display, window); });
 }
 
-}  // namespace screen::x11
+}  // namespace window::x11

@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 
-namespace screen::x11 {
+namespace window::x11 {
 
 // The window's WM_CLASS, which FreeGLUT leaves unset: desktops tie a running window to its
 // desktop entry through it (StartupWMClass=Deepvaults in deepvaults.desktop).
@@ -11,4 +11,4 @@ inline constexpr char kWindowClassName[] = "Deepvaults";
 
 void set_window_class(Display* display, Window window);
 
-}  // namespace screen::x11
+}  // namespace window::x11

@@ -25,8 +25,8 @@
 
 namespace {
 
-using deepvaults::state_files::DurableWriteCalls;
-using deepvaults::windows_text::utf8;
+using keeper::state_files::DurableWriteCalls;
+using keeper::windows_text::utf8;
 using keeper_test::Layout;
 using keeper_test::PowerCutDisk;
 
@@ -224,9 +224,9 @@ class RecordedDisk {
 
 constexpr char kFolder[] = "C:\\kept";
 
-deepvaults::state_files::Error write_game(const std::string& folder, const std::string& text) {
-    return deepvaults::state_files::write_whole(RecordedDisk::calls(), folder, folder + "\\game",
-                                                keeper_test::kNewGamePrefix, text, {});
+keeper::state_files::Error write_game(const std::string& folder, const std::string& text) {
+    return keeper::state_files::write_whole(RecordedDisk::calls(), folder, folder + "\\game",
+                                            keeper_test::kNewGamePrefix, text, {});
 }
 
 TEST(WindowsKeepersWriteCalls, AreTheseInThisOrder) {

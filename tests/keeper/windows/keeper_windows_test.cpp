@@ -38,9 +38,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using deepvaults::FileKeeper;
-using deepvaults::windows_text::utf8;
-using deepvaults::windows_text::wide;
+using keeper::FileKeeper;
+using keeper::windows_text::utf8;
+using keeper::windows_text::wide;
 using keeper_test::HeldDisk;
 using keeper_test::Keeper;
 using keeper_test::WriteStep;
@@ -548,7 +548,7 @@ TEST(WindowsStateFolder, LocalAppDataWhenAbsoluteElseWindowsOwnFolder) {
     std::string known;
     {
         Variable unset(L"LOCALAPPDATA", std::nullopt);
-        known = deepvaults::state_files::default_folder();
+        known = keeper::state_files::default_folder();
     }
     // Windows' own local application data folder, found without the variable.
     ASSERT_TRUE(known.size() > 3 && known[1] == ':' && known[2] == '\\') << known;
@@ -568,8 +568,7 @@ TEST(WindowsStateFolder, LocalAppDataWhenAbsoluteElseWindowsOwnFolder) {
     };
     for (const Case& c : cases) {
         Variable set(L"LOCALAPPDATA", c.local_app_data);
-        EXPECT_EQ(deepvaults::state_files::default_folder(), c.folder)
-            << c.local_app_data.value_or("");
+        EXPECT_EQ(keeper::state_files::default_folder(), c.folder) << c.local_app_data.value_or("");
     }
 }
 
@@ -589,14 +588,14 @@ TEST(ConsoleEvents, EachEventsReasonAndFate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        EXPECT_EQ(deepvaults::close_reason_of_console_event(c.event), c.reason);
+        EXPECT_EQ(programs::close_reason_of_console_event(c.event), c.reason);
         EXPECT_EQ(deepvaults::fate_of(deepvaults::ending_of(c.reason)), c.fate);
     }
-    EXPECT_EQ(deepvaults::close_reason_of_console_event(7), CloseReason::none);
-    EXPECT_EQ(deepvaults::exit_status_after(deepvaults::GameEnding::interrupted),
+    EXPECT_EQ(programs::close_reason_of_console_event(7), CloseReason::none);
+    EXPECT_EQ(programs::exit_status_after(deepvaults::GameEnding::interrupted),
               static_cast<int>(STATUS_CONTROL_C_EXIT));
-    EXPECT_EQ(deepvaults::exit_status_after(deepvaults::GameEnding::terminated), 0);
-    EXPECT_EQ(deepvaults::exit_status_after(deepvaults::GameEnding::window_closed), 0);
+    EXPECT_EQ(programs::exit_status_after(deepvaults::GameEnding::terminated), 0);
+    EXPECT_EQ(programs::exit_status_after(deepvaults::GameEnding::window_closed), 0);
 }
 
 // Records each reason handed to it.
@@ -617,26 +616,26 @@ struct Told {
 
 TEST(ConsoleEvents, CtrlCIsToldOnceAndTheProgramGoesOn) {
     Told told;
-    deepvaults::ConsoleWatch watch;
+    programs::ConsoleWatch watch;
     watch.start([&told](CloseReason reason) { told(reason); });
-    EXPECT_TRUE(deepvaults::ConsoleWatch::handle(CTRL_C_EVENT));
-    EXPECT_TRUE(deepvaults::ConsoleWatch::handle(CTRL_BREAK_EVENT));
-    EXPECT_FALSE(deepvaults::ConsoleWatch::handle(7)) << "an event that ends nothing";
+    EXPECT_TRUE(programs::ConsoleWatch::handle(CTRL_C_EVENT));
+    EXPECT_TRUE(programs::ConsoleWatch::handle(CTRL_BREAK_EVENT));
+    EXPECT_FALSE(programs::ConsoleWatch::handle(7)) << "an event that ends nothing";
     ASSERT_TRUE(told.wait_for(1));
     EXPECT_EQ(told.reasons, std::vector<CloseReason>{CloseReason::interrupted});
     EXPECT_EQ(watch.caught(), CloseReason::interrupted);
     watch.stop();
-    EXPECT_FALSE(deepvaults::ConsoleWatch::handle(CTRL_C_EVENT))
+    EXPECT_FALSE(programs::ConsoleWatch::handle(CTRL_C_EVENT))
         << "after the game is settled, Windows' own handling ends the program";
 }
 
 TEST(ConsoleEvents, ALogoffWaitsForTheGameToBeKept) {
     Told told;
-    deepvaults::ConsoleWatch watch;
+    programs::ConsoleWatch watch;
     watch.start([&told](CloseReason reason) { told(reason); });
     std::atomic<bool> returned = false;
     std::thread windows([&] {
-        EXPECT_TRUE(deepvaults::ConsoleWatch::handle(CTRL_LOGOFF_EVENT));
+        EXPECT_TRUE(programs::ConsoleWatch::handle(CTRL_LOGOFF_EVENT));
         returned = true;
     });
     ASSERT_TRUE(told.wait_for(1));
@@ -656,7 +655,7 @@ TEST(ConsoleEvents, StopWaitsForAnActionUnderWay) {
     std::condition_variable changed;
     bool acting = false;
     bool let_go = false;
-    deepvaults::ConsoleWatch watch;
+    programs::ConsoleWatch watch;
     watch.start([&](CloseReason) {
         std::unique_lock lock(mutex);
         acting = true;
@@ -664,7 +663,7 @@ TEST(ConsoleEvents, StopWaitsForAnActionUnderWay) {
         changed.wait(lock, [&] { return let_go; });
         acting = false;
     });
-    std::thread windows([] { deepvaults::ConsoleWatch::handle(CTRL_C_EVENT); });
+    std::thread windows([] { programs::ConsoleWatch::handle(CTRL_C_EVENT); });
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return acting; }));
@@ -691,8 +690,8 @@ TEST(ConsoleEvents, StopWaitsForAnActionUnderWay) {
 
 TEST(ConsoleEvents, AnEventBeforeTheGameStartsIsToldAtTheStart) {
     Told told;
-    deepvaults::ConsoleWatch watch;
-    std::thread windows([] { deepvaults::ConsoleWatch::handle(CTRL_CLOSE_EVENT); });
+    programs::ConsoleWatch watch;
+    std::thread windows([] { programs::ConsoleWatch::handle(CTRL_CLOSE_EVENT); });
     // Noted, though no one is told yet.
     for (int tries = 0; tries < 2000 && watch.caught() == CloseReason::none; ++tries)
         std::this_thread::sleep_for(5ms);

@@ -172,7 +172,7 @@ class Win32Keys : public ::testing::TestWithParam<KeyCase> {
     }
 
     HWND window_ = nullptr;
-    screen::win32::Win32KeySource source_;
+    window::win32::Win32KeySource source_;
 };
 
 TEST_P(Win32Keys, GivesTheGameItsKeys) {
@@ -205,7 +205,7 @@ TEST(Win32KeysFocus, AKeyHeldWhenTheWindowLostTheKeyboardGoesDownAfreshLater) {
     HWND window = CreateWindowW(L"DeepvaultsFocusTest", L"keys", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
-    screen::win32::Win32KeySource source;
+    window::win32::Win32KeySource source;
     const auto press_a = [&](char16_t typed) {
         ASSERT_TRUE(PostMessageW(window, WM_CHAR, typed, 1));
         source.take(window, WM_KEYDOWN, 'A', 1 | kScanA << 16);

@@ -218,7 +218,10 @@ std::string FileKeeper::load() {
     }
     if (text.empty()) {
         set_aside_damaged();  // not a game at all, but no less damaged for that
+        return text;
     }
+    // What the file holds: a game gone on with is not written again until it changes.
+    on_disk_ = text;
     return text;
 }
 

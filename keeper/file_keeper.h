@@ -84,6 +84,8 @@ class FileKeeper final : public deepvaults::GameKeeper {
     std::string game_path() const;
 
     // Any thread may call these.
+    // The kept game's text, remembered as what the file holds: keeping the same text again
+    // writes nothing.
     std::string load() override;
     // Hands the state to the writer and returns at once.
     void keep(const std::string& text) override;
@@ -124,7 +126,8 @@ class FileKeeper final : public deepvaults::GameKeeper {
     bool keeping_ = false;
     std::optional<std::string> pending_;  // given, not yet taken by the writer
     bool writing_ = false;
-    std::string on_disk_;    // what this keeper last wrote into the file, if it is still there
+    // What this keeper last read from the file or wrote into it, if it is still there.
+    std::string on_disk_;
     std::string unwritten_;  // the latest state, whose write failed
     bool failing_ = false;   // said, until a write succeeds again
     bool finishing_ = false;

@@ -2,8 +2,9 @@
 
 // The file system and process calls of the file keeper (keeper/file_keeper.h), the part that
 // differs between systems: state_files_posix.cpp for Linux and the like, state_files_windows.cpp
-// for Windows. Paths are UTF-8 text on both; the Windows side turns them into wide strings at
-// each call, so that a folder with any name (a user name that is not ASCII) works.
+// for Windows, and state_files.cpp for the folder work std::filesystem does alike on both. Paths
+// are UTF-8 text everywhere; the Windows side turns them into wide strings at each call, so
+// that a folder with any name (a user name that is not ASCII) works.
 #include <chrono>
 #include <cstddef>
 #include <functional>

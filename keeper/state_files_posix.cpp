@@ -1,5 +1,4 @@
 // The file keeper's calls on Linux and other POSIX systems.
-#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -14,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "keeper/durable_write_calls.h"
 #include "keeper/state_files.h"
@@ -228,33 +229,33 @@ void sync_folder(const std::string& folder) {
     sync_folder_through(system_write_calls(), folder);
 }
 
-std::vector<std::string> names_starting(const std::string& folder, std::string_view prefix) {
-    std::vector<std::string> names;
-    DIR* directory = ::opendir(folder.c_str());
-    if (directory == nullptr) return names;
-    while (const dirent* entry = ::readdir(directory)) {
-        if (std::string_view(entry->d_name).starts_with(prefix)) names.emplace_back(entry->d_name);
-    }
-    ::closedir(directory);
-    return names;
-}
-
 bool exists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 Kind kind_of(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Kind::none : Kind::other;
-    if (S_ISREG(status.st_mode)) return Kind::file;
-    if (S_ISLNK(status.st_mode)) return Kind::link;
-    if (S_ISDIR(status.st_mode)) return Kind::folder;
-    if (S_ISFIFO(status.st_mode)) return Kind::fifo;
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return Kind::device;
-    if (S_ISSOCK(status.st_mode)) return Kind::socket;
-    return Kind::other;
+    using Type = std::filesystem::file_type;
+    std::error_code error;
+    switch (std::filesystem::symlink_status(path, error).type()) {
+        case Type::not_found:  // a folder on the way missing too
+            return Kind::none;
+        case Type::regular:
+            return Kind::file;
+        case Type::symlink:
+            return Kind::link;
+        case Type::directory:
+            return Kind::folder;
+        case Type::fifo:
+            return Kind::fifo;
+        case Type::block:
+        case Type::character:
+            return Kind::device;
+        case Type::socket:
+            return Kind::socket;
+        default:
+            return Kind::other;
+    }
 }
 
 std::string unsafe_folder(const std::string& folder) {

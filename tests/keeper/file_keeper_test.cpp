@@ -10,14 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "held_disk.h"
@@ -28,8 +26,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-using keeper::FileKeeper;
 using keeper_test::eventually;
 using keeper_test::HeldDisk;
 using keeper_test::Keeper;
@@ -37,9 +33,6 @@ using keeper_test::WriteStep;
 using test_support::StateFolder;
 
 using keeper_test::kGame;
-using keeper_test::kKilledWrites;
-using keeper_test::kLaterGame;
-using keeper_test::kLatestGame;
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

@@ -57,7 +57,7 @@ void BM_KeepWithTheWriterWriting(benchmark::State& state) {
     std::size_t writes = 0;
     {
         keeper::FileKeeper keeper(
-            folder, false, [](const std::string&) {},
+            folder, "", [](const std::string&) {},
             [&writes](keeper::FileKeeper::WriteStep step) {
                 if (step == keeper::FileKeeper::WriteStep::rename) ++writes;
             });

@@ -55,17 +55,8 @@ void remove_unfinished_writes(const std::string& folder) {
 
 }  // namespace
 
-std::string default_state_folder() {
-    return files::default_folder();
-}
-
-std::string state_folder(const programs::CommandLine& command_line) {
-    if (auto named = command_line.value_of(kStateDirOption)) return *named;
-    return default_state_folder();
-}
-
-FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep before_step,
-                       bool take_over)
+FileKeeper::FileKeeper(std::string folder, std::string_view new_game, Say say,
+                       BeforeStep before_step, bool take_over)
     : folder_(files::tidy_folder(std::move(folder))),
       say_(std::move(say)),
       before_step_(std::move(before_step)) {
@@ -82,7 +73,7 @@ FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep be
         say_("cannot keep games in " + folder_ + " (" + unsafe + ")" + kNotKept);
         return;
     }
-    const std::string lock_path = files::join(folder_, kLockFileName);
+    const std::string lock_path = files::join(folder_, files::kLockFileName);
     if (const files::Error error = lock_.open(lock_path); error != 0) {
         // Never set aside: racing starts would each put another's fresh lock aside.
         if (error == files::kNotAFile) {
@@ -101,7 +92,7 @@ FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep be
     lock_.name_holder();
     remove_unfinished_writes(folder_);
     // Whatever is in the game's place and is not a file goes aside before anything reads it, so
-    // that --new does not take it for a kept game either.
+    // that a new game does not take it for a kept game either.
     if (const files::Kind kind = files::kind_of(game_path());
         kind != files::Kind::none && kind != files::Kind::file) {
         if (!put_aside(game_path() + " is " + not_a(kind, "a kept game"))) {
@@ -109,9 +100,9 @@ FileKeeper::FileKeeper(std::string folder, bool new_game, Say say, BeforeStep be
             return;
         }
     }
-    if (new_game && files::exists(game_path())) {
+    if (!new_game.empty() && files::exists(game_path())) {
         say_("a game is kept in " + game_path() + " for the next start without " +
-             std::string(kNewGameOption) + kNotKept);
+             std::string(new_game) + kNotKept);
         lock_.release();  // free for a program that goes on with the kept game
         return;
     }
@@ -152,7 +143,7 @@ bool FileKeeper::take_lock(bool take_over) {
         error = lock_.take(std::chrono::milliseconds(0));
     }
     if (error == 0) return true;
-    const std::string lock_path = files::join(folder_, kLockFileName);
+    const std::string lock_path = files::join(folder_, files::kLockFileName);
     if (error != files::held_elsewhere()) {
         say_("cannot lock " + lock_path + " (" + files::describe(error) + ")" + kNotKept);
         return false;
@@ -227,7 +218,10 @@ std::string FileKeeper::load() {
     }
     if (text.empty()) {
         set_aside_damaged();  // not a game at all, but no less damaged for that
+        return text;
     }
+    // What the file holds: a game gone on with is not written again until it changes.
+    on_disk_ = text;
     return text;
 }
 

@@ -4,7 +4,7 @@
 // a lost SSH connection, a closed terminal, a logout or a `kill` does not lose it.
 //
 // The folder is $XDG_STATE_HOME/deepvaults (~/.local/state/deepvaults without it), on Windows
-// %LOCALAPPDATA%\Deepvaults, or the one --state-dir names. In it:
+// %LOCALAPPDATA%\Deepvaults, or the one the program is told of (its --state-dir). In it:
 //   game                 the kept game, in the saved game's text form (mode 0600)
 //   lock                 held (flock; LockFileEx on Windows) by the one program that keeps games
 //                        here, whose pid it holds as its text once it is held
@@ -47,59 +47,11 @@
 
 #include "game/game_keeper.h"
 #include "keeper/state_files.h"
-#include "programs/program_options.h"
-
-#ifndef _WIN32
-#include <sys/types.h>
-#endif
 
 namespace keeper {
 
-// The options both programs take for their kept games.
-inline constexpr std::string_view kStateDirOption = "--state-dir";
-inline constexpr std::string_view kNewGameOption = "--new";
-inline constexpr std::string_view kNoTakeoverOption = "--no-takeover";
-inline constexpr programs::ProgramOption kStateDirProgramOption = {
-    kStateDirOption,
-#ifdef _WIN32
-    "keep the game's state in DIR instead of %LOCALAPPDATA%\\Deepvaults",
-#else
-    "keep the game's state in DIR instead of $XDG_STATE_HOME/deepvaults (by default "
-    "~/.local/state/deepvaults)",
-#endif
-    "DIR"};
-inline constexpr programs::ProgramOption kNewGameProgramOption = {
-    kNewGameOption,
-    "start a new game; a kept game stays kept for the next start, and this one is kept only if "
-    "there was none"};
-inline constexpr programs::ProgramOption kNoTakeoverProgramOption = {
-    kNoTakeoverOption,
-    "when another running game keeps its state in the folder, play without keeping instead of "
-    "taking it over (by default that game is asked to end, keeping its state, and this one goes "
-    "on with it)"};
-
 // How long a newcomer waits for the holder to let go of the folder.
 inline constexpr std::chrono::milliseconds kTakeoverWait{3000};
-// The lock's file in the folder.
-inline constexpr std::string_view kLockFileName = "lock";
-
-#ifndef _WIN32
-// The program that holds `folder`'s lock, as the system's table of locks names it, or else the
-// lock's record (a disk with no room left may hold none): a pid that is not this program's, of
-// a live process of this user whose executable's name begins with `program_prefix`. None for a
-// missing, stale or garbled record, or any other process, so that no wrong process is ever
-// signalled.
-std::optional<pid_t> lock_holder(const std::string& folder,
-                                 std::string_view program_prefix = "deepvaults");
-#endif
-
-// The folder for kept games when the command line names none: $XDG_STATE_HOME/deepvaults, or
-// ~/.local/state/deepvaults when XDG_STATE_HOME is unset, empty or not an absolute path.
-// Empty when there is no home folder either. On Windows: %LOCALAPPDATA%\Deepvaults, the
-// variable when it names an absolute path, else the system's local application data folder.
-std::string default_state_folder();
-// The folder the command line names with --state-dir, or the default one.
-std::string state_folder(const programs::CommandLine& command_line);
 
 class FileKeeper final : public deepvaults::GameKeeper {
   public:
@@ -115,9 +67,10 @@ class FileKeeper final : public deepvaults::GameKeeper {
     // Takes `folder` for this program: makes it (mode 0700) if need be and locks it. When it
     // cannot keep games there (another program holds the folder, it cannot be made, or
     // `new_game` and a game is kept already) the game is played without keeping, said in one
-    // line. `new_game`: --new, a fresh game whatever is kept. `take_over`: a folder held by
-    // another deepvaults program is asked for (see above) instead of given up at once.
-    FileKeeper(std::string folder, bool new_game, Say say, BeforeStep before_step = {},
+    // line. `new_game`: a fresh game whatever is kept, as the player asked for it ("--new"),
+    // which that line names; empty for none. `take_over`: a folder held by another deepvaults
+    // program is asked for (see above) instead of given up at once.
+    FileKeeper(std::string folder, std::string_view new_game, Say say, BeforeStep before_step = {},
                bool take_over = false);
     // finish(), then the folder is left to the next program.
     ~FileKeeper() override;
@@ -131,6 +84,8 @@ class FileKeeper final : public deepvaults::GameKeeper {
     std::string game_path() const;
 
     // Any thread may call these.
+    // The kept game's text, remembered as what the file holds: keeping the same text again
+    // writes nothing.
     std::string load() override;
     // Hands the state to the writer and returns at once.
     void keep(const std::string& text) override;
@@ -171,7 +126,8 @@ class FileKeeper final : public deepvaults::GameKeeper {
     bool keeping_ = false;
     std::optional<std::string> pending_;  // given, not yet taken by the writer
     bool writing_ = false;
-    std::string on_disk_;    // what this keeper last wrote into the file, if it is still there
+    // What this keeper last read from the file or wrote into it, if it is still there.
+    std::string on_disk_;
     std::string unwritten_;  // the latest state, whose write failed
     bool failing_ = false;   // said, until a write succeeds again
     bool finishing_ = false;

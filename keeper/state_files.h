@@ -2,17 +2,26 @@
 
 // The file system and process calls of the file keeper (keeper/file_keeper.h), the part that
 // differs between systems: state_files_posix.cpp for Linux and the like, state_files_windows.cpp
-// for Windows. Paths are UTF-8 text on both; the Windows side turns them into wide strings at
-// each call, so that a folder with any name (a user name that is not ASCII) works.
+// for Windows, and state_files.cpp for the folder work std::filesystem does alike on both. Paths
+// are UTF-8 text everywhere; the Windows side turns them into wide strings at each call, so
+// that a folder with any name (a user name that is not ASCII) works.
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
 namespace keeper::state_files {
+
+// The lock's file in the folder.
+inline constexpr std::string_view kLockFileName = "lock";
 
 // 0, or what went wrong: errno on POSIX systems, GetLastError() on Windows.
 using Error = int;
@@ -36,8 +45,11 @@ bool denied(Error error);
 // An error of this system that says something else holds what was asked for.
 Error held_elsewhere();
 
-// The folder for kept games when the command line names none, or empty when the system does
-// not say where its user's files go; and the words that say where it comes from.
+// The folder for kept games when the program is told of none: $XDG_STATE_HOME/deepvaults, or
+// ~/.local/state/deepvaults when XDG_STATE_HOME is unset, empty or not an absolute path; empty
+// when there is no home folder either. On Windows: %LOCALAPPDATA%\Deepvaults, the variable when
+// it names an absolute path, else the system's local application data folder. And the words
+// that say where it comes from.
 std::string default_folder();
 std::string_view default_folder_source();
 // `folder` without separators at its end, unless it is a root.
@@ -115,8 +127,18 @@ struct LockHolder {
     bool askable = false;  // a game that ask_to_let_go may ask (never this program itself)
 };
 // POSIX: the system's own table of locks names the holder (/proc/locks, which needs no room on
-// the disk), else the lock's record; see lock_holder in file_keeper.h. Windows: the record.
+// the disk), else the lock's record; see lock_holder. Windows: the record.
 LockHolder holder_of(const std::string& folder);
+
+#ifndef _WIN32
+// The program that holds `folder`'s lock, as the system's table of locks names it, or else the
+// lock's record (a disk with no room left may hold none): a pid that is not this program's, of
+// a live process of this user whose executable's name begins with `program_prefix`. None for a
+// missing, stale or garbled record, or any other process, so that no wrong process is ever
+// signalled.
+std::optional<pid_t> lock_holder(const std::string& folder,
+                                 std::string_view program_prefix = "deepvaults");
+#endif
 // Asks the game `id` to let go of the folder, keeping its game; true when it was asked. POSIX:
 // SIGUSR1. Windows has no takeover: false.
 bool ask_to_let_go(long id);

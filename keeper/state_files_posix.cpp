@@ -1,5 +1,4 @@
 // The file keeper's calls on Linux and other POSIX systems.
-#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -14,9 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "keeper/durable_write_calls.h"
-#include "keeper/file_keeper.h"
 #include "keeper/state_files.h"
 
 namespace keeper {
@@ -229,33 +229,33 @@ void sync_folder(const std::string& folder) {
     sync_folder_through(system_write_calls(), folder);
 }
 
-std::vector<std::string> names_starting(const std::string& folder, std::string_view prefix) {
-    std::vector<std::string> names;
-    DIR* directory = ::opendir(folder.c_str());
-    if (directory == nullptr) return names;
-    while (const dirent* entry = ::readdir(directory)) {
-        if (std::string_view(entry->d_name).starts_with(prefix)) names.emplace_back(entry->d_name);
-    }
-    ::closedir(directory);
-    return names;
-}
-
 bool exists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 Kind kind_of(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Kind::none : Kind::other;
-    if (S_ISREG(status.st_mode)) return Kind::file;
-    if (S_ISLNK(status.st_mode)) return Kind::link;
-    if (S_ISDIR(status.st_mode)) return Kind::folder;
-    if (S_ISFIFO(status.st_mode)) return Kind::fifo;
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return Kind::device;
-    if (S_ISSOCK(status.st_mode)) return Kind::socket;
-    return Kind::other;
+    using Type = std::filesystem::file_type;
+    std::error_code error;
+    switch (std::filesystem::symlink_status(path, error).type()) {
+        case Type::not_found:  // a folder on the way missing too
+            return Kind::none;
+        case Type::regular:
+            return Kind::file;
+        case Type::symlink:
+            return Kind::link;
+        case Type::directory:
+            return Kind::folder;
+        case Type::fifo:
+            return Kind::fifo;
+        case Type::block:
+        case Type::character:
+            return Kind::device;
+        case Type::socket:
+            return Kind::socket;
+        default:
+            return Kind::other;
+    }
 }
 
 std::string unsafe_folder(const std::string& folder) {
@@ -443,13 +443,12 @@ std::thread thread_without_signals(std::function<void()> body) {
     }
 }
 
-}  // namespace state_files
-
 std::optional<pid_t> lock_holder(const std::string& folder, std::string_view program_prefix) {
-    const state_files::LockHolder holder = state_files::holder_named(folder, program_prefix);
-    if (holder.state != state_files::LockHolder::State::game || !holder.askable)
-        return std::nullopt;
+    const LockHolder holder = holder_named(folder, program_prefix);
+    if (holder.state != LockHolder::State::game || !holder.askable) return std::nullopt;
     return static_cast<pid_t>(holder.id);
 }
+
+}  // namespace state_files
 
 }  // namespace keeper

@@ -13,7 +13,6 @@
 #include <random>
 
 #include "keeper/durable_write_calls.h"
-#include "keeper/file_keeper.h"
 #include "keeper/state_files.h"
 #include "keeper/windows_text.h"
 
@@ -211,22 +210,6 @@ Error make_folders(const std::string& folder) {
 
 void sync_folder(const std::string& /*folder*/) {
     // MOVEFILE_WRITE_THROUGH and DeleteFileW return once the change is on disk.
-}
-
-std::vector<std::string> names_starting(const std::string& folder, std::string_view prefix) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found{};
-    const HANDLE search =
-        ::FindFirstFileExW(wide(join(folder, prefix) + "*").c_str(), FindExInfoBasic, &found,
-                           FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = utf8(found.cFileName);
-        // The pattern matches short 8.3 names too: only the long name counts.
-        if (std::string_view(name).starts_with(prefix)) names.push_back(std::move(name));
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    return names;
 }
 
 bool exists(const std::string& path) {

@@ -10,8 +10,6 @@ RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {}
 
 namespace {
 
-constexpr std::int64_t kMsPerDay = 86'400'000;
-
 std::int64_t floor_divide(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
     return quotient * divisor > value ? quotient - 1 : quotient;
@@ -34,7 +32,7 @@ std::int64_t local_offset_seconds(std::int64_t moment) {
     const sys_days date{year{local.tm_year + 1900} /
                         month{static_cast<unsigned>(local.tm_mon + 1)} /
                         day{static_cast<unsigned>(local.tm_mday)}};
-    const std::int64_t fields_as_utc = date.time_since_epoch().count() * 86'400 +
+    const std::int64_t fields_as_utc = sys_seconds{date}.time_since_epoch().count() +
                                        local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     return fields_as_utc - moment;
 }
@@ -55,8 +53,8 @@ Clock::LocalTime RealClock::local_time() {
     }
     const std::int64_t local_ms = now_ms + offset_seconds_ * 1000;
     // The date as the local calendar has it, counted in days whatever the time zone.
-    const std::int64_t day = floor_divide(local_ms, kMsPerDay);
-    return {day, local_ms - day * kMsPerDay};
+    const std::int64_t day = floor_divide(local_ms, kMillisecondsPerDay);
+    return {day, local_ms - day * kMillisecondsPerDay};
 }
 
 std::int64_t RealClock::uptime_ms() {

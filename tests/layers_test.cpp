@@ -46,7 +46,7 @@ const LayerRule kRules[] = {
      {"world/", "game/", "frontends/", ABOVE_THE_CORE},
      {"frontends/web/", "frontends/render/"}},
     // The keeper keeps games in a folder; it knows no front end and no command line.
-    {"keeper", {"frontends/", "programs/", "tests/", "bench/"}, {"programs/program_options.h"}},
+    {"keeper", {"frontends/", "programs/", "tests/", "bench/"}, {}},
     // What the programs share knows none of them; no program includes another.
     {"programs",
      {"programs/desktop/", "programs/terminal/", "programs/web/", "programs/ssh/", "tests/",

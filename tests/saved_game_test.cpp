@@ -173,6 +173,41 @@ TEST(SavedGame, GameStateGoesInAndComesBack) {
     EXPECT_EQ(restored.command_text, "");
 }
 
+// Every field of the state but the command goes into the saved game and back, each to its own.
+TEST(SavedGame, EachFieldOfTheStateGoesToItsOwnAndBack) {
+    deepvaults::GameState state;
+    state.current_room = 7;
+    state.lantern_held = 0;
+    state.orb_held = 0;
+    state.allowance_minutes = 95;
+    state.allowance_extra_seconds = 30;
+    state.allowance_seconds = 5730;
+    state.deadline = 61234.25;
+    state.begin_day = 20'002;
+    state.command_text = "LOOK";
+    SavedGame expected;
+    expected.room = 7;
+    expected.lantern_held = 0;
+    expected.orb_held = 0;
+    expected.allowance_minutes = 95;
+    expected.allowance_extra_seconds = 30;
+    expected.allowance_seconds = 5730;
+    expected.deadline = 61234.25;
+    expected.begin_day = 20'002;
+    EXPECT_EQ(saved_game_of(state), expected);
+
+    deepvaults::GameState restored;
+    restore_game_state(expected, restored);
+    EXPECT_EQ(restored.current_room, state.current_room);
+    EXPECT_EQ(restored.lantern_held, state.lantern_held);
+    EXPECT_EQ(restored.orb_held, state.orb_held);
+    EXPECT_EQ(restored.allowance_minutes, state.allowance_minutes);
+    EXPECT_EQ(restored.allowance_extra_seconds, state.allowance_extra_seconds);
+    EXPECT_EQ(restored.allowance_seconds, state.allowance_seconds);
+    EXPECT_EQ(restored.deadline, state.deadline);
+    EXPECT_EQ(restored.begin_day, state.begin_day);
+}
+
 // Each damage is made to the good text of `some_game`: the line `from` becomes `to`.
 struct Damage {
     const char* what;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "world/game_state.h"
@@ -19,6 +21,19 @@ constexpr int kMostAllowanceMinutes = 9'999;
 constexpr std::int64_t kMostDays = 100'000'000;
 
 constexpr std::string_view kStageLocation = "location";
+
+// Each field of a saved game beside the game state's field it is: the one map between them,
+// read both ways. All of the state but the command being typed, which is not kept.
+constexpr std::tuple kSavedFields{
+    std::pair{&SavedGame::room, &GameState::current_room},
+    std::pair{&SavedGame::lantern_held, &GameState::lantern_held},
+    std::pair{&SavedGame::orb_held, &GameState::orb_held},
+    std::pair{&SavedGame::allowance_minutes, &GameState::allowance_minutes},
+    std::pair{&SavedGame::allowance_extra_seconds, &GameState::allowance_extra_seconds},
+    std::pair{&SavedGame::allowance_seconds, &GameState::allowance_seconds},
+    std::pair{&SavedGame::deadline, &GameState::deadline},
+    std::pair{&SavedGame::begin_day, &GameState::begin_day},
+};
 
 // The text's lines after the version line, as name and value.
 struct Field {
@@ -126,26 +141,14 @@ bool read_allowance(std::string_view value, SavedGame& saved) {
 
 SavedGame saved_game_of(const GameState& state) {
     SavedGame saved;
-    saved.room = state.current_room;
-    saved.lantern_held = state.lantern_held;
-    saved.orb_held = state.orb_held;
-    saved.allowance_minutes = state.allowance_minutes;
-    saved.allowance_extra_seconds = state.allowance_extra_seconds;
-    saved.allowance_seconds = state.allowance_seconds;
-    saved.deadline = state.deadline;
-    saved.begin_day = state.begin_day;
+    std::apply([&](auto... field) { ((saved.*field.first = state.*field.second), ...); },
+               kSavedFields);
     return saved;
 }
 
 void restore_game_state(const SavedGame& saved, GameState& state) {
-    state.current_room = saved.room;
-    state.lantern_held = saved.lantern_held;
-    state.orb_held = saved.orb_held;
-    state.allowance_minutes = saved.allowance_minutes;
-    state.allowance_extra_seconds = saved.allowance_extra_seconds;
-    state.allowance_seconds = saved.allowance_seconds;
-    state.deadline = saved.deadline;
-    state.begin_day = saved.begin_day;
+    std::apply([&](auto... field) { ((state.*field.second = saved.*field.first), ...); },
+               kSavedFields);
     state.command_text.clear();
 }
 

@@ -4,22 +4,16 @@
 #include "fuzz/checks/fuzz_checks.h"
 #include "programs/desktop/desktop_program.h"
 #include "programs/program_options.h"
+#include "programs/terminal_options.h"
 
 namespace deepvaults::fuzz {
 
 namespace {
 
-// The terminal program's options as it declares them (its own two beside the shared ones).
-constexpr programs::ProgramOption kTerminalOptions[] = {
-    {"--screen-reader", ""},        {"--via-ssh", ""},
-    keeper::kNewGameProgramOption,  keeper::kNoTakeoverProgramOption,
-    keeper::kStateDirProgramOption,
-};
-
 constexpr programs::ProgramDescription kPrograms[] = {
     programs::kDesktopProgram,
     programs::kWindowsDesktopProgram,
-    {"deepvaults-terminal", "", kTerminalOptions},
+    programs::kTerminalProgram,
     {"deepvaults-ssh", "", {}},
 };
 

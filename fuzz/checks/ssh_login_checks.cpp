@@ -7,18 +7,13 @@
 #include "programs/ssh/ssh_fingerprint.h"
 #include "programs/ssh/ssh_login.h"
 #include "programs/ssh/ssh_mosh.h"
+#include "programs/terminal_options.h"
 
 namespace deepvaults::fuzz {
 
 namespace {
 
 constexpr std::string_view kPlayersFolder = "/var/games/deepvaults/players";
-
-// deepvaults-terminal's options that deepvaults-ssh may pass, as the terminal program reads them.
-constexpr programs::ProgramOption kGameOptions[] = {
-    {"--screen-reader", ""}, {"--via-ssh", ""},  {"--new", ""},
-    {"--new-in-place", ""},  {"--not-kept", ""}, {"--state-dir", "", "DIR"}};
-constexpr programs::ProgramDescription kGame = {"deepvaults-terminal", "", kGameOptions};
 
 bool is_base64_digit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -117,26 +112,29 @@ Finding check_answer(const programs::ssh::LoginAnswer& answer, std::string_view 
     // Only the game's own options, each once, read by the game as deepvaults-ssh meant them.
     std::vector<const char*> argv;
     for (const std::string& argument : game.arguments) argv.push_back(argument.c_str());
-    const programs::CommandLine read = programs::read_command_line(kGame, argv);
+    const programs::CommandLine read =
+        programs::read_command_line(programs::kTerminalProgram, argv);
     if (read.action != programs::CommandLine::Action::play) return "the game refuses its arguments";
     const auto given = [&](std::string_view option) {
         return std::count(game.arguments.begin(), game.arguments.end(), option);
     };
-    for (const programs::ProgramOption& option : kGameOptions)
+    for (const programs::ProgramOption& option : programs::kTerminalOptions)
         if (given(option.name) > 1) return "an option given twice: " + std::string(option.name);
     if (read.chosen.size() + read.values.size() != game.arguments.size())
         return "an argument that is no option of the game's";
     const bool kept = fingerprint && !folder.empty();
     // A new game takes the key's place (one game a key); a game kept nowhere is new anyway.
-    if (!read.has("--via-ssh") || read.has("--screen-reader") != asked.screen_reader ||
-        read.has("--new") || read.has("--new-in-place") != (kept && asked.new_game))
+    if (!read.has(programs::kViaSshOption) ||
+        read.has(programs::kScreenReaderOption) != asked.screen_reader ||
+        read.has(programs::kNewGameOption) || read.has(programs::kNoTakeoverOption) ||
+        read.has(programs::kNewInPlaceOption) != (kept && asked.new_game))
         return "the options are not the words asked: " + shown(command);
 
-    if (game.kept != kept || read.has("--state-dir") != kept || read.has("--not-kept") == kept ||
-        game.notice.empty() == !kept)
+    if (game.kept != kept || read.has(programs::kStateDirOption) != kept ||
+        read.has(programs::kNotKeptOption) == kept || game.notice.empty() == !kept)
         return "kept without a key and a folder, or not kept with both";
     if (kept) {
-        const std::string path = *read.value_of("--state-dir");
+        const std::string path = *read.value_of(programs::kStateDirOption);
         const std::string parent = std::string(folder) + "/";
         const std::string_view name =
             std::string_view(path).substr(std::min(path.size(), parent.size()));

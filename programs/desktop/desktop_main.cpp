@@ -6,6 +6,7 @@
 #include "game/play.h"
 #include "keeper/file_keeper.h"
 #include "programs/desktop/desktop_program.h"
+#include "programs/keeper_options.h"
 #include "programs/program_end.h"
 #include "programs/program_options.h"
 #include "programs/signal_watch.h"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     deepvaults::GameEnding ending{};
     {
         keeper::FileKeeper keeper(
-            keeper::state_folder(command_line), command_line.has(keeper::kNewGameOption),
+            programs::state_folder(command_line), programs::new_game_asked(command_line),
             [](const std::string& line) {
                 std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
             },

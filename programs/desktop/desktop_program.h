@@ -2,7 +2,7 @@
 
 // The desktop game's command line, the same on Linux (desktop_main.cpp) and on Windows
 // (windows_main.cpp).
-#include "keeper/file_keeper.h"
+#include "programs/keeper_options.h"
 #include "programs/program_options.h"
 
 namespace programs {
@@ -13,11 +13,11 @@ namespace programs {
 inline constexpr char kTakeoverOption[] = "--takeover";
 
 inline constexpr ProgramOption kDesktopOptions[] = {
-    keeper::kNewGameProgramOption,
+    kNewGameProgramOption,
     {kTakeoverOption,
      "when another running game keeps its state in the folder, ask it to end, keeping its state, "
      "and go on with it, instead of playing without keeping"},
-    keeper::kStateDirProgramOption,
+    kStateDirProgramOption,
 };
 
 inline constexpr char kDesktopSummary[] =
@@ -29,8 +29,8 @@ inline constexpr ProgramDescription kDesktopProgram = {"deepvaults", kDesktopSum
 // Windows has no way for one game to ask another to let go of its folder: a second start there
 // plays without keeping, and --takeover would promise what it cannot do.
 inline constexpr ProgramOption kWindowsDesktopOptions[] = {
-    keeper::kNewGameProgramOption,
-    keeper::kStateDirProgramOption,
+    kNewGameProgramOption,
+    kStateDirProgramOption,
 };
 
 inline constexpr ProgramDescription kWindowsDesktopProgram = {"deepvaults", kDesktopSummary,

@@ -15,6 +15,7 @@
 #include "keeper/windows_text.h"
 #include "programs/console_watch.h"
 #include "programs/desktop/desktop_program.h"
+#include "programs/keeper_options.h"
 #include "programs/program_end.h"
 #include "programs/program_options.h"
 #include "screen/real_clock.h"
@@ -76,7 +77,7 @@ int main() {
     deepvaults::GameEnding ending{};
     {
         keeper::FileKeeper keeper(
-            keeper::state_folder(command_line), command_line.has(keeper::kNewGameOption),
+            programs::state_folder(command_line), programs::new_game_asked(command_line),
             [](const std::string& line) {
                 std::fprintf(stderr, "deepvaults: %s.\n", line.c_str());
             },

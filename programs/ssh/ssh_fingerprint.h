@@ -1,8 +1,8 @@
 #pragma once
 
 // An SSH public key's fingerprint as `ssh-keygen -l` prints it: "SHA256:" and the SHA-256 of the
-// key's blob in base64 without padding. Small enough to carry here rather than link a crypto
-// library for one hash.
+// key's blob in base64 without padding, both from libcrypto (OpenSSL), which every OpenSSH host
+// has.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "programs/ssh/ssh_fingerprint.h"
+#include "programs/terminal_options.h"
 
 namespace programs::ssh {
 
@@ -95,17 +96,17 @@ LoginAnswer answer_login(std::optional<std::string_view> command,
     GameToPlay game;
     game.mosh = std::move(mosh);
     // A terminal too small for the cells is told of screen-reader (the line mode ignores it).
-    game.arguments.emplace_back("--via-ssh");
-    if (screen_reader) game.arguments.emplace_back("--screen-reader");
+    game.arguments.emplace_back(kViaSshOption);
+    if (screen_reader) game.arguments.emplace_back(kScreenReaderOption);
     const auto fingerprint = login_key_fingerprint(auth_record.value_or(""));
     if (!fingerprint || players_folder.empty()) {
         game.notice = fingerprint ? kNoFolderNotice : kKeylessNotice;
-        game.arguments.emplace_back("--not-kept");
+        game.arguments.emplace_back(kNotKeptOption);
     } else {
         // One game a key at a time: the running one is taken over (and kept) first; the new
         // one is then the key's kept game, the old one set aside.
-        if (new_game) game.arguments.emplace_back("--new-in-place");
-        game.arguments.emplace_back("--state-dir");
+        if (new_game) game.arguments.emplace_back(kNewInPlaceOption);
+        game.arguments.emplace_back(kStateDirOption);
         game.arguments.push_back(std::string(players_folder) + "/" + folder_name(*fingerprint));
         game.kept = true;
     }

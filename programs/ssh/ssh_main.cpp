@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "keeper/file_keeper.h"
+#include "keeper/state_files.h"
 #include "programs/program_options.h"
 #include "programs/ssh/ssh_environment.h"
 #include "programs/ssh/ssh_login.h"
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     if (const auto status = programs::answer_command_line(kProgram, argc, argv, command_line))
         return *status;
 
-    std::string players = keeper::default_state_folder();
+    std::string players = keeper::state_files::default_folder();
     if (!players.empty()) players += "/players";
     auto answer = programs::ssh::answer_login(original_command(), auth_record(), players);
     if (const auto* refusal = std::get_if<programs::ssh::Refusal>(&answer)) {

@@ -12,44 +12,17 @@
 #include "frontends/terminal/terminal_output.h"
 #include "game/play.h"
 #include "keeper/file_keeper.h"
+#include "programs/keeper_options.h"
 #include "programs/program_end.h"
 #include "programs/program_options.h"
 #include "programs/signal_watch.h"
+#include "programs/terminal_options.h"
 #include "screen/real_clock.h"
 
 namespace {
 
-constexpr char kScreenReader[] = "--screen-reader";
-constexpr char kViaSsh[] = "--via-ssh";
-constexpr char kNotKept[] = "--not-kept";
-constexpr char kNewInPlace[] = "--new-in-place";
 // Where --new-in-place puts the game it replaces: one, the latest.
 constexpr char kReplacedName[] = "game.replaced";
-
-constexpr programs::ProgramOption kOptions[] = {
-    {kScreenReader,
-     "line mode, for screen readers and braille displays: each screen's words written once as "
-     "plain lines, without bars, frames or the compass; the typed command on a \"> \" line; the "
-     "time left as a line at 90, 60, 30, 15, 10, 5, 2 and 1 minutes left, and whenever Tab is "
-     "pressed at the prompt; nothing written while you think. Any terminal at least 40 columns "
-     "wide"},
-    {kViaSsh,
-     "the game is reached through deepvaults-ssh, which passes this: a terminal smaller than "
-     "80x30 is told too that it may reconnect with screen-reader, which needs 40 columns"},
-    keeper::kNewGameProgramOption,
-    {kNewInPlace,
-     "start a new game in place of the kept one, which is moved to game.replaced in the state "
-     "folder (over an older one there); a running game is taken over first"},
-    {kNotKept,
-     "keep the game nowhere (deepvaults-ssh passes this for a login without a key to know the "
-     "player by)"},
-    keeper::kNoTakeoverProgramOption,
-    keeper::kStateDirProgramOption,
-};
-
-constexpr programs::ProgramDescription kProgram = {
-    "deepvaults-terminal", "Deepvaults Of Morrowgrim, a real-time text adventure, in a terminal.",
-    kOptions};
 
 // A terminal that reads at all takes a line or two in this time; the game's end waits for one
 // that does not no longer than for the screen's own restoring (terminal::kRestoreWait).
@@ -87,15 +60,15 @@ int play_on(Terminal& terminal, const programs::CommandLine& command_line,
     std::vector<std::string> said;
     deepvaults::GameEnding ending{};
     {
-        const bool in_place = command_line.has(kNewInPlace);
+        const bool in_place = command_line.has(programs::kNewInPlaceOption);
         std::unique_ptr<keeper::FileKeeper> file_keeper;
         deepvaults::KeepNothing keep_nothing;
-        if (!command_line.has(kNotKept)) {
+        if (!command_line.has(programs::kNotKeptOption)) {
             file_keeper = std::make_unique<keeper::FileKeeper>(
-                keeper::state_folder(command_line),
-                !in_place && command_line.has(keeper::kNewGameOption),
+                programs::state_folder(command_line),
+                in_place ? std::string_view{} : programs::new_game_asked(command_line),
                 [&](const std::string& line) { said.push_back(line); },
-                keeper::FileKeeper::BeforeStep{}, !command_line.has(keeper::kNoTakeoverOption));
+                keeper::FileKeeper::BeforeStep{}, !command_line.has(programs::kNoTakeoverOption));
             // Under the folder's lock, the running game taken over: the kept one steps aside.
             std::error_code error;
             if (in_place && file_keeper->keeping() &&
@@ -126,17 +99,19 @@ int play_on(Terminal& terminal, const programs::CommandLine& command_line,
 
 int main(int argc, char** argv) {
     programs::CommandLine command_line;
-    if (const auto status = programs::answer_command_line(kProgram, argc, argv, command_line))
+    if (const auto status =
+            programs::answer_command_line(programs::kTerminalProgram, argc, argv, command_line))
         return *status;
     // Before any thread starts (the keeper's writer), so that none but the watching one takes
     // the ending signals.
     programs::SignalWatch signals;
-    if (command_line.has(kScreenReader)) {
+    if (command_line.has(programs::kScreenReaderOption)) {
         terminal::LineModeFrontEnd terminal;
         return play_on(terminal, command_line, signals);
     }
     terminal::TerminalFrontEnd terminal(
-        command_line.has(kViaSsh) ? terminal::SmallTerminalHint::reconnect_with_screen_reader
-                                  : terminal::SmallTerminalHint::none);
+        command_line.has(programs::kViaSshOption)
+            ? terminal::SmallTerminalHint::reconnect_with_screen_reader
+            : terminal::SmallTerminalHint::none);
     return play_on(terminal, command_line, signals);
 }

@@ -74,7 +74,8 @@ struct Keeper {
     explicit Keeper(const std::string& folder, bool new_game = false, HeldDisk* disk = nullptr)
         : disk_(disk),
           keeper(
-              folder, new_game, [this](const std::string& line) { said.push_back(line); },
+              folder, new_game ? "--new" : "",
+              [this](const std::string& line) { said.push_back(line); },
               disk != nullptr ? disk->hook() : keeper::FileKeeper::BeforeStep{}) {}
     Keeper(const std::string& folder, HeldDisk& disk) : Keeper(folder, false, &disk) {}
     ~Keeper() {

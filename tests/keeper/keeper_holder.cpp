@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
     ::pthread_sigmask(SIG_BLOCK, &asked, nullptr);
     keeper::FileKeeper keeper(
-        folder, false, [](const std::string& line) { say("said: " + line); }, {}, mode == "take");
+        folder, "", [](const std::string& line) { say("said: " + line); }, {}, mode == "take");
     if (!keeper.keeping()) {
         say("not kept");
         return 1;

@@ -80,7 +80,7 @@ inline std::optional<Start> start_in_child(const std::string& folder, bool take_
         {
             std::vector<std::string> said;
             keeper::FileKeeper keeper(
-                folder, false, [&said](const std::string& line) { said.push_back(line); }, {},
+                folder, "", [&said](const std::string& line) { said.push_back(line); }, {},
                 take_over);
             field('K', keeper.keeping() ? "1" : "0");
             field('L', keeper.load());

@@ -1,5 +1,6 @@
 // A whole headless game kept by the file keeper while its disk is held: the game never waits
-// for the writer, and once the disk goes on, the newest state is the one written.
+// for the writer, and once the disk goes on, the newest state is the one written. And a kept game
+// gone on with is not written again until it changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +72,40 @@ TEST(SlowDisk, NeverHoldsTheGameAndTheNewestStateIsWrittenOnceItGoesOn) {
     EXPECT_EQ(kept->room, 35);
     EXPECT_EQ(disk.taken(WriteStep::rename), 2) << "the states in between were queued";
     EXPECT_TRUE(state.files_starting("game.new-").empty());
+    EXPECT_TRUE(keeper.said.empty());
+}
+
+// The keeper knows what it read: the first turn of a game gone on with hands it the same text,
+// which is not written again; the first move is.
+TEST(KeptGameGoneOn, ItsFirstTurnWritesNothingUntilTheGameChanges) {
+    StateFolder state;
+    GameDriver driver(kNoonMs);
+    deepvaults::SavedGame saved;
+    saved.room = 5;
+    saved.begin_day = driver.s.clock.local_time().day;
+    saved.deadline = 11 * 3600 + saved.allowance_seconds;  // begun at eleven
+    state.keep(deepvaults::to_text(saved));
+    HeldDisk disk(WriteStep::create);
+    disk.open();  // held never: counts the writes
+    Keeper keeper(state.game_folder(), disk);
+    ASSERT_TRUE(keeper.keeper.keeping());
+
+    const std::vector<std::string> walk = test_support::walk_commands(5, 1);
+    ASSERT_FALSE(walk.empty());
+    int written_at_first_turn = -1;
+    driver.snapshot().then([&](GameDriver&) {
+        keeper.keeper.write_kept();
+        written_at_first_turn = disk.taken(WriteStep::create);
+    });
+    driver.command(walk.front()).snapshot().then([&](GameDriver&) { keeper.keeper.write_kept(); });
+    EXPECT_EQ(driver.run(keeper.keeper), GameDriver::End::closed);
+
+    ASSERT_EQ(driver.snapshots.size(), 2u);
+    EXPECT_EQ(driver.snapshots.front().room, 5) << "not gone on with";
+    EXPECT_EQ(written_at_first_turn, 0) << "the text it read was written again";
+    EXPECT_NE(driver.snapshots.back().room, 5) << "the move was not made";
+    EXPECT_EQ(disk.taken(WriteStep::create), 1) << "the move was not written once";
+    EXPECT_EQ(state.kept_text(), deepvaults::to_text(deepvaults::saved_game_of(driver.state)));
     EXPECT_TRUE(keeper.said.empty());
 }
 

@@ -39,7 +39,7 @@ using test_support::StateFolder;
 struct Newcomer {
     explicit Newcomer(const std::string& folder, bool take_over = true)
         : keeper(
-              folder, false, [this](const std::string& line) { said.push_back(line); }, {},
+              folder, "", [this](const std::string& line) { said.push_back(line); }, {},
               take_over) {}
     std::vector<std::string> said;
     FileKeeper keeper;
@@ -286,7 +286,7 @@ TEST(Takeover, RacingStartsTakeTheFolderInTurn) {
     HolderProgram& holding = &taken == &first ? second : first;
     EXPECT_EQ(taken.lines_to_end(), (std::vector<std::string>{"keeping", "held", "taken over"}));
     EXPECT_EQ(holding.lines(), (std::vector<std::string>{"keeping", "held"}));
-    EXPECT_EQ(keeper::lock_holder(state.game_folder()), holding.pid());
+    EXPECT_EQ(keeper::state_files::lock_holder(state.game_folder()), holding.pid());
 }
 
 // A full disk, made in a mount namespace of a child of the test (so that the mount goes with
@@ -321,7 +321,7 @@ TEST(Takeover, OnAFullDiskTheLockStillNamesItsHolderAndTheGameIsTakenOver) {
             if (!holder.wait_for_line("held")) return say("no holder");
             say("record=" + StateFolder::read(folder + "/lock").value_or("(none)"));
             say("holder=" + std::to_string(holder.pid()));
-            say("named=" + std::to_string(keeper::lock_holder(folder).value_or(0)));
+            say("named=" + std::to_string(keeper::state_files::lock_holder(folder).value_or(0)));
             Newcomer newcomer(folder);
             say(std::string("keeping=") + (newcomer.keeper.keeping() ? "1" : "0"));
             say("loaded=" + std::to_string(newcomer.keeper.load() == kGame));

@@ -207,7 +207,8 @@ TEST(TerminalKeeping, AReadThatFailsEndsAndKeepsTheGameAtOnce) {
               << " ms of CPU time meanwhile\n";
     struct stat kept_after {};
     ASSERT_EQ(::stat(state.game_file().c_str(), &kept_after), 0);
-    EXPECT_NE(kept_after.st_ino, kept_before.st_ino) << "the game was not written anew";
+    // Kept as it was read: nothing changed since, so nothing was written over it.
+    EXPECT_EQ(kept_after.st_ino, kept_before.st_ino) << "the same game was written again";
     const auto kept = state.kept_game();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->room, 3);

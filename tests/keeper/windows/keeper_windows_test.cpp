@@ -1,10 +1,9 @@
-// The desktop game's keeper on Windows, run under Wine by the Linux build: the whole-or-nothing
-// write (a temporary file, FlushFileBuffers, MoveFileExW) killed at each of its steps or
-// failing, the lock that refuses a second keeper and that Windows lets go of when its holder
-// is killed, damaged games moved aside, a folder whose name is not ASCII, the default folder
-// under %LOCALAPPDATA%, finishing from another thread (a session ending), and the console's
-// events. Wine cannot send a console's Ctrl+C (GenerateConsoleCtrlEvent fails there): the
-// handler is called as Windows would call it.
+// The desktop game's keeper on Windows, run under Wine by the Linux build, beyond the suite every
+// system shares (keeper_suite_test.cpp, built into this program too): a write that fails said in
+// Windows' words, the lock that Windows lets go of when its holder is killed or a moment after
+// it crashed, a folder in the game's or the lock's place, a folder whose name is not ASCII, the
+// default folder under %LOCALAPPDATA%, and the console's events. Wine cannot send a console's
+// Ctrl+C (GenerateConsoleCtrlEvent fails there): the handler is called as Windows would call it.
 //
 // The test is its own child: started with kChildOption, it keeps a game in a folder and is
 // killed (TerminateProcess) by itself or by the test.
@@ -22,7 +21,6 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +32,7 @@
 #include "keeper/windows_text.h"
 #include "killed_writes.h"
 #include "programs/console_watch.h"
+#include "windows_system.h"
 
 namespace {
 
@@ -41,168 +40,21 @@ using namespace std::chrono_literals;
 using keeper::FileKeeper;
 using keeper::windows_text::utf8;
 using keeper::windows_text::wide;
-using keeper_test::HeldDisk;
+using keeper_test::Child;
+using keeper_test::kChildOption;
 using keeper_test::Keeper;
+using keeper_test::kKilled;
+using keeper_test::names_in;
+using keeper_test::names_starting;
+using keeper_test::read;
+using keeper_test::TemporaryFolder;
+using keeper_test::write;
 using keeper_test::WriteStep;
 using screen::CloseReason;
 
 using keeper_test::kGame;
-using keeper_test::kKilledWrites;
 using keeper_test::kLaterGame;
 using keeper_test::kLatestGame;
-constexpr wchar_t kChildOption[] = L"--keeper-child";
-// What a child killed by the test or by itself ends with.
-constexpr UINT kKilled = 9;
-
-// The file's bytes, read through its wide name; nothing when there is no such file.
-std::optional<std::string> read(const std::string& path) {
-    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    DWORD count = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
-        text.append(buffer, count);
-    ::CloseHandle(file);
-    return text;
-}
-
-void write(const std::string& path, const std::string& text) {
-    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    ::CloseHandle(file);
-}
-
-// The names in `folder`, as Windows lists them (wide), in UTF-8.
-std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileW(wide(folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") names.push_back(utf8(name));
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::vector<std::string> names_starting(const std::string& folder, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const std::string& name : names_in(folder))
-        if (name.starts_with(prefix)) names.push_back(name);
-    return names;
-}
-
-// A fresh folder under Windows' temporary folder, removed with all in it after the test.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        wchar_t base[MAX_PATH + 1] = {};
-        ::GetTempPathW(MAX_PATH + 1, base);
-        std::mt19937 random(std::random_device{}());
-        for (;;) {
-            const std::wstring path =
-                std::wstring(base) + L"deepvaults-state-" + std::to_wstring(random());
-            if (::CreateDirectoryW(path.c_str(), nullptr)) {
-                path_ = utf8(path);
-                return;
-            }
-            if (::GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("no folder");
-        }
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(wide(path_)), ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string game_folder() const { return path_ + "\\Deepvaults"; }
-    std::string game_file() const { return game_folder() + "\\game"; }
-    std::optional<std::string> kept_text() const { return read(game_file()); }
-    void keep(const std::string& text) const {
-        ::CreateDirectoryW(wide(game_folder()).c_str(), nullptr);
-        write(game_file(), text);
-    }
-
-  private:
-    std::string path_;
-};
-
-// A child of the test, this same program started with kChildOption and `arguments`, its
-// standard output a pipe the test reads.
-class Child {
-  public:
-    explicit Child(const std::vector<std::string>& arguments) {
-        wchar_t program[MAX_PATH * 4] = {};
-        ::GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
-        std::wstring command = L"\"" + std::wstring(program) + L"\" " + kChildOption;
-        for (const std::string& argument : arguments) command += L" \"" + wide(argument) + L"\"";
-        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        HANDLE write_end = nullptr;
-        if (!::CreatePipe(&output_, &write_end, &inherited, 0)) throw std::runtime_error("no pipe");
-        ::SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = write_end;
-        startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-        startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-        PROCESS_INFORMATION started{};
-        const BOOL made = ::CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0,
-                                           nullptr, nullptr, &startup, &started);
-        ::CloseHandle(write_end);
-        if (!made) throw std::runtime_error("cannot start the child");
-        ::CloseHandle(started.hThread);
-        process_ = started.hProcess;
-        id_ = started.dwProcessId;
-    }
-    ~Child() {
-        kill();
-        ::CloseHandle(process_);
-        ::CloseHandle(output_);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // The child's next line (without its line break, \r\n in a text stream), or empty once its
-    // output ends.
-    std::string line() {
-        std::string text;
-        char c = 0;
-        DWORD count = 0;
-        while (::ReadFile(output_, &c, 1, &count, nullptr) && count == 1 && c != '\n') {
-            if (c != '\r') text += c;
-        }
-        return text;
-    }
-    // Kills the child and waits until it is gone.
-    void kill() {
-        ::TerminateProcess(process_, kKilled);
-        ::WaitForSingleObject(process_, INFINITE);
-    }
-    // Waits for the child to end (at most 30 s); its exit code.
-    DWORD wait() {
-        if (::WaitForSingleObject(process_, 30'000) != WAIT_OBJECT_0) return STILL_ACTIVE;
-        DWORD code = 0;
-        ::GetExitCodeProcess(process_, &code);
-        return code;
-    }
-    DWORD id() const { return id_; }
-
-  private:
-    HANDLE process_ = nullptr;
-    HANDLE output_ = nullptr;
-    DWORD id_ = 0;
-};
 
 // What a child does, by its first argument:
 //   hold FOLDER          keeps kLaterGame in FOLDER, says "held" and waits to be killed
@@ -212,7 +64,7 @@ int run_child(int argc, wchar_t** argv) {
     const std::string what = argc > 2 ? utf8(argv[2]) : "";
     if (what == "end") return 0;
     if (what == "hold" && argc == 4) {
-        FileKeeper keeper(utf8(argv[3]), false, [](const std::string&) {});
+        FileKeeper keeper(utf8(argv[3]), "", [](const std::string&) {});
         if (!keeper.keeping()) return 2;
         keeper.keep(kLaterGame);
         if (!keeper.write_kept()) return 3;
@@ -223,7 +75,7 @@ int run_child(int argc, wchar_t** argv) {
     if (what == "kill-at" && argc == 5) {
         const auto killed_before = static_cast<WriteStep>(std::stoi(utf8(argv[3])));
         FileKeeper keeper(
-            utf8(argv[4]), false, [](const std::string&) {},
+            utf8(argv[4]), "", [](const std::string&) {},
             [killed_before](WriteStep step) {
                 if (step == killed_before) ::TerminateProcess(::GetCurrentProcess(), kKilled);
             });
@@ -241,20 +93,6 @@ class WindowsKeeperTest : public testing::Test {
     const std::string folder = state.game_folder();
     const std::string game = state.game_file();
 };
-
-TEST_F(WindowsKeeperTest, WritesEachTurnsStateWholeAndLeavesNothingElse) {
-    Keeper keeper(folder);
-    ASSERT_TRUE(keeper.keeper.keeping());
-    EXPECT_EQ(keeper.keeper.game_path(), game);
-    keeper.keeper.keep(kGame);
-    EXPECT_TRUE(keeper.keeper.write_kept());
-    EXPECT_EQ(state.kept_text(), kGame);
-    keeper.keeper.keep(kLaterGame);  // over the one there
-    EXPECT_TRUE(keeper.keeper.write_kept());
-    EXPECT_EQ(state.kept_text(), kLaterGame);
-    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"game", "lock"}));
-    EXPECT_TRUE(keeper.said.empty());
-}
 
 TEST_F(WindowsKeeperTest, AWriteThatFailsIsSaidOnceInWindowsWordsAndTriedAtTheNextTurn) {
     Keeper keeper(folder);
@@ -279,52 +117,6 @@ TEST_F(WindowsKeeperTest, AWriteThatFailsIsSaidOnceInWindowsWordsAndTriedAtTheNe
     EXPECT_TRUE(keeper.keeper.write_kept());
     EXPECT_EQ(state.kept_text(), kLatestGame);
     EXPECT_EQ(keeper.said.size(), 1u);
-}
-
-TEST_F(WindowsKeeperTest, AWriteKilledAtAnyStepLeavesTheOldGameOrTheNewOneWhole) {
-    for (const auto& c : kKilledWrites) {
-        SCOPED_TRACE(static_cast<int>(c.killed_before));
-        TemporaryFolder each;
-        each.keep(kGame);
-        Child child(
-            {"kill-at", std::to_string(static_cast<int>(c.killed_before)), each.game_folder()});
-        ASSERT_EQ(child.wait(), kKilled);
-        EXPECT_EQ(each.kept_text(), c.kept_after);
-        EXPECT_EQ(names_starting(each.game_folder(), "game.new-").size(),
-                  c.leaves_new_file ? 1u : 0u);
-        Keeper next(each.game_folder());
-        EXPECT_EQ(next.keeper.load(), c.kept_after);
-        EXPECT_TRUE(names_starting(each.game_folder(), "game.new-").empty());
-        EXPECT_TRUE(next.said.empty());
-    }
-}
-
-TEST_F(WindowsKeeperTest, ASecondKeeperOfTheFolderKeepsNothingAndSaysSo) {
-    Keeper first(folder);
-    ASSERT_TRUE(first.keeper.keeping());
-    first.keeper.keep(kGame);
-    ASSERT_TRUE(first.keeper.write_kept());
-    {
-        Keeper second(folder);
-        EXPECT_FALSE(second.keeper.keeping());
-        EXPECT_EQ(second.said, (std::vector<std::string>{"another game keeps its state in " +
-                                                         folder + ": this game is not kept"}));
-        EXPECT_EQ(second.keeper.load(), "");
-        second.keeper.keep(kLaterGame);
-        EXPECT_TRUE(second.keeper.write_kept());
-        second.keeper.forget();
-    }
-    EXPECT_EQ(state.kept_text(), kGame) << "the second keeper touched the first one's game";
-    // Windows takes no folder over: asking changes nothing.
-    {
-        FileKeeper taking(
-            folder, false, [](const std::string&) {}, {}, true);
-        EXPECT_FALSE(taking.keeping());
-    }
-    EXPECT_TRUE(first.keeper.keeping());
-    first.keeper.keep(kLaterGame);
-    EXPECT_TRUE(first.keeper.write_kept());
-    EXPECT_EQ(state.kept_text(), kLaterGame);
 }
 
 TEST_F(WindowsKeeperTest, TheLockOfAProgramKilledIsFreeAndItsGameGoesOn) {
@@ -403,51 +195,6 @@ TEST_F(WindowsKeeperTest, AFolderWhereTheGameBelongsIsSetAsideAndOneWhereTheLock
     EXPECT_EQ(state.kept_text(), kGame);
 }
 
-TEST_F(WindowsKeeperTest, TheLockGoesWithItsKeeper) {
-    { Keeper first(folder); }
-    Keeper next(folder);
-    EXPECT_TRUE(next.keeper.keeping());
-    EXPECT_TRUE(next.said.empty());
-}
-
-TEST_F(WindowsKeeperTest, DamagedGamesAreSetAsideUntouchedAndAllStay) {
-    for (const std::string text : {"first", "second", "third"}) {
-        state.keep(text);
-        Keeper keeper(folder);
-        ASSERT_EQ(keeper.keeper.load(), text);
-        keeper.keeper.set_aside(text);
-        EXPECT_FALSE(state.kept_text());
-        ASSERT_EQ(keeper.said.size(), 1u);
-        EXPECT_TRUE(keeper.said[0].starts_with("the kept game in " + game +
-                                               " was damaged or of another version: moved to " +
-                                               folder + "\\game.damaged-"))
-            << keeper.said[0];
-        // The new game is kept as any other.
-        keeper.keeper.keep(kGame);
-        EXPECT_TRUE(keeper.keeper.write_kept());
-        EXPECT_EQ(state.kept_text(), kGame);
-        ::DeleteFileW(wide(game).c_str());
-    }
-    std::vector<std::string> texts;
-    for (const std::string& name : names_starting(folder, "game.damaged-")) {
-        // game.damaged-20240131T235959Z, and -2, -3 for more in the same second.
-        const std::string stamp = name.substr(std::string("game.damaged-").size(), 16);
-        EXPECT_TRUE(stamp.size() == 16 && stamp[8] == 'T' && stamp[15] == 'Z') << name;
-        texts.push_back(read(folder + "\\" + name).value_or(""));
-    }
-    std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second", "third"}));
-}
-
-TEST_F(WindowsKeeperTest, AnEmptyFileIsSetAsideAsDamaged) {
-    state.keep("");
-    Keeper keeper(folder);
-    EXPECT_EQ(keeper.keeper.load(), "");
-    EXPECT_EQ(names_starting(folder, "game.damaged-").size(), 1u);
-    EXPECT_FALSE(state.kept_text());
-    EXPECT_EQ(keeper.said.size(), 1u);
-}
-
 TEST_F(WindowsKeeperTest, AFolderWhoseNameIsNotAsciiIsMadeAndKeptInByItsOwnName) {
     // A user name in the path, as %LOCALAPPDATA% has it: C:\Users\Jörð Ωμέγα 日本\AppData\Local.
     const std::string user =
@@ -469,60 +216,6 @@ TEST_F(WindowsKeeperTest, AFolderWhoseNameIsNotAsciiIsMadeAndKeptInByItsOwnName)
     EXPECT_EQ(read(named + "\\game"), kGame);
     Keeper next(named);
     EXPECT_EQ(next.keeper.load(), kGame);
-}
-
-TEST_F(WindowsKeeperTest, AFolderThatCannotBeMadeKeepsNothingAndSaysWhy) {
-    write(state.path() + "\\file", "");
-    Keeper keeper(state.path() + "\\file\\Deepvaults");
-    EXPECT_FALSE(keeper.keeper.keeping());
-    ASSERT_EQ(keeper.said.size(), 1u);
-    const std::string start = "cannot keep games in " + state.path() + "\\file\\Deepvaults (";
-    const std::string end = "): this game is not kept";
-    EXPECT_TRUE(keeper.said[0].starts_with(start) && keeper.said[0].ends_with(end))
-        << keeper.said[0];
-    const std::string why =
-        keeper.said[0].substr(start.size(), keeper.said[0].size() - start.size() - end.size());
-    EXPECT_FALSE(why.empty() || why.starts_with("error ")) << "Windows gave no words for it";
-    keeper.keeper.keep(kGame);
-    EXPECT_TRUE(keeper.keeper.write_kept());
-}
-
-TEST_F(WindowsKeeperTest, ForgettingRemovesTheFileAndNewLeavesAKeptGame) {
-    state.keep(kGame);
-    {
-        Keeper fresh(folder, true);
-        EXPECT_FALSE(fresh.keeper.keeping());
-        EXPECT_EQ(fresh.said, (std::vector<std::string>{"a game is kept in " + game +
-                                                        " for the next start without --new: "
-                                                        "this game is not kept"}));
-    }
-    Keeper keeper(folder);
-    ASSERT_EQ(keeper.keeper.load(), kGame);
-    keeper.keeper.keep(kLaterGame);
-    keeper.keeper.forget();
-    EXPECT_TRUE(keeper.keeper.write_kept());
-    EXPECT_FALSE(state.kept_text()) << "a game the player ended came back";
-    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"lock"}));
-    EXPECT_TRUE(keeper.said.empty());
-}
-
-// A session that ends (WM_ENDSESSION) finishes the keeper from the window's thread while the
-// game's thread may still hand it turns.
-TEST_F(WindowsKeeperTest, FinishingFromAnotherThreadWritesWhatIsPendingThenNothingMore) {
-    HeldDisk disk(WriteStep::create);
-    Keeper keeper(folder, disk);
-    keeper.keeper.keep(kGame);
-    ASSERT_TRUE(disk.wait_held());
-    keeper.keeper.keep(kLaterGame);
-    std::thread finishing([&] { keeper.keeper.finish(); });
-    disk.open();
-    finishing.join();
-    EXPECT_EQ(state.kept_text(), kLaterGame);
-    keeper.keeper.keep(kLatestGame);
-    EXPECT_TRUE(keeper.keeper.write_kept());
-    keeper.keeper.finish();
-    EXPECT_EQ(state.kept_text(), kLaterGame) << "written after the keeper finished";
-    EXPECT_EQ(disk.taken(WriteStep::create), 2);
 }
 
 // Sets an environment variable for the test's length, as the keeper reads it (wide).
@@ -548,7 +241,7 @@ TEST(WindowsStateFolder, LocalAppDataWhenAbsoluteElseWindowsOwnFolder) {
     std::string known;
     {
         Variable unset(L"LOCALAPPDATA", std::nullopt);
-        known = keeper::default_state_folder();
+        known = keeper::state_files::default_folder();
     }
     // Windows' own local application data folder, found without the variable.
     ASSERT_TRUE(known.size() > 3 && known[1] == ':' && known[2] == '\\') << known;
@@ -568,7 +261,7 @@ TEST(WindowsStateFolder, LocalAppDataWhenAbsoluteElseWindowsOwnFolder) {
     };
     for (const Case& c : cases) {
         Variable set(L"LOCALAPPDATA", c.local_app_data);
-        EXPECT_EQ(keeper::default_state_folder(), c.folder) << c.local_app_data.value_or("");
+        EXPECT_EQ(keeper::state_files::default_folder(), c.folder) << c.local_app_data.value_or("");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "keeper/durable_write_calls.h"
+
 namespace keeper::state_files {
 
 namespace {
@@ -31,6 +33,13 @@ std::vector<std::string> names_starting(const std::string& folder, std::string_v
         if (name.starts_with(prefix)) names.push_back(std::move(name));
     }
     return names;
+}
+
+// Through the system's own calls; the tests hand write_whole calls of their own.
+Error write_whole(const std::string& folder, const std::string& path,
+                  std::string_view temporary_prefix, const std::string& text,
+                  const BeforeStep& before) {
+    return write_whole(system_write_calls(), folder, path, temporary_prefix, text, before);
 }
 
 }  // namespace keeper::state_files

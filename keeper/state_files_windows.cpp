@@ -262,12 +262,6 @@ const DurableWriteCalls& system_write_calls() {
     return calls;
 }
 
-Error write_whole(const std::string& folder, const std::string& path,
-                  std::string_view temporary_prefix, const std::string& text,
-                  const BeforeStep& before) {
-    return write_whole(system_write_calls(), folder, path, temporary_prefix, text, before);
-}
-
 Error write_whole(const DurableWriteCalls& calls, const std::string& folder,
                   const std::string& path, std::string_view temporary_prefix,
                   const std::string& text, const BeforeStep& before) {

@@ -27,6 +27,10 @@ class NativeWindow {
         // The system's wall clock was set, or the machine resumed from a suspend: the game's
         // idle ends, so that the countdown is read again.
         std::function<void()> clock_set;
+        // The player closes the window (the close box, Alt+F4) where the window system takes
+        // the request before FreeGLUT, which would destroy the window at once: it stays until
+        // the thread ends.
+        std::function<void()> player_closed;
     };
 
     NativeWindow();
@@ -44,6 +48,9 @@ class NativeWindow {
     void attach(int min_width, int min_height, Calls calls);
     // Before GLUT destroys the window.
     void detach();
+    // Whether the window is left to go with the thread that made it, instead of being destroyed
+    // through GLUT.
+    static bool goes_with_its_thread();
     // Waits until the window system has done everything asked of it so far, and has sent every
     // event that came before.
     void sync();

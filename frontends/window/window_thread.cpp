@@ -111,7 +111,7 @@ void WindowThread::create_window() {
 
     native_.attach(kMinimumWidth, kMinimumHeight,
                    {[this] { end_with_session(); }, [this] { take_requests(); },
-                    [this] { mailbox_.report_clock_set(); }});
+                    [this] { mailbox_.report_clock_set(); }, [this] { player_closed(); }});
     painter_.create_texture();
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.
@@ -122,8 +122,9 @@ void WindowThread::create_window() {
 
 void WindowThread::destroy_window() {
     closing_down_ = true;  // destroying the window calls the close callback too
-    // A window the player closed GLUT has destroyed already.
-    if (!closed_by_player_) {
+    // A window the player closed GLUT has destroyed already. One that goes with its thread
+    // (on Windows, see win32_native_window.cpp) goes when this thread ends.
+    if (!destroyed_by_glut_ && !NativeWindow::goes_with_its_thread()) {
         glutDestroyWindow(window_id_);
         glutMainLoopEvent();
     }
@@ -200,8 +201,13 @@ void WindowThread::on_close() {
     if (active_ == nullptr || active_->closing_down_) return;
     // The player closed the window: the game is asked to end, and ends at its next wait. GLUT
     // destroys the window when this returns, so the thread stops drawing and ends too.
-    active_->closed_by_player_ = true;
-    active_->mailbox_.request_close(CloseReason::closed_by_player);
+    active_->destroyed_by_glut_ = true;
+    active_->player_closed();
+}
+
+void WindowThread::player_closed() {
+    closed_by_player_ = true;
+    mailbox_.request_close(CloseReason::closed_by_player);
 }
 
 void WindowThread::on_display_lost() {

@@ -75,6 +75,10 @@ void NativeWindow::detach() {
     parts_->keys.close();
 }
 
+bool NativeWindow::goes_with_its_thread() {
+    return false;  // the connection is GLUT's, open for the process
+}
+
 void NativeWindow::sync() {
     XSync(parts_->display, False);
 }

@@ -63,6 +63,8 @@ class TerminalFrontEnd final : public FrontEnd {
     void set_icon(const IconImage& /*icon*/) override {}
     void show(const Frame& frame, FrameWait wait) override;
     void idle(int milliseconds) override;
+    // What the terminal has sent so far.
+    void take_in_keys() override;
     CloseReason close_requested() const override;
     bool idle_ends_at_key() const override { return true; }
     // Gives the terminal back as it was. Safe to call more than once.

@@ -59,6 +59,10 @@ class NativeWindow {
     void toggle_full_screen();
     // Hands every key that reached the window on, in order, with whether Alt was held.
     void drain_keys(const KeySink& deliver);
+    // Takes in every key the window system holds for the window so far, for `drain_keys`: on
+    // X those its server sent before now, on Windows those in the thread's message queue (Wine
+    // turns X events into messages only when the thread looks).
+    void take_in_keys();
 
     // What ended a sleep: work for GLUT, requests from the game thread, key events.
     struct Woken {

@@ -191,6 +191,16 @@ void NativeWindow::drain_keys(const KeySink& deliver) {
     parts_->keys.drain(deliver);
 }
 
+void NativeWindow::take_in_keys() {
+    // Dispatched here, each press with the characters TranslateMessage posts behind it, to the
+    // window procedure's key source; the window's other messages wait for GLUT's loop.
+    MSG message;
+    while (PeekMessageW(&message, parts_->window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 NativeWindow::Woken NativeWindow::sleep_until_needed(const WakeSignal& requests) {
     // Keys taken while GLUT dispatched the window's messages wait in the key source.
     if (parts_->keys.has_events()) return {true, true, true};

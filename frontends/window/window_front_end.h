@@ -35,6 +35,7 @@ class WindowFrontEnd final : public FrontEnd {
     void set_icon(const IconImage& icon) override;
     void show(const Frame& frame, FrameWait wait) override;
     void idle(int milliseconds) override;
+    void take_in_keys() override;
     // closed_by_player (the close box, Alt+F4), display_lost, or the reason `request_close`
     // gave; the first one stays.
     CloseReason close_requested() const override;

@@ -137,6 +137,13 @@ void WindowThread::destroy_window() {
 bool WindowThread::take_requests() {
     WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
     if (requests.stop) return false;
+    if (requests.keys_wanted) {
+        // The game is about to throw away the keys typed ahead: those that reached the window
+        // so far, whenever the window system would have handed them over.
+        native_.take_in_keys();
+        native_.drain_keys([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+        mailbox_.report_keys_in();
+    }
     if (requests.title) glutSetWindowTitle(requests.title->c_str());
     if (requests.icon) native_.set_icon(*requests.icon);
     if (requests.frame_serial != 0) {
@@ -236,6 +243,7 @@ void WindowThread::end_with_session() {
     for (;;) {
         const WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
         if (requests.frame_serial != 0) mailbox_.report_shown(requests.frame_serial);
+        if (requests.keys_wanted) mailbox_.report_keys_in();
         if (requests.stop) break;
         mailbox_.wait_for_requests();
     }

@@ -97,6 +97,10 @@ void NativeWindow::drain_keys(const KeySink& deliver) {
     parts_->keys.drain(deliver);
 }
 
+void NativeWindow::take_in_keys() {
+    parts_->keys.sync();
+}
+
 NativeWindow::Woken NativeWindow::sleep_until_needed(const WakeSignal& requests) {
     Parts& parts = *parts_;
     XFlush(parts.display);

@@ -76,9 +76,8 @@ class FrontEnd {
     virtual void idle(int milliseconds) = 0;
 
     // Hands over at once every key that has reached the front end so far, however long its
-    // window system would have held it: the game is about to throw away the keys typed ahead
-    // of its screen (Wine turns a window's X key events into messages only when the window's
-    // thread next looks).
+    // system would have held it before handing it over: the game is about to throw away the
+    // keys typed ahead of its screen.
     virtual void take_in_keys() {}
 
     // Why the game is to end now (the window closed, a signal, the terminal gone), or

@@ -51,14 +51,36 @@ double segment_distance(double px, double py, double ax, double ay, double bx, d
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
+// Tests whose answer is certain are skipped: most samples lie far from the ring and from every
+// ray, and the icon is made on the way to the first picture. Where a test is not certain it is
+// the exact one, so the picture is the same to the last bit.
+constexpr double kCertain = 1e-6;  // far above the rounding of these sums, far below a sample
+
+bool near_ring(double squared_radius) {
+    const double inner = kRingRadius - kStroke / 2 - kCertain;
+    const double outer = kRingRadius + kStroke / 2 + kCertain;
+    return squared_radius >= inner * inner && squared_radius <= outer * outer;
+}
+
+bool among_rays(double squared_radius) {
+    const double inner = kRayInner - kRayWidth / 2 - kCertain;
+    const double outer = kCardinalRayOuter + kRayWidth / 2 + kCertain;
+    return squared_radius >= inner * inner && squared_radius <= outer * outer;
+}
+
 bool inside_emblem(double x, double y) {
     static const std::vector<Direction> directions = ray_directions();
     const double rx = x - kCentre;
     const double ry = y - kCentre;
-    if (std::abs(std::hypot(rx, ry) - kRingRadius) <= kStroke / 2) return true;
+    const double squared_radius = rx * rx + ry * ry;
+    if (near_ring(squared_radius) && std::abs(std::hypot(rx, ry) - kRingRadius) <= kStroke / 2)
+        return true;
     if (std::abs(rx) <= kStroke / 2 && std::abs(ry) <= kCrossReach) return true;
     if (std::abs(ry) <= kStroke / 2 && std::abs(rx) <= kCrossReach) return true;
+    if (!among_rays(squared_radius)) return false;
     for (const Direction& d : directions) {
+        // No nearer to the ray than to its whole line.
+        if (std::abs(rx * d.y - ry * d.x) > kRayWidth / 2 + kCertain) continue;
         const double outer = d.cardinal ? kCardinalRayOuter : kRayOuter;
         if (segment_distance(rx, ry, d.x * kRayInner, d.y * kRayInner, d.x * outer, d.y * outer) <=
             kRayWidth / 2) {

@@ -112,6 +112,11 @@ std::uint32_t CharScreen::rows_changed_since_last_frame() const {
     return changed_rows;
 }
 
+void CharScreen::discard_typed_keys() {
+    front_end_.take_in_keys();
+    keyboard_.discard_typed_keys();
+}
+
 void CharScreen::push_frame(FrameWait wait) {
     const std::uint32_t changed_rows = rows_changed_since_last_frame();
     const CellPosition cursor = frame_cursor();

@@ -70,7 +70,9 @@ class CharScreen final {
     // Input, time and end.
     int next_key_hit() { return keyboard_.next_key_hit(); }
     std::string read_key() { return keyboard_.read_key(); }
-    void discard_typed_keys() { keyboard_.discard_typed_keys(); }
+    // Every key typed so far, as far as it has reached the front end, whenever the front end
+    // would have handed it over.
+    void discard_typed_keys();
     void wait_key();
     // Every pass of the loop is woken for.
     void limit_rate(double passes_per_second);

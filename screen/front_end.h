@@ -75,6 +75,11 @@ class FrontEnd {
     // kIdleUntilWoken (asked only where `idle_ends_at_key`): no time limit at all.
     virtual void idle(int milliseconds) = 0;
 
+    // Hands over at once every key that has reached the front end so far, however long its
+    // system would have held it before handing it over: the game is about to throw away the
+    // keys typed ahead of its screen.
+    virtual void take_in_keys() {}
+
     // Why the game is to end now (the window closed, a signal, the terminal gone), or
     // CloseReason::none. The first reason stays: a later one changes nothing.
     virtual CloseReason close_requested() const = 0;

@@ -49,6 +49,12 @@ class HeadlessFrontEnd final : public FrontEnd {
     // Called after every idle, with the clock already moved on: where a test feeds keys to a
     // waiting game.
     std::function<void()> on_idle;
+    // Called when the game asks for every key that reached the front end so far: where a test
+    // hands over keys a window system would have held back until later.
+    std::function<void()> on_take_in_keys;
+    void take_in_keys() override {
+        if (on_take_in_keys) on_take_in_keys();
+    }
 
     // The game ends at its next wait, as if its window were closed, or for `reason`. The first
     // reason stays.

@@ -335,6 +335,45 @@ TEST(KeyWaits, APageDrawnBeforeALongKeyWaitShowsWithinAFramePeriod) {
     EXPECT_EQ(s.frame_text()[0].substr(0, 5), "drawn");
 }
 
+// The key waits throw away the keys typed ahead as far as they reached the front end, not only
+// as far as it handed them over: a key a window system holds back until its thread next looks
+// (Wine) is taken in first, and does not end the wait when it would have come.
+TEST(KeyWaits, KeysTypedAheadAreTakenInFromTheFrontEndBeforeTheyAreThrownAway) {
+    struct Case {
+        const char* what;
+        std::function<void(screen::CharScreen&)> wait;
+    };
+    const Case cases[] = {
+        {"flush_and_wait_key",
+         [](screen::CharScreen& screen) {
+             deepvaults::flush_and_wait_key(screen, deepvaults::KeyAsked::by_the_screen);
+         }},
+        {"end_with_prompt",
+         [](screen::CharScreen& screen) {
+             EXPECT_THROW(screen.end_with_prompt(), screen::ProgramEnd);
+         }},
+    };
+    for (const auto& [what, wait] : cases) {
+        SCOPED_TRACE(what);
+        HeadlessScreen s;
+        s.screen.open_screen();
+        bool held = true;  // typed before the wait, not handed over yet
+        const auto hand_over = [&] {
+            if (!held) return;
+            held = false;
+            s.tap('a');
+        };
+        s.front_end.on_take_in_keys = hand_over;
+        int idles = 0;
+        s.on_idle([&] {
+            hand_over();  // when the window system would have handed it over
+            if (++idles == 3) s.tap('k');
+        });
+        wait(s.screen);
+        EXPECT_EQ(idles, 3);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -141,6 +141,10 @@ void TerminalFrontEnd::show(const screen::Frame& frame,
     present();
 }
 
+void TerminalFrontEnd::take_in_keys() {
+    if (opened_ && terminal_.started()) read_terminal();
+}
+
 void TerminalFrontEnd::idle(int milliseconds) {
     if (!opened_ || !terminal_.started()) {
         ::usleep(static_cast<useconds_t>(std::max(milliseconds, 0)) * 1000);

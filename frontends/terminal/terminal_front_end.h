@@ -68,6 +68,8 @@ class TerminalFrontEnd final : public screen::FrontEnd {
     void set_icon(const screen::IconImage& /*icon*/) override {}
     void show(const screen::Frame& frame, screen::FrameWait wait) override;
     void idle(int milliseconds) override;
+    // What the terminal has sent so far.
+    void take_in_keys() override;
     screen::CloseReason close_requested() const override;
     void request_close(screen::CloseReason reason) override;
     bool idle_ends_at_key() const override { return true; }

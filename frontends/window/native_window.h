@@ -28,6 +28,10 @@ class NativeWindow {
         // The system's wall clock was set, or the machine resumed from a suspend: the game's
         // idle ends, so that the countdown is read again.
         std::function<void()> clock_set;
+        // The player closes the window (the close box, Alt+F4) where the window system takes
+        // the request before FreeGLUT, which would destroy the window at once: it stays until
+        // the thread ends.
+        std::function<void()> player_closed;
     };
 
     NativeWindow();
@@ -45,6 +49,9 @@ class NativeWindow {
     void attach(int min_width, int min_height, Calls calls);
     // Before GLUT destroys the window.
     void detach();
+    // Whether the window is left to go with the thread that made it, instead of being destroyed
+    // through GLUT.
+    static bool goes_with_its_thread();
     // Waits until the window system has done everything asked of it so far, and has sent every
     // event that came before.
     void sync();
@@ -53,6 +60,10 @@ class NativeWindow {
     void toggle_full_screen();
     // Hands every key that reached the window on, in order, with whether Alt was held.
     void drain_keys(const KeySink& deliver);
+    // Takes in every key the window system holds for the window so far, for `drain_keys`: on
+    // X those its server sent before now, on Windows those in the thread's message queue (Wine
+    // turns X events into messages only when the thread looks).
+    void take_in_keys();
 
     // What ended a sleep: work for GLUT, requests from the game thread, key events.
     struct Woken {

@@ -51,6 +51,10 @@ void WindowFrontEnd::idle(int milliseconds) {
     mailbox_->idle(milliseconds);
 }
 
+void WindowFrontEnd::take_in_keys() {
+    if (thread_->running()) mailbox_->take_in_keys();
+}
+
 std::uint64_t WindowFrontEnd::frames_drawn() const {
     return thread_->frames_drawn();
 }

@@ -35,6 +35,7 @@ class WindowFrontEnd final : public screen::FrontEnd {
     void set_icon(const screen::IconImage& icon) override;
     void show(const screen::Frame& frame, screen::FrameWait wait) override;
     void idle(int milliseconds) override;
+    void take_in_keys() override;
     // closed_by_player (the close box, Alt+F4), display_lost, or the reason `request_close`
     // gave; the first one stays.
     screen::CloseReason close_requested() const override;

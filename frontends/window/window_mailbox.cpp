@@ -59,6 +59,17 @@ void WindowMailbox::post_stop() {
     wake();
 }
 
+void WindowMailbox::take_in_keys() {
+    std::uint64_t asked = 0;
+    {
+        std::lock_guard lock(mutex_);
+        asked = ++keys_asked_;
+    }
+    wake();
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [&] { return keys_answered_ >= asked || stop_ || window_gone_; });
+}
+
 void WindowMailbox::wait_until_ready() {
     std::unique_lock lock(mutex_);
     answered_.wait(lock, [this] { return ready_; });
@@ -101,6 +112,8 @@ WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<screen::Cel
     }
     requests.icon = std::move(icon_);
     icon_.reset();
+    requests.keys_wanted = keys_taken_ != keys_asked_;
+    keys_taken_ = keys_asked_;
     if (frame_waiting_) {
         std::swap(frame, frame_);
         frame_waiting_ = false;
@@ -131,6 +144,14 @@ void WindowMailbox::report_shown(std::uint64_t serial) {
     {
         std::lock_guard lock(mutex_);
         frames_shown_ = std::max(frames_shown_, serial);
+    }
+    answered_.notify_all();
+}
+
+void WindowMailbox::report_keys_in() {
+    {
+        std::lock_guard lock(mutex_);
+        keys_answered_ = keys_taken_;
     }
     answered_.notify_all();
 }

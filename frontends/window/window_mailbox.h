@@ -37,6 +37,8 @@ class WindowMailbox {
     void post_stop();
     void wait_until_ready();
     void wait_until_shown(std::uint64_t serial);
+    // Waits until the window thread has handed over every key that reached the window so far.
+    void take_in_keys();
     // Lets `milliseconds` pass (no limit when negative), or less when the window thread hands
     // over a key meanwhile (or handed one over since the last idle), a pause begins or ends or
     // the wall clock is set: one wait. Then holds while the player has paused the game.
@@ -65,6 +67,7 @@ class WindowMailbox {
         // window shows).
         std::uint32_t frame_changed_rows = 0;
         bool frame_awaited = false;  // the game waits until it is on screen
+        bool keys_wanted = false;    // the game waits for every key so far (`report_keys_in`)
     };
     // `frame` is swapped with the newest requested frame, if any.
     Requests take_requests(std::unique_ptr<screen::CellPage>& frame);
@@ -72,6 +75,8 @@ class WindowMailbox {
     std::string title();
     void report_ready();
     void report_shown(std::uint64_t serial);
+    // Every key that reached the window before the last `take_requests` is handed over.
+    void report_keys_in();
     // Answers every frame asked for so far and from now on: the window is gone (closed by the
     // player, the display lost, or stopped).
     void report_all_shown();
@@ -101,6 +106,9 @@ class WindowMailbox {
     bool frame_awaited_ = false;
     std::uint64_t frames_requested_ = 0;
     std::uint64_t frames_shown_ = 0;
+    std::uint64_t keys_asked_ = 0;
+    std::uint64_t keys_taken_ = 0;  // asks taken by the window thread
+    std::uint64_t keys_answered_ = 0;
     bool ready_ = false;
     bool stop_ = false;
     bool window_gone_ = false;

@@ -112,7 +112,7 @@ void WindowThread::create_window() {
 
     native_.attach(kMinimumWidth, kMinimumHeight,
                    {[this] { end_with_session(); }, [this] { take_requests(); },
-                    [this] { mailbox_.report_clock_set(); }});
+                    [this] { mailbox_.report_clock_set(); }, [this] { player_closed(); }});
     painter_.create_texture();
     // Keys that reached the window before the game gets it are typed before anything the game
     // draws next, so its key waits can tell them from later ones.
@@ -123,8 +123,9 @@ void WindowThread::create_window() {
 
 void WindowThread::destroy_window() {
     closing_down_ = true;  // destroying the window calls the close callback too
-    // A window the player closed GLUT has destroyed already.
-    if (!closed_by_player_) {
+    // A window the player closed GLUT has destroyed already. One that goes with its thread
+    // (on Windows, see win32_native_window.cpp) goes when this thread ends.
+    if (!destroyed_by_glut_ && !NativeWindow::goes_with_its_thread()) {
         glutDestroyWindow(window_id_);
         glutMainLoopEvent();
     }
@@ -137,6 +138,13 @@ void WindowThread::destroy_window() {
 bool WindowThread::take_requests() {
     WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
     if (requests.stop) return false;
+    if (requests.keys_wanted) {
+        // The game is about to throw away the keys typed ahead: those that reached the window
+        // so far, whenever the window system would have handed them over.
+        native_.take_in_keys();
+        native_.drain_keys([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+        mailbox_.report_keys_in();
+    }
     if (requests.title) glutSetWindowTitle(requests.title->c_str());
     if (requests.icon) native_.set_icon(*requests.icon);
     if (requests.frame_serial != 0) {
@@ -201,8 +209,13 @@ void WindowThread::on_close() {
     if (active_ == nullptr || active_->closing_down_) return;
     // The player closed the window: the game is asked to end, and ends at its next wait. GLUT
     // destroys the window when this returns, so the thread stops drawing and ends too.
-    active_->closed_by_player_ = true;
-    active_->mailbox_.request_close(screen::CloseReason::closed_by_player);
+    active_->destroyed_by_glut_ = true;
+    active_->player_closed();
+}
+
+void WindowThread::player_closed() {
+    closed_by_player_ = true;
+    mailbox_.request_close(screen::CloseReason::closed_by_player);
 }
 
 void WindowThread::on_display_lost() {
@@ -231,6 +244,7 @@ void WindowThread::end_with_session() {
     for (;;) {
         const WindowMailbox::Requests requests = mailbox_.take_requests(incoming_);
         if (requests.frame_serial != 0) mailbox_.report_shown(requests.frame_serial);
+        if (requests.keys_wanted) mailbox_.report_keys_in();
         if (requests.stop) break;
         mailbox_.wait_for_requests();
     }

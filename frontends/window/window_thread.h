@@ -53,6 +53,9 @@ class WindowThread {
     void deliver(const screen::KeyEvent& key, bool alt_held);
     void create_window();
     void destroy_window();
+    // The close box or Alt+F4: the game is asked to end, and ends at its next wait; the thread
+    // stops drawing and ends too.
+    void player_closed();
     bool take_requests();
     // `changed_rows`: the rows that differ from the picture on screen (0: none, a repeat the
     // game waited for). `awaited`: the game waits until the frame is on screen.
@@ -84,7 +87,8 @@ class WindowThread {
     std::unique_ptr<render::Picture> picture_ = std::make_unique<render::Picture>();
     std::unique_ptr<screen::CellPage> incoming_ = std::make_unique<screen::CellPage>();
     bool closing_down_ = false;
-    bool closed_by_player_ = false;  // GLUT destroyed the window after the close callback
+    bool closed_by_player_ = false;
+    bool destroyed_by_glut_ = false;  // after its close callback
 
     // The thread ended, or parked itself for good because the display or the session went away.
     std::mutex end_mutex_;

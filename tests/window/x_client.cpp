@@ -150,6 +150,26 @@ bool XClient::viewable(XWindow window) {
     return attributes.map_state == IsViewable;
 }
 
+bool XClient::wait_until_not_viewable(XWindow window, std::chrono::milliseconds timeout) {
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    // Selected before the first look, so that an unmap between the look and the wait is told.
+    XSelectInput(display_, window, StructureNotifyMask);
+    XSync(display_, False);
+    for (;;) {
+        if (!viewable(window)) return true;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+        if (!viewable(window)) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            give_up - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left.count()));
+    }
+}
+
 void XClient::remap(XWindow window) {
     XUnmapWindow(display_, window);
     XSync(display_, False);

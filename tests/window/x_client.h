@@ -61,6 +61,9 @@ class XClient {
     void remap(XWindow window);
     // Whether the server shows the window (mapped, with every ancestor mapped).
     bool viewable(XWindow window);
+    // Waits until the window is no longer shown (unmapped or destroyed), woken by the server's
+    // own notice of it; returns whether it went within `timeout`.
+    bool wait_until_not_viewable(XWindow window, std::chrono::milliseconds timeout);
 
     // The close request a window manager sends when the player closes the window.
     void send_delete_window(XWindow window);

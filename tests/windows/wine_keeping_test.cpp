@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <iostream>
 #include <string>
 
 #include "kept_games.h"
@@ -79,6 +80,28 @@ TEST(WineKeeping, ClosingTheWindowKeepsNothing) {
     ASSERT_TRUE(game.wait_for_screen(at_prompt_in_room_2, 15s)) << show(game.last_text());
     ASSERT_TRUE(state.kept_text()) << "forgotten before the game ended";
     game.close();
+    const auto status = game.wait_exit(10s);
+    ASSERT_TRUE(status) << "the game still runs";
+    EXPECT_TRUE(status->exited && status->code == 0) << window_test::describe(*status);
+    EXPECT_FALSE(state.kept_text()) << "kept after the window was closed";
+}
+
+// The window leaves the screen as soon as it is closed, as on Linux, and the game then ends as
+// it always has: nothing kept, status 0. Under Wine it once stayed 2 s, while the process ended
+// behind it; 1.5 s catches that on a busy machine without timing a quick close (the figure is
+// bench/windows_figures.sh's).
+TEST(WineClose, AtThePromptTheWindowGoesAtOnceAndKeepsNothing) {
+    StateFolder state;
+    GameWindow game;
+    ASSERT_TRUE(windows_test::begin(game, {state.environment()})) << show(game.last_text());
+    ASSERT_TRUE(state.wait_for_kept_room(1)) << "not kept at the prompt";
+    const auto closed = std::chrono::steady_clock::now();
+    game.close();
+    const bool gone = game.x().wait_until_not_viewable(game.window(), 1500ms);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - closed);
+    std::cout << "close to unmap: " << took.count() << " ms\n";
+    EXPECT_TRUE(gone) << "the window was still on screen " << took.count() << " ms after the close";
     const auto status = game.wait_exit(10s);
     ASSERT_TRUE(status) << "the game still runs";
     EXPECT_TRUE(status->exited && status->code == 0) << window_test::describe(*status);

@@ -49,6 +49,17 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w_param, LPA
         case WM_DEADCHAR:
         case WM_SYSDEADCHAR:
             return 0;  // read with the press that typed it
+        case WM_CLOSE:
+            // FreeGLUT would hide and destroy the window here, and Wine's hide of a managed
+            // window waits up to 2 s for a window manager's answer, which a display without one
+            // never gives. No window is hidden or destroyed through GLUT here: Windows destroys
+            // a thread's windows, without hiding them first, when the thread ends, a few
+            // milliseconds after the game has.
+            if (parts->calls.player_closed) {
+                parts->calls.player_closed();
+                return 0;
+            }
+            break;
         case WM_SYSCOMMAND:
             // Alt and F10 are the game's keys, not the way into a menu.
             if ((w_param & 0xFFF0) == SC_KEYMENU) return 0;
@@ -117,6 +128,10 @@ NativeWindow::NativeWindow() : parts_(std::make_unique<Parts>()) {}
 
 NativeWindow::~NativeWindow() {
     detach();
+    // After the window's thread has ended, and the window with it: the icons' last use.
+    Parts& parts = *parts_;
+    if (parts.large_icon != nullptr) DestroyIcon(parts.large_icon);
+    if (parts.small_icon != nullptr) DestroyIcon(parts.small_icon);
 }
 
 bool NativeWindow::display_available() {
@@ -149,11 +164,10 @@ void NativeWindow::attach(int min_width, int min_height, Calls calls) {
 void NativeWindow::detach() {
     Parts& parts = *parts_;
     if (attached == &parts) attached = nullptr;
-    // The window is gone with its icons' last use.
-    if (parts.large_icon != nullptr) DestroyIcon(parts.large_icon);
-    if (parts.small_icon != nullptr) DestroyIcon(parts.small_icon);
-    parts.large_icon = nullptr;
-    parts.small_icon = nullptr;
+}
+
+bool NativeWindow::goes_with_its_thread() {
+    return true;  // see WM_CLOSE
 }
 
 void NativeWindow::sync() {
@@ -176,6 +190,16 @@ void NativeWindow::toggle_full_screen() {
 
 void NativeWindow::drain_keys(const KeySink& deliver) {
     parts_->keys.drain(deliver);
+}
+
+void NativeWindow::take_in_keys() {
+    // Dispatched here, each press with the characters TranslateMessage posts behind it, to the
+    // window procedure's key source; the window's other messages wait for GLUT's loop.
+    MSG message;
+    while (PeekMessageW(&message, parts_->window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
 }
 
 NativeWindow::Woken NativeWindow::sleep_until_needed(const WakeSignal& requests) {

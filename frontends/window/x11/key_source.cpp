@@ -107,6 +107,10 @@ void XKeySource::press(unsigned keycode, const screen::KeyEvent& key, bool alt_h
     deliver(key, alt_held);
 }
 
+void XKeySource::sync() {
+    if (display_ != nullptr) XSync(display_, False);
+}
+
 void XKeySource::drain(const std::function<void(const screen::KeyEvent&, bool alt_held)>& deliver) {
     if (display_ == nullptr) return;
     if (!input_method_tried_ && XPending(display_) > 0) {

@@ -30,6 +30,8 @@ class XKeySource {
     void close();
     int fd() const;
     bool has_events() const;
+    // A round trip to the server: every key event it sent before waits here then.
+    void sync();
     // Hands every waiting key on, in order, with whether Alt was held when it went.
     void drain(const std::function<void(const screen::KeyEvent&, bool alt_held)>& deliver);
 

@@ -76,6 +76,10 @@ void NativeWindow::detach() {
     parts_->keys.close();
 }
 
+bool NativeWindow::goes_with_its_thread() {
+    return false;  // the connection is GLUT's, open for the process
+}
+
 void NativeWindow::sync() {
     XSync(parts_->display, False);
 }
@@ -92,6 +96,10 @@ void NativeWindow::toggle_full_screen() {
 
 void NativeWindow::drain_keys(const KeySink& deliver) {
     parts_->keys.drain(deliver);
+}
+
+void NativeWindow::take_in_keys() {
+    parts_->keys.sync();
 }
 
 NativeWindow::Woken NativeWindow::sleep_until_needed(const WakeSignal& requests) {

@@ -1,17 +1,21 @@
 // deepvaults-terminal as Fenrir hears it: Fenrir, the console screen reader, runs the game in
 // its own terminal inside a tmux pane and speaks into a file. One session per mode plays the
-// prologue, begins, goes north and waits 30 s at the prompt; what Fenrir said is checked
-// against the rooms' own texts.
+// prologue, begins, goes north and thinks at the prompt (the cell screen while its faked time of
+// day moves ten minutes on, the line mode ten seconds, then asking the time with Tab); what
+// Fenrir said is checked against the rooms' own texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fake_time_of_day.h"
 #include "fenrir_session.h"
 #include "pane_waits.h"
 #include "room_speech.h"
@@ -36,9 +40,8 @@ using terminal_test::show;
 using terminal_test::wait_for;
 using test_support::any_row_contains;
 using test_support::at_line_prompt_in;
+using test_support::FakeTimeOfDay;
 using test_support::last_line;
-
-constexpr double kWaitAtPromptSeconds = 30;
 
 // What the pane shows at each step of the walk, in one of the terminal's modes.
 struct PaneStates {
@@ -55,6 +58,7 @@ struct Walk {
     double typed = 0;        // the N typed
     double left_room_1 = 0;  // the Enter after it
     double in_room_2 = 0;    // room 2 on screen
+    double thought = 0;      // the end of the thinking at room 2's prompt, by the test's clock
     double ended = 0;
     PaneText before_leaving;
     PaneText after_arriving;
@@ -88,8 +92,12 @@ bool wait_until_said(FenrirSession& fenrir, const std::string& line, double from
         fenrir, [&](const Utterance& u) { return says(u, line); }, from, timeout_seconds);
 }
 
-// Prologue, Enter, room 1 heard, N, Enter, room 2, then 30 s at its prompt.
-void walk_north(FenrirSession& fenrir, const PaneStates& states, Walk& walk) {
+// How the player thinks at room 2's prompt, once it has been heard, and what ends the thinking.
+using Thinking = std::function<void(FenrirSession&, Walk&)>;
+
+// Prologue, Enter, room 1 heard, N, Enter, room 2 heard whole, then the thinking.
+void walk_north(FenrirSession& fenrir, const PaneStates& states, Walk& walk,
+                const Thinking& think) {
     auto& pane = fenrir.pane();
     PaneText shown;
     ASSERT_TRUE(wait_for(pane, states.prologue, shown, 20s)) << show(shown);
@@ -116,7 +124,9 @@ void walk_north(FenrirSession& fenrir, const PaneStates& states, Walk& walk) {
     ASSERT_TRUE(wait_for(pane, states.in_room_2, shown, 10s)) << show(shown);
     walk.in_room_2 = seconds_since_epoch();
     walk.after_arriving = shown;
-    std::this_thread::sleep_for(std::chrono::duration<double>(kWaitAtPromptSeconds));
+    ASSERT_TRUE(wait_until_said(fenrir, room_lines(2).back(), walk.left_room_1, 60))
+        << "room 2's last line never heard whole" << transcript(fenrir.speech(), walk.began);
+    ASSERT_NO_FATAL_FAILURE(think(fenrir, walk));
     walk.ended = seconds_since_epoch();
     walk.speech = fenrir.speech();
     // In the test's log, for whoever wants to hear the game the way Fenrir said it.
@@ -138,12 +148,27 @@ void expect_room_2_heard_whole(const Walk& walk) {
     }
 }
 
-std::string program(const std::vector<std::string>& arguments) {
-    return terminal_test::game_command({}, arguments);
+// The game, with the time of day of `clock` if one is given.
+std::string program(const FakeTimeOfDay* clock, const std::vector<std::string>& arguments) {
+    return terminal_test::game_command(
+        clock ? terminal_test::clock_environment(*clock) : std::vector<std::string>{}, arguments);
+}
+
+// The minutes of a countdown Fenrir read out ("119:28"), if the utterance is one.
+std::optional<int> countdown_minutes(const Utterance& utterance) {
+    int minutes = 0;
+    int seconds = 0;
+    char rest = 0;
+    if (std::sscanf(utterance.text.c_str(), " %d:%d %c", &minutes, &seconds, &rest) != 2) {
+        return std::nullopt;
+    }
+    return minutes;
 }
 
 TEST(FenrirHearsTheTerminal, CellScreenReadsANewRoomWholeAndNoRowThatStayed) {
-    FenrirSession fenrir(80, 30, program({}));
+    if (FakeTimeOfDay::library().empty()) GTEST_SKIP() << "libfaketime is missing";
+    FakeTimeOfDay clock;
+    FenrirSession fenrir(80, 30, program(&clock, {}));
     PaneStates states;
     const auto area = [](const PaneText& pane) { return terminal_test::game_area(pane); };
     states.prologue = [&](const PaneText& pane) { return play::shows_prologue(area(pane)); };
@@ -153,8 +178,39 @@ TEST(FenrirHearsTheTerminal, CellScreenReadsANewRoomWholeAndNoRowThatStayed) {
         return play::at_empty_prompt(area(pane)) &&
                play::shows_room(area(pane), "Twisting Passageway");
     };
+    // Ten minutes go by at once while the player thinks: the countdown shows them, and Fenrir
+    // reads every change of it in turn (the seconds that went by meanwhile first). Heard up to
+    // the ten minutes later, Fenrir has said all the game wrote while the player thought.
+    const Thinking ten_minutes_go_by = [&](FenrirSession& session, Walk& walk) {
+        const auto countdown_now = [&](const PaneText& pane) {
+            return play::countdown_seconds(area(pane));
+        };
+        PaneText pane;
+        ASSERT_TRUE(wait_for(
+            session.pane(), [&](const PaneText& now) { return countdown_now(now).has_value(); },
+            pane))
+            << show(pane);
+        const int before = *countdown_now(pane);
+        constexpr int kThoughtSeconds = 600;
+        clock.jump_forward_seconds(kThoughtSeconds);
+        ASSERT_TRUE(wait_for(
+            session.pane(),
+            [&](const PaneText& now) {
+                return countdown_now(now).value_or(before) <= before - kThoughtSeconds;
+            },
+            pane))
+            << "the countdown did not show the ten minutes" << show(pane);
+        const int minutes_then = *countdown_now(pane) / 60;
+        ASSERT_TRUE(wait_until_heard(
+            session,
+            [&](const Utterance& u) { return countdown_minutes(u).value_or(0) == minutes_then; },
+            walk.in_room_2, 120))
+            << "the countdown ten minutes on never heard"
+            << transcript(session.speech(), walk.began);
+        walk.thought = seconds_since_epoch();
+    };
     Walk walk;
-    ASSERT_NO_FATAL_FAILURE(walk_north(fenrir, states, walk));
+    ASSERT_NO_FATAL_FAILURE(walk_north(fenrir, states, walk, ten_minutes_go_by));
     expect_room_2_heard_whole(walk);
 
     // Rows that read the same before and after the move (the title box, the hint) were not
@@ -177,7 +233,7 @@ const std::vector<std::string> kDecorationWords = {
 
 TEST(FenrirHearsTheTerminal, LineModeReadsANewRoomWholeAndStaysQuietAtThePrompt) {
     // An ordinary 80x24 terminal: the line mode needs no more.
-    FenrirSession fenrir(80, 24, program({"--screen-reader"}));
+    FenrirSession fenrir(80, 24, program(nullptr, {"--screen-reader"}));
     PaneStates states;
     states.prologue = [](const PaneText& pane) {
         return any_row_contains(pane, "Will you conquer the depths");
@@ -189,8 +245,23 @@ TEST(FenrirHearsTheTerminal, LineModeReadsANewRoomWholeAndStaysQuietAtThePrompt)
     states.in_room_2 = [](const PaneText& pane) {
         return at_line_prompt_in(pane, "Twisting Passageway");
     };
+    // Fenrir takes seconds to say a line, and says what came meanwhile after it, in one: the
+    // player thinks ten seconds by the test's clock, its own bound, while the countdown runs
+    // on; then Tab asks for the time, and its answer heard ends the thinking.
+    const Thinking ten_seconds_then_tab = [&](FenrirSession& session, Walk& walk) {
+        std::this_thread::sleep_for(10s);
+        walk.thought = seconds_since_epoch();
+        session.pane().send_keys({"Tab"});
+        ASSERT_TRUE(wait_until_heard(
+            session,
+            [](const Utterance& u) {
+                return says(u, "minutes") && spoken_words(u.text).ends_with(" left ");
+            },
+            walk.thought, 30))
+            << "the time left, asked for, not heard" << transcript(session.speech(), walk.began);
+    };
     Walk walk;
-    ASSERT_NO_FATAL_FAILURE(walk_north(fenrir, states, walk));
+    ASSERT_NO_FATAL_FAILURE(walk_north(fenrir, states, walk, ten_seconds_then_tab));
     expect_room_2_heard_whole(walk);
 
     // The typed letter, said alone.
@@ -207,16 +278,15 @@ TEST(FenrirHearsTheTerminal, LineModeReadsANewRoomWholeAndStaysQuietAtThePrompt)
         }
     }
 
-    // Once the room has been read, the player thinks: at most one utterance in what is left
-    // of the 30 s.
+    // Once the room has been read, the player thinks: at most one utterance before Tab.
     double read_until = walk.in_room_2;
     const std::string last_room_line = room_lines(2).back();
     for (const Utterance& utterance : walk.speech) {
         if (utterance.start >= walk.left_room_1 && says(utterance, last_room_line))
             read_until = utterance.end();
     }
-    ASSERT_LT(read_until + 10, walk.ended) << "less than 10 s left to wait in";
-    const auto while_waiting = reader_test::spoken_between(walk.speech, read_until, walk.ended);
+    ASSERT_LE(read_until + 10, walk.thought) << "less than 10 s to think in";
+    const auto while_waiting = reader_test::spoken_between(walk.speech, read_until, walk.thought);
     EXPECT_LE(while_waiting.size(), 1u) << transcript(walk.speech, walk.began);
 }
 

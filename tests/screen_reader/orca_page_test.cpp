@@ -2,7 +2,8 @@
 // test's own with Orca reading it through AT-SPI and speaking into a file. Each session opens
 // the page as a player does, with nothing held, and Orca reads the page as it loads, the first
 // screen with it. One session hears the prologue, begins, reads the entrance hall, goes north,
-// waits 30 s at the prompt and asks for the time left; another goes north and reloads the
+// thinks half a minute at the prompt by the page's (faked) time of day and asks for the time
+// left; another goes north and reloads the
 // page, which goes on with the kept game at its prompt. What Orca said is checked against the
 // game's own texts. Keys are pressed on the X server, as a keyboard would, so that Orca hears
 // them as well as the page.
@@ -41,7 +42,7 @@ using reader_test::transcript;
 using reader_test::trimmed;
 using reader_test::Utterance;
 
-constexpr double kWaitAtPromptSeconds = 30;
+constexpr int kThinkingSeconds = 30;
 
 // Waits until `done` holds, checking every `step`; false after `timeout_seconds`.
 bool wait_until(const std::function<bool()>& done, double timeout_seconds,
@@ -242,10 +243,21 @@ TEST(OrcaHearsThePage, FirstScreenOnceRoomsPromptAndTimeLeft) {
     EXPECT_TRUE(wait_until_said(desktop, room_2.back(), left_room_1, 45))
         << "room 2's last line never heard whole" << transcript(desktop.speech(), opened);
     // Once Orca has said what it had to say of the new screen, the player thinks: not a word
-    // in 30 s.
+    // in half a minute. The page's time of day runs on a second at a time, each second
+    // waited for in the page's words for the time left; then Orca has two seconds, as long as
+    // it takes to begin on a change, to say anything of the last.
     EXPECT_TRUE(wait_until_quiet(desktop, 3, 60)) << transcript(desktop.speech(), opened);
     const double thinking = seconds_since_epoch();
-    std::this_thread::sleep_for(std::chrono::duration<double>(kWaitAtPromptSeconds));
+    const auto time_left_words = [&] {
+        return page.ask("script return document.getElementById('time-left').textContent");
+    };
+    for (int second = 0; second < kThinkingSeconds; ++second) {
+        const std::string before = time_left_words();
+        page.ask("script window.deepvaultsAdvanceHours(1 / 3600)");
+        ASSERT_TRUE(wait_until([&] { return time_left_words() != before; }, 10))
+            << "the page's time left stood at " << before;
+    }
+    std::this_thread::sleep_for(2s);
     const double thought = seconds_since_epoch();
 
     // The time left, asked for: Orca's browse mode (Insert+A), the line above the field (Up),
@@ -285,7 +297,7 @@ TEST(OrcaHearsThePage, FirstScreenOnceRoomsPromptAndTimeLeft) {
     }
     const auto while_thinking = spoken_between(speech, thinking, thought);
     EXPECT_TRUE(while_thinking.empty())
-        << while_thinking.size() << " utterances in " << kWaitAtPromptSeconds << " s at the prompt"
+        << while_thinking.size() << " utterances in " << kThinkingSeconds << " s at the prompt"
         << transcript(while_thinking, opened);
 }
 

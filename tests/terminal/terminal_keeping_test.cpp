@@ -99,12 +99,26 @@ std::optional<Ending> wait_gone(pid_t pid, const ProcessNow& before,
     }
 }
 
-// What the game printed on standard error, once it has printed something (or after 10 s).
-std::string said(const std::string& path) {
-    for (int tries = 0; tries < 500; ++tries) {
-        const auto text = StateFolder::read(path);
-        if (text && !text->empty() && text->back() == '\n') return *text;
-        std::this_thread::sleep_for(20ms);
+// Whether the pane's shell has come to its last step, `exec sleep 60`, or has gone (Ctrl+C ends
+// it with the game): the game has ended and whatever the shell wrote of it is written.
+bool shell_done(TmuxSession& session) {
+    std::ifstream in("/proc/" + std::to_string(session.pane_pid()) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return true;
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) return true;
+    const std::string command = line.substr(open + 1, close - open - 1);
+    const char state = close + 2 < line.size() ? line[close + 2] : 'X';
+    return command == "sleep" || state == 'Z' || state == 'X';
+}
+
+// What the game (or the shell after it) wrote into `path`, all of it: read once the shell is
+// done, or after 10 s.
+std::string said(TmuxSession& session, const std::string& path) {
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (!shell_done(session) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(10ms);
     }
     return StateFolder::read(path).value_or("");
 }
@@ -379,7 +393,7 @@ TEST_P(DamagedKeptGame, IsMovedAsideSaidInOneLineAndANewGameBegins) {
         15s))
         << show(pane);
     session.send_keys({"C-c"});
-    const std::string line = said(error_file);
+    const std::string line = said(session, error_file);
     const auto aside = state.files_starting("game.damaged-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(StateFolder::read(state.game_folder() + "/" + aside[0]), GetParam().text)
@@ -419,7 +433,7 @@ TEST(TerminalKeeping, AFifoInTheKeptGamesPlaceIsSetAsideAndANewGameBeginsAtOnce)
         15s))
         << "the start waits on the FIFO" << show(pane);
     session.send_keys({"C-c"});
-    const std::string line = said(error_file);
+    const std::string line = said(session, error_file);
     const auto aside = state.files_starting("game.damaged-");
     ASSERT_EQ(aside.size(), 1u);
     struct stat status {};
@@ -464,9 +478,9 @@ TEST(TerminalKeeping, ASecondGameTakesTheFirstOneOverAndGoesOnInItsRoom) {
         pane))
         << "the countdown stands still" << show(pane);
 
-    EXPECT_EQ(said(error_file),
+    EXPECT_EQ(said(first, error_file),
               "deepvaults-terminal: this game was taken over by a newer connection.\n");
-    EXPECT_EQ(said(status_file), "0\n");
+    EXPECT_EQ(said(first, status_file), "0\n");
     // The second one holds the folder now.
     EXPECT_EQ(StateFolder::read(state.game_folder() + "/lock"),
               std::to_string(second.pane_pid()) + "\n");
@@ -487,8 +501,8 @@ TEST(TerminalKeeping, WithNoTakeoverTheSecondGameIsNotKeptAndSaysSo) {
     ASSERT_TRUE(go_north(second, pane)) << show(pane);
     // A hang-up ends it with status 0, so the shell adds no line of its own to the file.
     ::kill(game_pid(second), SIGHUP);
-    EXPECT_EQ(said(error_file), "deepvaults-terminal: another game keeps its state in " +
-                                    state.game_folder() + ": this game is not kept.\n");
+    EXPECT_EQ(said(second, error_file), "deepvaults-terminal: another game keeps its state in " +
+                                            state.game_folder() + ": this game is not kept.\n");
     const auto kept_meanwhile = state.kept_game();
     ASSERT_TRUE(kept_meanwhile);
     EXPECT_EQ(kept_meanwhile->room, 1) << "the second game was kept";
@@ -513,9 +527,10 @@ TEST(TerminalKeeping, NewLeavesAKeptGameWhereItIsAndIsNotKeptItself) {
         ASSERT_TRUE(begin(session, pane)) << show(pane);
         ASSERT_TRUE(go_north(session, pane)) << show(pane);
         ::kill(game_pid(session), SIGHUP);
-        EXPECT_EQ(said(error_file), "deepvaults-terminal: a game is kept in " + state.game_file() +
-                                        " for the next start without --new: this game is not "
-                                        "kept.\n");
+        EXPECT_EQ(said(session, error_file),
+                  "deepvaults-terminal: a game is kept in " + state.game_file() +
+                      " for the next start without --new: this game is not "
+                      "kept.\n");
     }
     EXPECT_EQ(state.kept_text(), kept_before);
     TmuxSession again(80, 30, "exec " + game_command({state.environment()}));

@@ -21,6 +21,7 @@ itself). Each answers one line:
   caches                    the names of the page's caches, joined by |                -> TEXT
   installability            Chromium's installability errors, joined by |              -> TEXT
   hide / show               puts another tab in front of the page / the page again    -> ok
+  hidden_eval EXPRESSION    while hidden: the value of the page's window.EXPRESSION    -> value V
   frames                    frames the page has drawn since it loaded, how many of them
                             while it was hidden, and how often it was hidden           -> N N N
   hidden                    whether the page counts itself hidden                      -> 1 | 0
@@ -177,9 +178,20 @@ def handle(bridge, command, argument):
         errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
         return "installability errors: " + "|".join(json.dumps(e) for e in errors.get("installabilityErrors", []))
     elif command == "hide":
+        # A blank tab the page opens itself: in front of the page, and of its origin, so that
+        # hidden_eval can read the hidden page through its opener.
         bridge.page_handle = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        driver.get("about:blank")
+        before = set(driver.window_handles)
+        driver.execute_script("window.open('about:blank', '_blank')")
+        give_up = time.monotonic() + 15
+        while not set(driver.window_handles) - before:
+            if time.monotonic() > give_up:
+                raise RuntimeError("the page opened no tab")
+            time.sleep(0.01)
+        (cover,) = set(driver.window_handles) - before
+        driver.switch_to.window(cover)
+    elif command == "hidden_eval":
+        return "value " + str(driver.execute_script("return window.opener." + argument))
     elif command == "show":
         driver.close()
         driver.switch_to.window(bridge.page_handle)

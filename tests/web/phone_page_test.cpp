@@ -349,6 +349,22 @@ TEST(PhonePage, InstallsAndPlaysUnderTheStrictPolicy) {
     EXPECT_EQ(game.ask("violations"), "0");
 }
 
+// The time left as the page says it to screen readers, told by the game as it runs; `hidden`:
+// read through the tab in front of it.
+std::string time_left_words(WebPlayDriver& game, bool hidden) {
+    return game.ask(std::string(hidden ? "hidden_eval " : "eval ") +
+                    "document.getElementById('time-left').textContent");
+}
+
+// Waits until the hidden page's time left reads other than `before`.
+bool wait_for_hidden_time_left_other_than(WebPlayDriver& game, const std::string& before) {
+    for (int wait = 0; wait < 200; ++wait) {
+        if (time_left_words(game, true) != before) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 TEST(PhonePage, AHiddenPageDrawsNothingAndShowsTheLatestFrameAgain) {
     WebPlayDriver game(built_site_dir());
     game.start();
@@ -357,8 +373,13 @@ TEST(PhonePage, AHiddenPageDrawsNothingAndShowsTheLatestFrameAgain) {
     game.ask("reload");
     ASSERT_TRUE(play::begin(game)) << show(game.last_text());
     const std::string countdown = play::countdown(game.last_text());
+    const std::string time_left_shown = time_left_words(game, false);
     game.ask("hide");
-    std::this_thread::sleep_for(2500ms);  // the countdown changes twice meanwhile
+    // The time of day moves on while the page is hidden: the game goes on and tells the page
+    // the time left, with a frame to draw for the countdown, which the hidden page keeps.
+    game.ask("hidden_eval deepvaultsAdvanceHours(3 / 3600)");
+    ASSERT_TRUE(wait_for_hidden_time_left_other_than(game, time_left_shown))
+        << "the game did not go on while the page was hidden: " << time_left_shown;
     game.ask("show");
     ASSERT_TRUE(game.wait_for_screen([&](const auto& text) {
         return play::at_empty_prompt(text) && play::countdown(text) != countdown;

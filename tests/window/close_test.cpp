@@ -54,7 +54,9 @@ const Stage kStages[] = {
     {"HelpWaitingForItsTypedKey", false,
      [](GameWindow& game, FakeTimeOfDay*) {
          if (!begin(game) || !after_command(game, "help", shows_help)) return false;
-         game.key("space");
+         game.key("space");  // ends the help's pause only
+         // Nothing shows that the game has taken it: the close comes a moment later, as a
+         // player's next move would.
          std::this_thread::sleep_for(300ms);
          return shows_help(game.screen_text());
      }},

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_time_of_day.h"
 #include "frontends/window/frame_painter.h"
 #include "game_window.h"
 #include "kept_games.h"
@@ -235,8 +236,12 @@ class DesktopGameTest : public ::testing::Test {
     void SetUp() override {
         // Its games are kept in a folder of this test's own: the game is written at every turn,
         // and a game one test kills would come back in the next.
-        game_.start({window_test::game_program()},
-                    {"DISPLAY=" + large_server().display(), state_.environment()});
+        std::vector<std::string> environment = {"DISPLAY=" + large_server().display(),
+                                                state_.environment()};
+        if (!test_support::FakeTimeOfDay::library().empty()) {
+            for (const std::string& entry : clock_.environment()) environment.push_back(entry);
+        }
+        game_.start({window_test::game_program()}, environment);
         const auto found = x_.find_window(window_test::kGameCaption, 15s);
         ASSERT_TRUE(found) << "the game's window did not appear";
         window_ = *found;
@@ -275,8 +280,9 @@ class DesktopGameTest : public ::testing::Test {
 
     // Reads the screen (at 1:1, top left) until `wanted` holds; a generous guard only.
     template <typename Wanted>
-    bool wait_for_text(Wanted wanted, int x = 0, int y = 0, int factor = 1) {
-        const auto give_up = std::chrono::steady_clock::now() + 10s;
+    bool wait_for_text(Wanted wanted, int x = 0, int y = 0, int factor = 1,
+                       std::chrono::milliseconds bound = 10s) {
+        const auto give_up = std::chrono::steady_clock::now() + bound;
         for (;;) {
             try {
                 last_text_ = text_at(x_.screenshot(window_), x, y, factor);
@@ -300,6 +306,7 @@ class DesktopGameTest : public ::testing::Test {
 
     window_test::XClient x_;
     test_support::StateFolder state_;
+    test_support::FakeTimeOfDay clock_;  // the game's time of day, when libfaketime is there
     window_test::ChildProcess game_;
     window_test::XWindow window_ = 0;
     ScreenText last_text_;
@@ -396,18 +403,26 @@ TEST_F(DesktopGameTest, AltEnterTogglesFullScreenAndTypesNothing) {
 }
 
 TEST_F(DesktopGameTest, PauseHoldsTheGameUntilAKeyThatIsNotTyped) {
+    if (test_support::FakeTimeOfDay::library().empty()) GTEST_SKIP() << "libfaketime is missing";
     begin_game();
     ASSERT_TRUE(wait_for_text([](const ScreenText& text) { return countdown_seconds(text); }));
     key({"Pause"});
-    // Held: the countdown on the screen stands still although the time runs on.
+    // Nothing shows that the window has taken the key: a third of a second, as a player
+    // looks up from it, is ample.
     std::this_thread::sleep_for(300ms);
     const ScreenText paused = x_.screenshot(window_).text();
     const auto shown_when_paused = countdown_seconds(paused);
     ASSERT_TRUE(shown_when_paused) << show(paused);
-    const auto paused_at = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(2500ms);
-    const ScreenText still = x_.screenshot(window_).text();
-    EXPECT_EQ(countdown_seconds(still), shown_when_paused) << "the game ran on:\n" << show(still);
+    // Held: the countdown on the screen stands still although the time runs on, ten minutes
+    // of it at once. A game that ran on would show them at its next pass; a second bounds
+    // the look.
+    constexpr int kPausedSeconds = 600;
+    clock_.jump_forward_seconds(kPausedSeconds);
+    EXPECT_FALSE(wait_for_text(
+        [&](const ScreenText& text) { return countdown_seconds(text) != shown_when_paused; }, 0, 0,
+        1, 1s))
+        << "the game ran on:\n"
+        << show(last_text_);
 
     key({"x"});
     key({"n"});
@@ -415,11 +430,9 @@ TEST_F(DesktopGameTest, PauseHoldsTheGameUntilAKeyThatIsNotTyped) {
         return typed_after_prompt(text) == "N";
     })) << show(last_text_);
     // The clock went on meanwhile: the countdown now shows at least the pause less.
-    const auto paused_for = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::steady_clock::now() - paused_at);
     const auto after = countdown_seconds(last_text_);
     ASSERT_TRUE(after);
-    EXPECT_LE(*after, *shown_when_paused - static_cast<int>(paused_for.count()) + 1)
+    EXPECT_LE(*after, *shown_when_paused - kPausedSeconds + 1)
         << "the countdown stopped during the pause";
 }
 

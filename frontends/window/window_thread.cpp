@@ -142,7 +142,7 @@ bool WindowThread::take_requests() {
         // The game is about to throw away the keys typed ahead: those that reached the window
         // so far, whenever the window system would have handed them over.
         native_.take_in_keys();
-        native_.drain_keys([this](const KeyEvent& key, bool alt) { deliver(key, alt); });
+        native_.drain_keys([this](const screen::KeyEvent& key, bool alt) { deliver(key, alt); });
         mailbox_.report_keys_in();
     }
     if (requests.title) glutSetWindowTitle(requests.title->c_str());

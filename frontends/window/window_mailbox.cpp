@@ -101,6 +101,12 @@ void WindowMailbox::request_close(screen::CloseReason reason) {
     wake_game();  // a game idling ends its wait now
 }
 
+bool WindowMailbox::requests_waiting() {
+    std::lock_guard lock(mutex_);
+    return stop_ || title_changed_ || icon_.has_value() || keys_taken_ != keys_asked_ ||
+           frame_waiting_;
+}
+
 WindowMailbox::Requests WindowMailbox::take_requests(std::unique_ptr<screen::CellPage>& frame) {
     wake_.clear();
     Requests requests;

@@ -69,6 +69,8 @@ class WindowMailbox {
         bool frame_awaited = false;  // the game waits until it is on screen
         bool keys_wanted = false;    // the game waits for every key so far (`report_keys_in`)
     };
+    // Whether requests wait that `take_requests` has not taken yet.
+    bool requests_waiting();
     // `frame` is swapped with the newest requested frame, if any.
     Requests take_requests(std::unique_ptr<screen::CellPage>& frame);
     // The caption asked for before the window existed.
@@ -93,8 +95,9 @@ class WindowMailbox {
     // Returns at once unless the player paused the game; then when the pause ends.
     void hold_while_paused();
 
-    WakeSignal wake_;
-    WakeSignal game_wake_;  // raised once a key came or a pause began or ended
+    WakeSignal wake_{WakeSignal::Sleeper::window_thread};
+    // Raised once a key came or a pause began or ended.
+    WakeSignal game_wake_{WakeSignal::Sleeper::other_thread};
     std::mutex mutex_;
     std::condition_variable answered_;
     std::string title_;

@@ -51,7 +51,10 @@ void WindowThread::deliver(const screen::KeyEvent& key, bool alt_held) {
     stamped.arrived_ms = keyboard_->now_ms();
     const screen::KeyVerdict verdict = key_filter_.filter(stamped, alt_held);
     if (verdict.pause_changed) mailbox_.report_paused(key_filter_.paused());
-    if (verdict.toggle_full_screen) native_.toggle_full_screen();
+    if (verdict.toggle_full_screen) {
+        native_.toggle_full_screen();
+        glut_work_waiting_ = true;  // done in GLUT's loop
+    }
     if (verdict.deliver) {
         keyboard_->deliver(stamped);
         mailbox_.report_key();
@@ -64,17 +67,30 @@ void WindowThread::run() {
     mailbox_.report_ready();
 
     NativeWindow::Woken woken{true, true, true};
+    bool requests_were_waiting = false;
     for (;;) {
         // The window's own events first: a frame must know whether the window is still there
-        // to be drawn into, so with a request the server is asked for every event so far.
-        if (woken.requests) native_.sync();
-        if (woken.window_events || woken.requests) glutMainLoopEvent();
+        // to be drawn into, so with a request the server is asked for every event so far. A
+        // window that stays until this thread ends (Windows) needs no look for a frame, a
+        // request to wineserver under Wine: its messages wake the thread on their own. But a
+        // sleep that finds requests waiting ends at once for them, before the messages: then
+        // they are looked at too, or a game that posts faster than the window draws would leave
+        // them unread. So are they when GLUT was asked for work since (full screen), which it
+        // does in its loop.
+        const bool events_first = woken.requests && (!NativeWindow::goes_with_its_thread() ||
+                                                     requests_were_waiting || glut_work_waiting_);
+        if (events_first) native_.sync();
+        if (woken.window_events || events_first) {
+            glutMainLoopEvent();
+            glut_work_waiting_ = false;
+        }
         if (closed_by_player_) break;
         if (woken.requests && !take_requests()) break;
         if (woken.keys) {
             native_.drain_keys(
                 [this](const screen::KeyEvent& key, bool alt) { deliver(key, alt); });
         }
+        requests_were_waiting = NativeWindow::goes_with_its_thread() && mailbox_.requests_waiting();
         woken = native_.sleep_until_needed(mailbox_.wake_signal());
     }
 

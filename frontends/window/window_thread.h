@@ -89,6 +89,7 @@ class WindowThread {
     bool closing_down_ = false;
     bool closed_by_player_ = false;
     bool destroyed_by_glut_ = false;  // after its close callback
+    bool glut_work_waiting_ = false;  // asked of GLUT outside its loop, which does it
 
     // The thread ended, or parked itself for good because the display or the session went away.
     std::mutex end_mutex_;

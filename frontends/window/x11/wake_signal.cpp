@@ -6,7 +6,9 @@
 
 namespace window {
 
-WakeSignal::WakeSignal() : native_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+// Either sleeper: poll takes the descriptor beside the X connection's.
+WakeSignal::WakeSignal(Sleeper sleeper)
+    : sleeper_(sleeper), native_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 WakeSignal::~WakeSignal() {
     if (native_ >= 0) ::close(static_cast<int>(native_));

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace screen {
 
@@ -18,6 +21,13 @@ struct Cell {
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+// Whether `count` cells from `a` and from `b` are the same, compared as the bytes they are: a
+// cell by cell comparison of a whole page costs some ten times more.
+inline bool same_cells(const Cell* a, const Cell* b, std::size_t count) {
+    static_assert(std::has_unique_object_representations_v<Cell>);
+    return std::memcmp(a, b, count * sizeof(Cell)) == 0;
+}
 
 // A cell's place on the screen, 1-based.
 struct CellPosition {

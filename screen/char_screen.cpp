@@ -103,11 +103,9 @@ std::uint32_t CharScreen::rows_changed_since_last_frame() const {
     const CellPage& page = model_.page(0);
     std::uint32_t changed_rows = 0;
     for (int row = 1; row <= kRows; ++row) {
-        const auto begin = static_cast<std::ptrdiff_t>(cell_index(row, 1));
-        if (!std::equal(page.begin() + begin, page.begin() + begin + kColumns,
-                        frame_.cells.begin() + begin)) {
+        const std::size_t begin = cell_index(row, 1);
+        if (!same_cells(&page[begin], &frame_.cells[begin], kColumns))
             changed_rows |= std::uint32_t{1} << (row - 1);
-        }
     }
     return changed_rows;
 }

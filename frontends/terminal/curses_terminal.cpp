@@ -148,14 +148,17 @@ void CursesTerminal::set_game_modes() {
 
 void CursesTerminal::send_written() {
     std::fflush(written_);
+    // What ncurses wrote since the last time runs from the file's start to where it stands.
+    // The file is never cut: writing over its old bytes keeps its pages, which cutting would
+    // give back and the next update take again.
     const off_t size = ::lseek(written_descriptor_, 0, SEEK_CUR);
     if (size <= 0) return;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = ::pread(written_descriptor_, bytes.data(), bytes.size(), 0);
-    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (::ftruncate(written_descriptor_, 0) != 0) return;
-    ::lseek(written_descriptor_, 0, SEEK_SET);
-    output_.send(bytes);
+    written_bytes_.resize(static_cast<std::size_t>(size));
+    const ssize_t got =
+        ::pread(written_descriptor_, written_bytes_.data(), written_bytes_.size(), 0);
+    written_bytes_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (::lseek(written_descriptor_, 0, SEEK_SET) != 0) return;
+    output_.send(written_bytes_);
 }
 
 void CursesTerminal::give_back(std::chrono::milliseconds most) {

@@ -102,9 +102,11 @@ class CursesTerminal {
     int claimed_columns_ = 0;
     termios saved_modes_{};
     bool modes_saved_ = false;
-    // ncurses' output: a file in memory, emptied into `output_` after each update.
+    // ncurses' output: a file in memory, emptied into `output_` after each update, through
+    // `written_bytes_`, kept so that each update needs no new buffer.
     int written_descriptor_ = -1;
     std::FILE* written_ = nullptr;
+    std::string written_bytes_;
     terminal::TerminalOutput output_;
     bool colours_ = false;
     int colour_count_ = 0;

@@ -133,11 +133,10 @@ void TerminalFrontEnd::open(const std::string& /*title*/, screen::KeyboardInput&
 void TerminalFrontEnd::show(const screen::Frame& frame,
                             screen::FrameWait /*drawn at once, always*/) {
     // Drawn at once, so the frame is always on screen when this returns.
-    if (frame.changed_rows == 0 && anything_wanted_ && frame.cursor == wanted_->cursor) return;
-    *wanted_ = frame;
-    rows_to_put_ |= anything_wanted_ ? frame.changed_rows : screen::kAllRows;
+    if (frame.changed_rows == 0 && owed_.any_taken() && frame.cursor == owed_.newest().cursor)
+        return;
+    owed_.take(frame);
     cursor_to_place_ = true;
-    anything_wanted_ = true;
     present();
 }
 
@@ -216,14 +215,14 @@ void TerminalFrontEnd::fit_to_terminal() {
     terminal_.fit_to_claimed_size();
     fits_ = terminal_.rows() >= screen::kRows && terminal_.columns() >= screen::kColumns;
     layout_changed_ = true;
-    rows_to_put_ = screen::kAllRows;
+    owed_.owe_all();
     cursor_to_place_ = true;
     present();
 }
 
 void TerminalFrontEnd::present() {
     // While the terminal has not taken the last update, nothing goes to ncurses: the newest
-    // frame waits in `wanted_`, the rows it changed in `rows_to_put_`.
+    // frame waits in `owed_` with what of it is still to put.
     if (!terminal_.started() || terminal_.output_pending()) return;
     if (layout_changed_) {
         layout_changed_ = false;
@@ -257,18 +256,18 @@ void TerminalFrontEnd::show_size_line() {
 }
 
 void TerminalFrontEnd::draw() {
-    if (!fits_ || !terminal_.started() || !anything_wanted_) return;
-    if (rows_to_put_ == 0 && !cursor_to_place_) return;
-    const screen::CellPage& cells = wanted_->cells;
+    if (!fits_ || !terminal_.started() || !owed_.any_taken()) return;
+    if (owed_.rows() == 0 && !cursor_to_place_) return;
+    const screen::CellPage& cells = owed_.newest().cells;
     wchar_t run[screen::kColumns];
     for (int row = 1; row <= screen::kRows; ++row) {
-        if (((rows_to_put_ >> (row - 1)) & 1u) == 0) continue;
-        int column = 1;
-        while (column <= screen::kColumns) {
+        const OwedCells::Span span = owed_.span(row);
+        int column = span.first;
+        while (column <= span.last) {
             // A run of cells in one pair of colours goes out in one piece.
             const screen::Cell& lead = cells[screen::cell_index(row, column)];
             int length = 0;
-            while (column + length <= screen::kColumns) {
+            while (column + length <= span.last) {
                 const screen::Cell& cell = cells[screen::cell_index(row, column + length)];
                 if (cell.foreground != lead.foreground || cell.background != lead.background) break;
                 run[length++] = unicode_[cell.byte];
@@ -277,10 +276,10 @@ void TerminalFrontEnd::draw() {
             column += length;
         }
     }
-    const std::uint32_t rows_put = rows_to_put_;
-    rows_to_put_ = 0;
+    const std::uint32_t rows_put = owed_.rows();
+    owed_.paid();
     cursor_to_place_ = false;
-    const screen::CellPosition cursor = wanted_->cursor;
+    const screen::CellPosition cursor = owed_.newest().cursor;
     terminal_.place_cursor(std::clamp(cursor.row, 1, screen::kRows) - 1,
                            std::clamp(cursor.column, 1, screen::kColumns) - 1);
     terminal_.update();

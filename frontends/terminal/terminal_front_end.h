@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <cstdint>
-#include <memory>
 #include <string>
 
 #include "frontends/terminal/cp437_unicode.h"
 #include "frontends/terminal/curses_terminal.h"
 #include "frontends/terminal/echo_timing_log.h"
 #include "frontends/terminal/first_close_reason.h"
+#include "frontends/terminal/owed_cells.h"
 #include "frontends/terminal/terminal_reader.h"
 #include "screen/front_end.h"
 
@@ -101,11 +100,9 @@ class TerminalFrontEnd final : public screen::FrontEnd {
     bool opened_ = false;
     bool fits_ = false;
     bool layout_changed_ = false;  // the terminal is to be blanked and drawn anew
-    bool anything_wanted_ = false;
-    // The latest frame, kept to draw it whole again after a change of size, and the rows of it
-    // the terminal does not show yet.
-    std::unique_ptr<screen::Frame> wanted_ = std::make_unique<screen::Frame>();
-    std::uint32_t rows_to_put_ = 0;
+    // The latest frame, kept to draw it whole again after a change of size, and what of it the
+    // terminal does not show yet.
+    OwedCells owed_;
     bool cursor_to_place_ = false;
 };
 

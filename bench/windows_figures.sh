@@ -25,35 +25,8 @@ cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
 phase_seconds=${PHASE_SECONDS:-20}
 seconds_each=${SECONDS_EACH:-10}
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-for tool in "$wine" "$wineserver" Xvfb xdotool g++ zip; do
-    command -v "$tool" >/dev/null || { echo "windows_figures: $tool not found" >&2; exit 1; }
-done
-
-game_exe=${DEEPVAULTS_WINDOWS_EXE:-}
-if [[ -z $game_exe ]]; then
-    scripts/build-windows >/dev/null
-    game_exe=build-windows/deepvaults.exe
-fi
-game_exe=$(realpath "$game_exe")
-cmake --build build-windows -j2 --target bare_window >/dev/null
-bare_exe=$(realpath build-windows/bench/bare_window.exe)
-
-work=$(mktemp -d /tmp/deepvaults-windows-bench.XXXXXX)
-xvfb_pid=
-game_pid=
-bare_pid=
-stop_all() {
-    for pid in $game_pid $bare_pid; do kill -KILL "$pid" 2>/dev/null || true; done
-    if [[ -d $work/prefix ]]; then
-        "$wineserver" -k 2>/dev/null || true
-        "$wineserver" -w 2>/dev/null || true
-    fi
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap stop_all EXIT
+source bench/windows/wine_bench.sh
+wine_bench_prepare windows_figures g++ zip
 
 g++ -std=c++20 -O2 -o "$work/first_frame" bench/windows/first_frame.cpp -lX11
 
@@ -66,23 +39,9 @@ echo "size: deepvaults.exe $(stat -c %s "$game_exe") bytes, $(basename "$zip_pat
     "$(stat -c %s "$zip_path") bytes; the bare exe $(stat -c %s "$bare_exe") bytes"
 
 # The bench's own Xvfb, its root black (-br) so that only a drawn picture is not.
-ready="$work/xvfb-ready"
-mkfifo "$ready"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -br 3>"$ready" \
-    </dev/null >/dev/null 2>&1 &
-xvfb_pid=$!
-number=
-read -r -t 15 number <"$ready" || true
-[[ -n $number ]] || { echo "windows_figures: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number" WINEPREFIX="$work/prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml="
-unset WAYLAND_DISPLAY
-
-# The prefix, its server and its desktop kept up for the whole run, so that no start waits for
-# them: a command prompt reading a pipe that never ends holds the desktop open.
-mkdir -p "$WINEPREFIX"
-"$wineserver" --persistent=60 </dev/null >/dev/null 2>&1
-"$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1
+wine_bench_start_x -br
+# The prefix's desktop kept up for the whole run too, so that no start waits for it: a command
+# prompt reading a pipe that never ends holds it open.
 mkfifo "$work/keep-desktop"
 "$wine" cmd.exe /k <>"$work/keep-desktop" >/dev/null 2>&1 &
 sleep 2

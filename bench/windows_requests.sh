@@ -16,50 +16,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds_each=${SECONDS_EACH:-5}
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-for tool in "$wine" "$wineserver" Xvfb xdotool strace; do
-    command -v "$tool" >/dev/null || { echo "windows_requests: $tool not found" >&2; exit 1; }
-done
-game_exe=${DEEPVAULTS_WINDOWS_EXE:-}
-if [[ -z $game_exe ]]; then
-    scripts/build-windows >/dev/null
-    game_exe=build-windows/deepvaults.exe
-fi
-game_exe=$(realpath "$game_exe")
-cmake --build build-windows -j2 --target bare_window >/dev/null
-bare_exe=$(realpath build-windows/bench/bare_window.exe)
+source bench/windows/wine_bench.sh
+wine_bench_prepare windows_requests strace
 
-work=$(mktemp -d /tmp/deepvaults-windows-requests.XXXXXX)
-xvfb_pid=
-game_pid=
-stop_all() {
-    if [[ -n $game_pid ]]; then
-        kill -KILL "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -d $work/prefix ]]; then
-        "$wineserver" -k 2>/dev/null || true
-        "$wineserver" -w 2>/dev/null || true
-    fi
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap stop_all EXIT
-
-mkfifo "$work/xvfb-ready"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/xvfb-ready" \
-    </dev/null >/dev/null 2>&1 &
-xvfb_pid=$!
-number=
-read -r -t 15 number <"$work/xvfb-ready" || true
-[[ -n $number ]] || { echo "windows_requests: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number" WINEPREFIX="$work/prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml="
-unset WAYLAND_DISPLAY
-mkdir -p "$WINEPREFIX"
-"$wineserver" --persistent=60 </dev/null >/dev/null 2>&1
-"$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1
+wine_bench_start_x
 
 "$wine" "$game_exe" --state-dir "Z:${work//\//\\}\\state" </dev/null >/dev/null 2>&1 &
 game_pid=$!

@@ -21,50 +21,12 @@ cd "$(dirname "$0")/.."
 
 seconds_each=${SECONDS_EACH:-10}
 closes=${CLOSES:-5}
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-for tool in "$wine" "$wineserver" Xvfb xdotool g++; do
-    command -v "$tool" >/dev/null || { echo "windows_wakeups: $tool not found" >&2; exit 1; }
-done
-game_exe=${DEEPVAULTS_WINDOWS_EXE:-}
-if [[ -z $game_exe ]]; then
-    scripts/build-windows >/dev/null
-    game_exe=build-windows/deepvaults.exe
-fi
-game_exe=$(realpath "$game_exe")
-cmake --build build-windows -j2 --target bare_window >/dev/null
-bare_exe=$(realpath build-windows/bench/bare_window.exe)
-
-work=$(mktemp -d /tmp/deepvaults-windows-wakeups.XXXXXX)
-xvfb_pid=
-game_pid=
-stop_all() {
-    [[ -n $game_pid ]] && kill -KILL "$game_pid" 2>/dev/null || true
-    if [[ -d $work/prefix ]]; then
-        "$wineserver" -k 2>/dev/null || true
-        "$wineserver" -w 2>/dev/null || true
-    fi
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap stop_all EXIT
+source bench/windows/wine_bench.sh
+wine_bench_prepare windows_wakeups g++
 
 g++ -std=c++20 -O2 -o "$work/close_to_unmap" bench/windows/close_to_unmap.cpp -lX11
 
-ready="$work/xvfb-ready"
-mkfifo "$ready"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$ready" \
-    </dev/null >/dev/null 2>&1 &
-xvfb_pid=$!
-number=
-read -r -t 15 number <"$ready" || true
-[[ -n $number ]] || { echo "windows_wakeups: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number" WINEPREFIX="$work/prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES="mscoree,mshtml="
-unset WAYLAND_DISPLAY
-mkdir -p "$WINEPREFIX"
-"$wineserver" --persistent=60 </dev/null >/dev/null 2>&1
-"$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1
+wine_bench_start_x
 
 echo "== the Windows game under Wine ($("$wine" --version)), at $(git rev-parse --short HEAD)," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"

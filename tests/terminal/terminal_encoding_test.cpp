@@ -299,9 +299,15 @@ TEST(TerminalEncoding, ALatin1LocaleGetsTheLatin1Byte) {
         "stty rows 30 cols 80; exec env -i TERM=xterm LOCPATH=" + shell_quoted(locales) +
         " LANG=en_US.ISO-8859-1 XDG_STATE_HOME=" + shell_quoted(state.path()) + " " +
         shell_quoted(DEEPVAULTS_TERMINAL_PROGRAM);
-    // Enter leaves the prologue; Ctrl+C ends the game once the room is drawn.
-    const std::string command = "(sleep 2; printf '\\r'; sleep 2; printf '\\003'; sleep 1) | " +
-                                std::string("script -q -e -c ") + shell_quoted(game) + " " +
+    // Enter once the prologue is written, Ctrl+C once the room is: script writes each of the
+    // game's writes to the typescript as it comes (-f), and the keys wait for what they answer.
+    const std::string wait_for =
+        "wait_for() { i=0; until grep -aqF \"$1\" " + shell_quoted(typescript) +
+        " 2>/dev/null; do i=$((i+1)); [ $i -gt 300 ] && break; sleep 0.1; done; }; ";
+    const std::string command = "(" + wait_for +
+                                "wait_for 'to Begin Your Descent'; printf '\\r'; " +
+                                "wait_for 'Narrow Entrance Hall'; printf '\\003'; sleep 1) | " +
+                                std::string("script -q -f -e -c ") + shell_quoted(game) + " " +
                                 shell_quoted(typescript) + " >/dev/null 2>&1";
     std::system(command.c_str());
     std::ifstream file(typescript, std::ios::binary);

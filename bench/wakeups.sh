@@ -47,14 +47,7 @@ stop_all() {
 }
 trap stop_all EXIT
 
-# Voluntary context switches of each thread of a process so far: "TID NAME COUNT" a line.
-sleeps_by_thread() {
-    local task
-    for task in /proc/"$1"/task/*; do
-        echo "${task##*/} $(tr ' ' _ <"$task/comm" 2>/dev/null)" \
-            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)"
-    done
-}
+source bench/thread_sleeps.sh
 
 # Prints "SLEEPS_PER_SECOND CALLS_PER_SECOND DETAILS" for a process: the sleeps over
 # seconds_each, then the waiting calls under strace over as long again.

@@ -46,14 +46,7 @@ end_game() {
     game_pid=
 }
 
-# "TID NAME COUNT" a thread: voluntary context switches so far.
-sleeps_by_thread() {
-    local task
-    for task in /proc/"$1"/task/*; do
-        echo "${task##*/} $(tr ' ' _ <"$task/comm" 2>/dev/null)" \
-            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)"
-    done
-}
+source bench/thread_sleeps.sh
 # Prints the sleeps a second over seconds_each: the game's two threads, Wine's others, Mesa's.
 count() {
     local started ended
